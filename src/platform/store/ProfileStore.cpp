@@ -1,0 +1,239 @@
+#include "platform/store/ProfileStore.h"
+
+#include <ctime>
+#include <fmt/format.h>
+#include <system_error>
+#include <utility>
+
+#include "platform/core/Log.h"
+#include "platform/store/ProfileDatabase.h"
+#include "platform/store/ProfileDir.h"
+
+namespace kestrel {
+
+namespace {
+
+using Status = ProfileDatabase::Status;
+
+std::string LocalStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Renames the damaged file (and its write-ahead log, which belongs to it and must never be replayed
+// into the fresh file) to profile.db.corrupt-<time>. Returns the new name, or empty on failure.
+std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& error) {
+    namespace fs = std::filesystem;
+    std::string base = file.string() + ".corrupt-" + LocalStamp();
+    fs::path target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) target = fmt::format("{}-{}", base, n);
+    fs::rename(file, target, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    fs::path wal = file.string() + "-wal";
+    if (fs::exists(wal, ec)) fs::rename(wal, target.string() + "-wal", ec);
+    if (ec) {
+        // A stale log next to a fresh file would be read as part of it: better gone than kept.
+        fs::remove(wal, ec);
+    }
+    fs::remove(file.string() + "-shm", ec);
+    return target;
+}
+
+} // namespace
+
+ProfileStore::ProfileStore() = default;
+
+ProfileStore::~ProfileStore() {
+    if (db_ && db_->IsWritable()) Save();
+}
+
+std::unique_ptr<ProfileStore> ProfileStore::CreateInMemory() {
+    return std::unique_ptr<ProfileStore>(new ProfileStore());
+}
+
+ProfileOpenResult ProfileStore::Open(const ProfileStoreOptions& options) {
+    namespace fs = std::filesystem;
+    ProfileOpenResult result;
+    result.store.reset(new ProfileStore());
+    ProfileStore& store = *result.store;
+    store.file_ = ProfileFilePath(options.directory);
+    store.db_ = std::make_unique<ProfileDatabase>();
+
+    // Whatever goes wrong below, the game still runs; it just cannot keep this session's changes.
+    auto cacheOnly = [&](const std::string& why) {
+        result.status = ProfileOpenStatus::CacheOnly;
+        result.message = fmt::format("profile {} cannot be saved ({}); changes this session will be lost",
+                                     store.file_.string(), why);
+        log::Warning("{}", result.message);
+        // Salvage what the file holds so the player still sees their progress.
+        std::error_code ec;
+        if (fs::exists(store.file_, ec) && store.db_->OpenReadOnly(store.file_).status == Status::Ok) {
+            int skipped = 0;
+            if (store.db_->LoadAll(store.entries_, skipped).status != Status::Ok) store.entries_.clear();
+        }
+        store.db_->Close();
+        return std::move(result);
+    };
+
+    std::error_code ec;
+    fs::create_directories(options.directory, ec);
+    if (ec || !fs::is_directory(options.directory, ec))
+        return cacheOnly(fmt::format("cannot create directory {}: {}", options.directory.string(),
+                                     ec ? ec.message() : "not a directory"));
+
+    std::string lockError;
+    switch (store.lock_.Acquire(options.directory, options.lockWait, lockError)) {
+    case ProfileLock::Outcome::Acquired: break;
+    case ProfileLock::Outcome::InUse:
+        result.store.reset();
+        result.status = ProfileOpenStatus::InUse;
+        result.message = fmt::format("profile {} is in use by another Kestrel process", options.directory.string());
+        log::Error("{}", result.message);
+        return result;
+    case ProfileLock::Outcome::Failed: return cacheOnly("cannot lock it: " + lockError);
+    }
+
+    ProfileDatabase::Outcome opened = store.db_->Open(store.file_, options.lockWait);
+    int skipped = 0;
+    if (opened.status == Status::Ok) opened = store.db_->LoadAll(store.entries_, skipped);
+
+    if (opened.status == Status::Corrupt) {
+        store.db_->Close();
+        store.entries_.clear();
+        log::Error("profile {} is damaged ({})", store.file_.string(), opened.message);
+        std::string moveError;
+        fs::path aside = MoveAside(store.file_, moveError);
+        if (aside.empty()) {
+            store.notice_ = "Your profile is damaged and cannot be replaced, so progress will not be saved.";
+            return cacheOnly("damaged, and cannot be moved aside: " + moveError);
+        }
+        opened = store.db_->Open(store.file_, options.lockWait);
+        if (opened.status != Status::Ok) return cacheOnly(opened.message);
+        store.notice_ = fmt::format("Your profile was damaged, so a new one was started (the old file was kept as {}).",
+                                    aside.filename().string());
+        result.status = ProfileOpenStatus::Recovered;
+        result.message = store.notice_;
+        log::Warning("{}", store.notice_);
+        return result;
+    }
+    if (opened.status == Status::NewerSchema) {
+        store.db_->Close();
+        return cacheOnly(opened.message + "; it was written by a newer Kestrel");
+    }
+    if (opened.status == Status::IoError) {
+        store.db_->Close();
+        return cacheOnly(opened.message);
+    }
+    if (skipped > 0)
+        log::Warning("profile {}: {} entries hold no valid value and were left out", store.file_.string(), skipped);
+    return result;
+}
+
+int32_t ProfileStore::GetInt(std::string_view key, int32_t fallback) const {
+    const ProfileValue* v = Find(key);
+    const int32_t* i = v ? std::get_if<int32_t>(v) : nullptr;
+    return i ? *i : fallback;
+}
+
+float ProfileStore::GetFloat(std::string_view key, float fallback) const {
+    const ProfileValue* v = Find(key);
+    const float* f = v ? std::get_if<float>(v) : nullptr;
+    return f ? *f : fallback;
+}
+
+std::string ProfileStore::GetText(std::string_view key, std::string_view fallback) const {
+    const ProfileValue* v = Find(key);
+    const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+    return s ? *s : std::string(fallback);
+}
+
+const ProfileValue* ProfileStore::Find(std::string_view key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+void ProfileStore::SetInt(std::string_view key, int32_t value) { Set(key, value); }
+void ProfileStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void ProfileStore::SetText(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+void ProfileStore::Set(std::string_view key, ProfileValue value) {
+    auto it = entries_.find(key);
+    if (it != entries_.end()) {
+        if (SameValue(it->second, value)) return;
+        it->second = value;
+    } else {
+        entries_.emplace(std::string(key), value);
+    }
+    auto change = changes_.find(key);
+    if (change != changes_.end()) change->second = std::move(value);
+    else changes_.emplace(std::string(key), std::move(value));
+}
+
+bool ProfileStore::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+
+bool ProfileStore::DeleteKey(std::string_view key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return false;
+    entries_.erase(it);
+    auto change = changes_.find(key);
+    if (change != changes_.end()) change->second.reset();
+    else changes_.emplace(std::string(key), std::nullopt);
+    return true;
+}
+
+void ProfileStore::DeleteAll() {
+    entries_.clear();
+    changes_.clear();
+    clearAllPending_ = true;
+}
+
+bool ProfileStore::EndFrame() { return Flush(false); }
+
+bool ProfileStore::Save() { return Flush(true); }
+
+bool ProfileStore::IsPersistent() const { return db_ && db_->IsWritable(); }
+
+std::string ProfileStore::TakePlayerNotice() { return std::exchange(notice_, {}); }
+
+bool ProfileStore::Flush(bool savePoint) {
+    if (!HasUnsavedChanges()) {
+        if (savePoint && IsPersistent()) db_->Checkpoint();
+        return true;
+    }
+    if (!IsPersistent()) return false;
+    auto now = std::chrono::steady_clock::now();
+    if (!savePoint && now < retryAfter_) return false;
+
+    ProfileDatabase::Outcome written = db_->Write(clearAllPending_, changes_);
+    if (written.status != Status::Ok) {
+        ReportWriteFault(written.message);
+        retryAfter_ = now + std::chrono::seconds(1);
+        return false;
+    }
+    changes_.clear();
+    clearAllPending_ = false;
+    if (faultReported_) {
+        log::Info("profile {} is being saved again", file_.string());
+        faultReported_ = false;
+    }
+    if (savePoint) db_->Checkpoint();
+    return true;
+}
+
+void ProfileStore::ReportWriteFault(const std::string& message) {
+    // Once per run of failures: a full disk would otherwise fill the log a line per second.
+    if (faultReported_) return;
+    faultReported_ = true;
+    log::Warning("profile {} could not be saved ({}); the game keeps the changes and will try again",
+                 file_.string(), message);
+}
+
+} // namespace kestrel

@@ -1,0 +1,113 @@
+#pragma once
+// The player's profile: a key-value store of 32-bit integers, 32-bit floats and texts.
+//
+// Reads come from a cache loaded at open, so they never touch the disk. Writes change the cache at
+// once and are written to the SQLite file in one transaction by the next EndFrame (or Save), so a
+// frame waits on at most one small transaction and a crash loses at most the last frame's writes.
+// When the file cannot be written the store keeps working on the cache and says so once in the log.
+// Single-threaded: use it from the main thread only.
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/store/ProfileLock.h"
+#include "platform/store/ProfileValue.h"
+
+namespace kestrel {
+
+class ProfileDatabase;
+class ProfileStore;
+
+struct ProfileStoreOptions {
+    /// The profile directory (see ResolveProfileDir); created when missing.
+    std::filesystem::path directory;
+    /// How long to wait for another process to let go of the profile before giving up.
+    std::chrono::milliseconds lockWait{2000};
+};
+
+enum class ProfileOpenStatus {
+    Ready,     ///< opened (or created) and saving
+    Recovered, ///< the old file was damaged, set aside, and a fresh profile started; see the notice
+    CacheOnly, ///< running on the cache only: changes this session are not saved (message says why)
+    InUse,     ///< another process holds the profile; no store was made
+};
+
+struct ProfileOpenResult {
+    std::unique_ptr<ProfileStore> store; ///< null only for InUse
+    ProfileOpenStatus status = ProfileOpenStatus::Ready;
+    std::string message; ///< one line for the log or the terminal; empty when Ready
+};
+
+class ProfileStore {
+public:
+    /// Opens the profile in options.directory. Never throws; see ProfileOpenStatus for the outcomes.
+    static ProfileOpenResult Open(const ProfileStoreOptions& options);
+    /// A store that never touches the disk (tools and tests).
+    static std::unique_ptr<ProfileStore> CreateInMemory();
+
+    /// Writes whatever is still pending (as Save does) before closing.
+    ~ProfileStore();
+    ProfileStore(const ProfileStore&) = delete;
+    ProfileStore& operator=(const ProfileStore&) = delete;
+
+    /// The value of key, or fallback when the key is absent or holds another type.
+    int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0.0f) const;
+    std::string GetText(std::string_view key, std::string_view fallback = {}) const;
+    /// The stored value whatever its type; null when absent. Valid until the next write.
+    const ProfileValue* Find(std::string_view key) const;
+
+    /// Stores value under key, replacing any value of any type. Setting the value a key already
+    /// holds writes nothing.
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetText(std::string_view key, std::string_view value);
+    void Set(std::string_view key, ProfileValue value);
+
+    /// True when key holds a value of any type.
+    bool HasKey(std::string_view key) const;
+    /// Removes key; false when it was not there.
+    bool DeleteKey(std::string_view key);
+    /// Removes every key.
+    void DeleteAll();
+    /// Every key and value in key order.
+    const ProfileEntries& Entries() const { return entries_; }
+
+    /// Call once at the end of every frame: writes this frame's changes, if any, in one transaction.
+    /// After a failed write it waits a second before trying again, so a broken disk costs the frames
+    /// nothing. False when changes are still not on disk.
+    bool EndFrame();
+    /// A save point (explicit save, scene load, quit): writes pending changes now, retrying even
+    /// after a recent failure, and folds the write-ahead log into the file. True when every change
+    /// so far is on disk; false when running on the cache only or the write failed.
+    bool Save();
+
+    bool HasUnsavedChanges() const { return clearAllPending_ || !changes_.empty(); }
+    /// False when changes cannot reach the disk this session (in-memory, read-only, unreadable file).
+    bool IsPersistent() const;
+    /// The message for the player about what happened to their profile at open (a damaged file set
+    /// aside), or empty. Returns it once, so the UI shows it once.
+    std::string TakePlayerNotice();
+    /// The database file; empty for an in-memory store.
+    const std::filesystem::path& FilePath() const { return file_; }
+
+private:
+    ProfileStore();
+    bool Flush(bool savePoint);
+    void ReportWriteFault(const std::string& message);
+
+    ProfileEntries entries_;
+    ProfileChanges changes_;
+    bool clearAllPending_ = false;
+
+    std::unique_ptr<ProfileDatabase> db_; // null or read-only when running on the cache only
+    ProfileLock lock_;
+    std::filesystem::path file_;
+    std::string notice_;
+    bool faultReported_ = false;
+    std::chrono::steady_clock::time_point retryAfter_{};
+};
+
+} // namespace kestrel

@@ -1,0 +1,178 @@
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+#include "platform/store/ProfileStore.h"
+#include "support/TempDir.h"
+#include "RawProfile.h"
+
+namespace kestrel {
+namespace {
+
+using test::RawProfile;
+using test::TempDir;
+
+std::unique_ptr<ProfileStore> OpenStore(const TempDir& dir, ProfileOpenStatus expected = ProfileOpenStatus::Ready) {
+    ProfileOpenResult result = ProfileStore::Open({.directory = dir.path(), .lockWait = std::chrono::milliseconds(100)});
+    EXPECT_EQ(result.status, expected) << result.message;
+    return std::move(result.store);
+}
+
+TEST(ProfileStoreTest, EachTypeReadsBackOnlyAsItself) {
+    TempDir dir;
+    auto store = OpenStore(dir);
+    store->SetInt("i", 7);
+    store->SetFloat("f", 0.5f);
+    store->SetText("t", "hello");
+
+    // Absent keys and keys of another type read alike: the type's zero, or the caller's fallback.
+    EXPECT_EQ(store->GetInt("i"), 7);
+    EXPECT_EQ(store->GetInt("f"), 0);
+    EXPECT_EQ(store->GetInt("t", 9), 9);
+    EXPECT_EQ(store->GetInt("absent"), 0);
+    EXPECT_EQ(store->GetInt("absent", -3), -3);
+    EXPECT_EQ(store->GetFloat("f"), 0.5f);
+    EXPECT_EQ(store->GetFloat("i"), 0.0f);
+    EXPECT_EQ(store->GetFloat("absent", 3.0f), 3.0f);
+    EXPECT_EQ(store->GetText("t"), "hello");
+    EXPECT_EQ(store->GetText("i"), "");
+    EXPECT_EQ(store->GetText("absent", "dflt"), "dflt");
+
+    // Writing another type replaces the value, it does not sit beside it.
+    store->SetText("i", "now text");
+    EXPECT_EQ(store->GetInt("i"), 0);
+    EXPECT_EQ(store->GetText("i"), "now text");
+
+    EXPECT_TRUE(store->HasKey("f"));
+    EXPECT_FALSE(store->HasKey("F")) << "keys are case-sensitive";
+    store->SetInt("money", 1);
+    store->SetInt("Money", 2);
+    EXPECT_EQ(store->GetInt("money"), 1);
+    EXPECT_EQ(store->GetInt("Money"), 2);
+}
+
+TEST(ProfileStoreTest, ExtremeValuesSurviveAReopen) {
+    TempDir dir;
+    const std::string binary("a\0b\xff\xfe", 5);
+    {
+        auto store = OpenStore(dir);
+        store->SetInt("min", std::numeric_limits<int32_t>::min());
+        store->SetInt("max", std::numeric_limits<int32_t>::max());
+        store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store->SetFloat("inf", -std::numeric_limits<float>::infinity());
+        store->SetFloat("negzero", -0.0f);
+        store->SetFloat("tiny", std::numeric_limits<float>::denorm_min());
+        store->SetFloat("third", 1.0f / 3.0f);
+        store->SetText("binary", binary);
+        store->SetText("utf8", "Ünïcødé ✓");
+        store->SetText("", "empty key");
+        ASSERT_TRUE(store->Save());
+    }
+    auto store = OpenStore(dir);
+    EXPECT_EQ(store->GetInt("min"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(store->GetInt("max"), std::numeric_limits<int32_t>::max());
+    EXPECT_TRUE(std::isnan(store->GetFloat("nan")));
+    EXPECT_EQ(store->GetFloat("inf"), -std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::signbit(store->GetFloat("negzero")));
+    EXPECT_EQ(store->GetFloat("tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(store->GetFloat("third"), 1.0f / 3.0f);
+    EXPECT_EQ(store->GetText("binary"), binary);
+    EXPECT_EQ(store->GetText("utf8"), "Ünïcødé ✓");
+    EXPECT_EQ(store->GetText(""), "empty key");
+}
+
+TEST(ProfileStoreTest, WritesReachDiskOnlyAtTheFrameEndInOneGo) {
+    TempDir dir;
+    auto store = OpenStore(dir);
+    RawProfile raw(store->FilePath());
+
+    store->SetInt("Money", 135);
+    store->SetText("Name", "kes");
+    EXPECT_EQ(store->GetInt("Money"), 135) << "reads see the cache at once";
+    EXPECT_FALSE(raw.Value("Money")) << "nothing is written before the frame ends";
+    EXPECT_TRUE(store->HasUnsavedChanges());
+
+    EXPECT_TRUE(store->EndFrame());
+    EXPECT_EQ(raw.Value("Money"), "135");
+    EXPECT_EQ(raw.Value("Name"), "'kes'");
+    EXPECT_FALSE(store->HasUnsavedChanges());
+
+    // Only the last of several writes in one frame is stored, and a delete then re-set is a set.
+    store->SetInt("Money", 1);
+    store->SetInt("Money", 2);
+    store->DeleteKey("Name");
+    store->SetText("Name", "again");
+    store->DeleteKey("Money");
+    EXPECT_TRUE(store->EndFrame());
+    EXPECT_FALSE(raw.Value("Money"));
+    EXPECT_EQ(raw.Value("Name"), "'again'");
+
+    // Writing the value a key already holds is not a change.
+    store->SetText("Name", "again");
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    EXPECT_TRUE(store->EndFrame());
+}
+
+TEST(ProfileStoreTest, DeleteAllThenWritesInTheSameFrame) {
+    TempDir dir;
+    {
+        auto store = OpenStore(dir);
+        store->SetInt("a", 1);
+        store->SetInt("b", 2);
+        ASSERT_TRUE(store->EndFrame());
+        EXPECT_TRUE(store->DeleteKey("a"));
+        EXPECT_FALSE(store->DeleteKey("a"));
+        store->DeleteAll();
+        EXPECT_FALSE(store->HasKey("b"));
+        store->SetInt("c", 3);
+        ASSERT_TRUE(store->EndFrame());
+    }
+    auto store = OpenStore(dir);
+    EXPECT_EQ(store->Entries().size(), 1u);
+    EXPECT_EQ(store->GetInt("c"), 3);
+}
+
+TEST(ProfileStoreTest, ClosingSavesWhatTheLastFrameLeftPending) {
+    TempDir dir;
+    OpenStore(dir)->SetInt("GamesPlayed", -2);
+    EXPECT_EQ(OpenStore(dir)->GetInt("GamesPlayed"), -2);
+}
+
+TEST(ProfileStoreTest, FileCarriesASchemaVersionAndUsesWal) {
+    TempDir dir;
+    auto store = OpenStore(dir);
+    RawProfile raw(store->FilePath());
+    EXPECT_EQ(raw.Text("SELECT value FROM meta WHERE name = 'schema_version'"), "1");
+    EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
+}
+
+TEST(ProfileStoreTest, SecondOpenerIsToldTheProfileIsInUse) {
+    TempDir dir;
+    auto first = OpenStore(dir);
+    first->SetInt("Gold", 5);
+    ASSERT_TRUE(first->EndFrame());
+
+    auto start = std::chrono::steady_clock::now();
+    ProfileOpenResult second = ProfileStore::Open({.directory = dir.path(), .lockWait = std::chrono::milliseconds(150)});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150)) << "it waits first";
+    EXPECT_EQ(second.status, ProfileOpenStatus::InUse);
+    EXPECT_EQ(second.store, nullptr);
+    EXPECT_NE(second.message.find("in use"), std::string::npos);
+
+    first.reset();
+    auto third = OpenStore(dir);
+    EXPECT_EQ(third->GetInt("Gold"), 5);
+}
+
+TEST(ProfileStoreTest, InMemoryStoreWorksButSaysItSavesNothing) {
+    auto store = ProfileStore::CreateInMemory();
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_TRUE(store->Save()) << "nothing written, nothing lost";
+    store->SetInt("Money", 3);
+    EXPECT_EQ(store->GetInt("Money"), 3);
+    EXPECT_FALSE(store->EndFrame());
+    EXPECT_FALSE(store->Save());
+}
+
+} // namespace
+} // namespace kestrel
