@@ -1,0 +1,170 @@
+#include "platform/net/Wire.h"
+
+#include <bit>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace kestrel::net {
+
+void WireWriter::U16(uint16_t v) {
+    bytes_.push_back(static_cast<uint8_t>(v));
+    bytes_.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void WireWriter::U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void WireWriter::F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
+
+void WireWriter::Text(const std::string& s) {
+    std::size_t n = s.size() > 0xFFFF ? 0xFFFF : s.size();
+    U16(static_cast<uint16_t>(n));
+    bytes_.insert(bytes_.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void WireWriter::Blob(std::span<const uint8_t> b) {
+    std::size_t n = b.size() > 0xFFFF ? 0xFFFF : b.size();
+    U16(static_cast<uint16_t>(n));
+    bytes_.insert(bytes_.end(), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void WireWriter::Vector(const Vec3& v) {
+    F32(v.x);
+    F32(v.y);
+    F32(v.z);
+}
+
+void WireWriter::Rotation(const Quat& q) {
+    F32(q.x);
+    F32(q.y);
+    F32(q.z);
+    F32(q.w);
+}
+
+void WireWriter::Val(const Value& v) {
+    U8(static_cast<uint8_t>(KindOf(v)));
+    struct Visit {
+        WireWriter& w;
+        void operator()(std::monostate) const {}
+        void operator()(int32_t i) const { w.I32(i); }
+        void operator()(float f) const { w.F32(f); }
+        void operator()(bool b) const { w.Bool(b); }
+        void operator()(const std::string& s) const { w.Text(s); }
+        void operator()(const Vec3& p) const { w.Vector(p); }
+        void operator()(const Quat& q) const { w.Rotation(q); }
+    };
+    std::visit(Visit{*this}, v);
+}
+
+bool WireReader::Need(std::size_t n) {
+    if (!ok()) return false;
+    if (bytes_.size() - pos_ < n) {
+        Fail(fmt::format("truncated: need {} bytes at offset {}, have {}", n, pos_, bytes_.size() - pos_));
+        return false;
+    }
+    return true;
+}
+
+void WireReader::Fail(std::string reason) {
+    if (error_.empty()) error_ = reason.empty() ? "malformed" : std::move(reason);
+}
+
+uint8_t WireReader::U8() {
+    if (!Need(1)) return 0;
+    return bytes_[pos_++];
+}
+
+uint16_t WireReader::U16() {
+    if (!Need(2)) return 0;
+    uint16_t v = static_cast<uint16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
+    pos_ += 2;
+    return v;
+}
+
+uint32_t WireReader::U32() {
+    if (!Need(4)) return 0;
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(bytes_[pos_ + i]) << (8 * i);
+    pos_ += 4;
+    return v;
+}
+
+float WireReader::F32() {
+    float f = std::bit_cast<float>(U32());
+    if (ok() && !std::isfinite(f)) {
+        Fail(fmt::format("non-finite float at offset {}", pos_ - 4));
+        return 0.0f;
+    }
+    return f;
+}
+
+bool WireReader::Bool() {
+    uint8_t b = U8();
+    if (ok() && b > 1) Fail(fmt::format("bad boolean {} at offset {}", b, pos_ - 1));
+    return ok() && b == 1;
+}
+
+std::string WireReader::Text(std::size_t maxBytes) {
+    uint16_t n = U16();
+    if (!ok()) return {};
+    if (n > maxBytes) {
+        Fail(fmt::format("text of {} bytes over the limit of {}", n, maxBytes));
+        return {};
+    }
+    if (!Need(n)) return {};
+    std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
+    pos_ += n;
+    return s;
+}
+
+std::vector<uint8_t> WireReader::Blob(std::size_t maxBytes) {
+    uint16_t n = U16();
+    if (!ok()) return {};
+    if (n > maxBytes) {
+        Fail(fmt::format("blob of {} bytes over the limit of {}", n, maxBytes));
+        return {};
+    }
+    if (!Need(n)) return {};
+    std::vector<uint8_t> b(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                           bytes_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+    pos_ += n;
+    return b;
+}
+
+Vec3 WireReader::Vector() {
+    Vec3 v;
+    v.x = F32();
+    v.y = F32();
+    v.z = F32();
+    return ok() ? v : Vec3{};
+}
+
+Quat WireReader::Rotation() {
+    Quat q;
+    q.x = F32();
+    q.y = F32();
+    q.z = F32();
+    q.w = F32();
+    return ok() ? q : Quat{};
+}
+
+Value WireReader::Val(bool allowNone, std::size_t maxTextBytes) {
+    uint8_t kind = U8();
+    if (!ok()) return {};
+    switch (static_cast<ValueKind>(kind)) {
+    case ValueKind::None:
+        if (!allowNone) Fail("empty value where one is required");
+        return {};
+    case ValueKind::Int: return I32();
+    case ValueKind::Float: return F32();
+    case ValueKind::Bool: return Bool();
+    case ValueKind::Text: return Text(maxTextBytes);
+    case ValueKind::Vector3: return Vector();
+    case ValueKind::Quaternion: return Rotation();
+    }
+    Fail(fmt::format("unknown value kind {}", kind));
+    return {};
+}
+
+} // namespace kestrel::net

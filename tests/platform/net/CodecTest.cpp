@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "platform/net/Protocol.h"
+#include "platform/net/Wire.h"
+
+using namespace kestrel;
+using namespace kestrel::net;
+
+namespace {
+
+// One filled-in instance of every message, so each layout is exercised in both directions.
+std::vector<Message> SampleMessages() {
+    PropertyMap props{{"roomIndex", int32_t{3}}, {"night", true}, {"fog", 0.25f}, {"map", std::string("Plane")},
+                      {"gone", std::monostate{}}};
+    ValueList args{int32_t{-7}, 1.5f, false, std::string("Breach"), Vec3{1, -2, 3}, Quat{0, 0.7071f, 0, 0.7071f}};
+    Sync sync{1001, 123456, {4, 5, 6}, {0, 0, 0, 1}, {{"speed", 2.5f}, {"crouch", true}, {"state", int32_t{2}}}};
+    return {
+        Hello{"3f2b8a10-0000-4000-8000-000000000001", "eu", "1.11", "Ana"},
+        CreateRoom{"2481", 4, true, props},
+        JoinRoom{"2481"},
+        JoinRandom{},
+        LeaveRoom{},
+        SetRoomState{true, false, props},
+        Rpc{12, "GetDamageRPC", RpcTarget::OthersBuffered, args},
+        Spawn{1002, "Gadgets/Flash Bang", {1, 2, 3}, {0, 1, 0, 0}, true},
+        Destroy{1002},
+        sync,
+        Custom{9, EventTarget::MasterClient, {1, 2, 3, 255}},
+        RequestViewIds{},
+        Welcome{},
+        Rejected{DisconnectCause::ProtocolMismatch, "wire version 9"},
+        JoinedRoom{"2481", 2, 1, 4, true, props, {{1, "Ana"}, {2, "Bo"}}, 2000, 1000},
+        JoinFailed{JoinOp::Join, 32758, "room \"9999\" does not exist"},
+        PlayerEntered{{3, "Cy"}},
+        PlayerLeft{3},
+        MasterChanged{2},
+        RoomStateChanged{1, false, props},
+        RpcEvent{2, Rpc{12, "BagTaken", RpcTarget::AllBufferedViaServer, {}}},
+        SpawnEvent{0, 1, Spawn{1003, "Spawnables/EnemySubPrefabs/Shotgun", {}, {}, true}},
+        DestroyEvent{1, 1003},
+        SyncEvent{2, sync},
+        CustomEvent{2, 9, std::vector<uint8_t>(64, 0xAB)},
+        ViewIds{3000, 1000},
+    };
+}
+
+std::vector<uint8_t> Header(MsgType t) { return {kWireVersion, static_cast<uint8_t>(t)}; }
+
+std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST(Codec, EveryMessageRoundTripsAndCoversEveryType) {
+    auto samples = SampleMessages();
+    ASSERT_EQ(samples.size(), std::variant_size_v<Message>);
+    for (const Message& m : samples) {
+        std::vector<uint8_t> bytes = Encode(m);
+        DecodeResult d = Decode(bytes);
+        ASSERT_TRUE(d.ok) << TypeName(TypeOf(m)) << ": " << d.error;
+        EXPECT_EQ(d.message, m) << TypeName(TypeOf(m));
+        EXPECT_EQ(Encode(d.message), bytes) << TypeName(TypeOf(m));
+    }
+}
+
+TEST(Codec, LayoutIsVersionedAndLittleEndian) {
+    std::vector<uint8_t> bytes = Encode(Destroy{0x01020304});
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{kWireVersion, static_cast<uint8_t>(MsgType::Destroy), 4, 3, 2, 1}));
+    WireWriter w;
+    w.F32(1.0f);
+    w.I16(-2);
+    EXPECT_EQ(w.bytes(), (std::vector<uint8_t>{0x00, 0x00, 0x80, 0x3F, 0xFE, 0xFF}));
+}
+
+TEST(Codec, EveryTruncationOfEveryMessageIsRejected) {
+    for (const Message& m : SampleMessages()) {
+        std::vector<uint8_t> bytes = Encode(m);
+        for (std::size_t n = 0; n < bytes.size(); ++n) {
+            DecodeResult d = Decode(std::span(bytes.data(), n));
+            EXPECT_FALSE(d.ok) << TypeName(TypeOf(m)) << " cut to " << n << " bytes";
+            EXPECT_FALSE(d.error.empty());
+        }
+    }
+}
+
+TEST(Codec, MalformedInputsAreRejectedWithAReason) {
+    const uint32_t nan = std::bit_cast<uint32_t>(std::numeric_limits<float>::quiet_NaN());
+    const uint32_t inf = std::bit_cast<uint32_t>(std::numeric_limits<float>::infinity());
+    auto u32 = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
+    auto text = [](const std::string& s) {
+        std::vector<uint8_t> b{uint8_t(s.size()), uint8_t(s.size() >> 8)};
+        b.insert(b.end(), s.begin(), s.end());
+        return b;
+    };
+    // Rpc body: view id, method, target, argument count, arguments.
+    auto rpc = [&](const std::string& method, uint8_t target, std::vector<uint8_t> argBytes) {
+        return Cat(Cat(Cat(Header(MsgType::Rpc), u32(5)), text(method)), Cat({target}, argBytes));
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"empty input", {}, "header"},
+        {"another wire version", {uint8_t(kWireVersion + 1), 1}, "wire version"},
+        {"unknown type", {kWireVersion, 200}, "unknown message type"},
+        {"type gap between ranges", {kWireVersion, 40}, "unknown message type"},
+        {"trailing byte", Cat(Encode(Destroy{7}), {0}), "trailing"},
+        {"text longer than input", Cat(Header(MsgType::JoinRoom), {10, 0, 'a'}), "truncated"},
+        {"text over its limit", Cat(Header(MsgType::JoinRoom), text(std::string(kMaxNameBytes + 1, 'r'))), "limit"},
+        {"boolean of 2", Cat(Cat(Header(MsgType::CreateRoom), text("r")), {4, 2, 0, 0}), "boolean"},
+        {"NaN position", Cat(Cat(Cat(Header(MsgType::Sync), u32(1001)), u32(0)), u32(nan)), "non-finite"},
+        {"infinite float argument", rpc("M", 0, Cat({1, 2}, u32(inf))), "non-finite"},
+        {"unknown call target", rpc("M", 6, {0}), "target"},
+        {"too many arguments", rpc("M", 0, {uint8_t(kMaxArgs + 1)}), "arguments"},
+        {"unknown value kind", rpc("M", 0, {1, 7}), "kind"},
+        {"empty argument", rpc("M", 0, {1, 0}), "empty value"},
+        {"method with a space", rpc("Get Damage", 0, {0}), "method"},
+        {"empty method", rpc("", 0, {0}), "method"},
+        {"path climbing out", Encode(Spawn{1000, "../etc/passwd", {}, {}, false}), "path"},
+        {"absolute path", Encode(Spawn{1000, "/Gadgets/Grenade", {}, {}, false}), "path"},
+        {"too many properties", Cat(Cat(Header(MsgType::SetRoomState), {0, 1}), {uint8_t(kMaxProperties + 1), 0}),
+         "properties"},
+        {"duplicate property", Cat(Cat(Header(MsgType::SetRoomState), {0, 1, 2, 0}),
+                                   Cat(Cat(Cat(text("k"), {1, 1, 0, 0, 0}), text("k")), {1, 2, 0, 0, 0})),
+         "duplicate"},
+        {"custom event target", Cat(Header(MsgType::Custom), {1, 9, 0, 0}), "target"},
+        {"unknown cause", Cat(Header(MsgType::Rejected), Cat({99}, text("x"))), "cause"},
+        {"oversize message", std::vector<uint8_t>(kMaxMessageBytes + 1, kWireVersion), "limit"},
+    };
+    for (const Case& c : cases) {
+        DecodeResult d = Decode(c.bytes);
+        EXPECT_FALSE(d.ok) << c.what;
+        EXPECT_NE(d.error.find(c.reasonPart), std::string::npos) << c.what << ": got \"" << d.error << "\"";
+    }
+}
+
+TEST(Codec, ReaderLatchesTheFirstFailureAndStaysInBounds) {
+    const uint8_t bytes[] = {1, 2, 3};
+    WireReader r(bytes);
+    EXPECT_EQ(r.U16(), 0x0201);
+    EXPECT_EQ(r.U32(), 0u);  // needs four, has one
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.U8(), 0);  // still failed, still zero, and the error names the first problem
+    EXPECT_NE(r.error().find("offset 2"), std::string::npos) << r.error();
+    EXPECT_EQ(r.remaining(), 0u);
+}
