@@ -20,6 +20,8 @@ public:
     /// Only valid when Ok().
     T& Value() { return *value_; }
     const T& Value() const { return *value_; }
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
     T* operator->() { return &*value_; }
     const T* operator->() const { return &*value_; }
     /// Empty when Ok(); otherwise one line naming the scene and what went wrong.
