@@ -1,0 +1,90 @@
+#pragma once
+#include <string_view>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Value.h"
+
+namespace kestrel {
+
+class GameObject;
+class Transform;
+class TypeInfoBase;
+class Collider;   // physics
+struct Collision; // physics
+
+/// Phases a component type takes part in; found from the virtuals it overrides.
+enum Phase : uint32_t {
+    kPhaseFixedUpdate = 1u << 0,
+    kPhaseUpdate = 1u << 1,
+    kPhaseLateUpdate = 1u << 2,
+};
+
+/// A behaviour attached to a game object. Lifecycle, called by the world in a fixed order:
+/// Awake, OnEnable, Start (before its first update), FixedUpdate (each fixed step), Update,
+/// LateUpdate, OnDisable, OnDestroy; plus trigger and collision calls from physics.
+/// Overrides must be public so the world can tell which phases a type uses.
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const TypeInfoBase& type() const { return *type_; }
+
+    /// The component's own switch; Update and friends run only when it and its object are active.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+
+    // --- Calls by name (only methods declared with invokable/rpc in Reflect) ---
+    /// Calls `method` after `seconds` of scaled time; keeps running while disabled, dies with the component.
+    void Invoke(std::string_view method, float seconds);
+    void InvokeRepeating(std::string_view method, float first, float every);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking() const;
+    bool IsInvoking(std::string_view method) const;
+    /// Calls a declared method now. A name that is not declared, or arguments that do not match,
+    /// log a warning and return false.
+    bool CallMethod(std::string_view method, const ValueList& args = {});
+
+    // --- Routines ---
+    RoutineId StartRoutine(Routine routine);
+    /// Starts a declared method that returns a Routine, by name.
+    RoutineId StartRoutine(std::string_view method);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+    bool CompareTag(std::string_view tag) const;
+
+private:
+    friend class World;
+    friend class GameObject;
+    GameObject* gameObject_ = nullptr;
+    const TypeInfoBase* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false; ///< OnEnable ran and OnDisable has not
+    bool startQueued_ = false;
+    uint32_t phaseIndex_[3] = {0, 0, 0}; ///< where the world keeps it in each phase list
+    bool inPhaseLists_ = false;
+};
+
+} // namespace kestrel

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+
+class World;
+class Object;
+
+/// Slots of every live engine object (game objects and components). A slot's generation grows when its
+/// object is destroyed, which is what lets a `Ref` notice that its target is gone.
+class ObjectTable {
+public:
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+
+    Object* Resolve(uint32_t slot, uint32_t generation) const {
+        if (slot >= slots_.size()) return nullptr;
+        const Slot& s = slots_[slot];
+        return s.generation == generation ? s.object : nullptr;
+    }
+    /// Takes a free slot for `object`; returns its index. The generation is the slot's current one.
+    uint32_t Add(Object* object);
+    /// Frees the slot; every Ref to it resolves to null from now on.
+    void Remove(uint32_t slot);
+    uint32_t GenerationOf(uint32_t slot) const { return slots_[slot].generation; }
+    size_t LiveCount() const { return slots_.size() - free_.size(); }
+
+private:
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_;
+};
+
+/// Base of everything the world creates and destroys.
+class Object {
+public:
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() = default;
+
+    World& world() const { return *world_; }
+    /// Position in creation order across the whole world; the order of every per-frame list.
+    uint64_t creationId() const { return creationId_; }
+    uint32_t slot() const { return slot_; }
+    uint32_t generation() const { return generation_; }
+    /// True once Destroy has been called on it (the object itself goes at the end of the frame).
+    bool destroyPending() const { return destroyPending_; }
+
+private:
+    friend class World;
+    friend class GameObject;
+    World* world_ = nullptr;
+    uint64_t creationId_ = 0;
+    uint32_t slot_ = 0;
+    uint32_t generation_ = 0;
+    bool destroyPending_ = false;
+};
+
+} // namespace kestrel

@@ -1,0 +1,58 @@
+#include "platform/core/Resources.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kestrel {
+
+bool IsSafeRelativePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string_view part = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::filesystem::path Resources::PrefabFile(std::string_view path) const {
+    if (root_.empty() || !IsSafeRelativePath(path)) return {};
+    for (const char* folder : {"resources", "prefabs"}) {
+        auto p = root_ / folder / (std::string(path) + ".json");
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return {};
+}
+
+std::unique_ptr<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot open the file";
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return std::make_unique<nlohmann::json>(nlohmann::json::parse(ss.str()));
+    } catch (const nlohmann::json::parse_error& e) {
+        error = file.string() + ": malformed JSON: " + e.what();
+        return nullptr;
+    }
+}
+
+const nlohmann::json* Resources::LoadJson(const std::filesystem::path& file, std::string& error) {
+    auto key = file.lexically_normal().string();
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return it->second.get();
+    auto j = ReadJsonFile(file, error);
+    if (!j) return nullptr;
+    return cache_.emplace(key, std::move(j)).first->second.get();
+}
+
+} // namespace kestrel

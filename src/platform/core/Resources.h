@@ -1,0 +1,38 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace kestrel {
+
+/// Finds data files under the data root and keeps parsed JSON of prefabs so repeated spawns of the
+/// same resource parse it once.
+class Resources {
+public:
+    explicit Resources(std::filesystem::path root = {}) : root_(std::move(root)) {}
+    const std::filesystem::path& root() const { return root_; }
+
+    /// File of a prefab resource: resources/<path>.json, else prefabs/<path>.json. Empty when absent
+    /// or when the path tries to leave the data folder.
+    std::filesystem::path PrefabFile(std::string_view path) const;
+    bool Exists(std::string_view path) const { return !PrefabFile(path).empty(); }
+    /// Parsed JSON of a data file, cached; null with `error` set when it cannot be read or parsed.
+    const nlohmann::json* LoadJson(const std::filesystem::path& file, std::string& error);
+    void ClearCache() { cache_.clear(); }
+
+private:
+    std::filesystem::path root_;
+    std::map<std::string, std::unique_ptr<nlohmann::json>> cache_;
+};
+
+/// Reads and parses one JSON file; null with `error` ("file: malformed JSON at line 3, column 5: ...").
+std::unique_ptr<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string& error);
+
+/// True when a relative resource path stays inside its folder (no "..", no absolute path).
+bool IsSafeRelativePath(std::string_view path);
+
+} // namespace kestrel

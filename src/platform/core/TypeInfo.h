@@ -1,0 +1,275 @@
+#pragma once
+// Reflection: one `static void Reflect(TypeInfo<T>& t)` per component or record type declares its
+// fields, its methods callable by name, and its remote calls. That declaration feeds scene loading,
+// cloning, state hashing, delayed calls, UI bindings, remote calls and the debug listing.
+//
+//     void Gun::Reflect(TypeInfo<Gun>& t) {
+//         t.field("fire_rate", &Gun::fire_rate, 0.1f).doc("seconds between shots");
+//         t.invokable("Reload", &Gun::Reload);
+//         t.rpc("ShootRPC", &Gun::ShootRPC);
+//     }
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Value.h"
+
+namespace kestrel {
+
+class LoadContext;
+class CloneMap;
+class StateHasher;
+class TypeInfoBase;
+template <class T> class TypeInfo;
+template <class T> const TypeInfo<T>& TypeOf();
+
+/// Unqualified, demangled C++ name of a type ("kestrel::Gun" -> "Gun").
+std::string TypeNameOf(const std::type_info& info);
+
+/// A reflected field of some owner type, type-erased.
+class FieldAccess {
+public:
+    virtual ~FieldAccess() = default;
+    /// Reads the field from JSON; on failure reports at `pointer` through ctx and returns false.
+    virtual bool Read(void* owner, const nlohmann::json& j, LoadContext& ctx, const std::string& pointer) const = 0;
+    virtual nlohmann::json Write(const void* owner) const = 0;
+    virtual void Copy(void* dst, const void* src, const CloneMap& map) const = 0;
+    virtual void Hash(const void* owner, StateHasher& h) const = 0;
+    virtual void ApplyDefault(void* owner) const = 0;
+    virtual bool HasDefault() const = 0;
+    virtual std::string TypeName() const = 0;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string doc;
+    std::unique_ptr<FieldAccess> access;
+};
+
+struct MethodInfo {
+    std::string name;
+    bool rpc = false;
+    bool returnsRoutine = false;
+    std::vector<ValueKind> params;
+    /// Calls the method on `owner` with arguments already checked against `params`.
+    std::function<void(void* owner, std::span<const Value> args)> invoke;
+
+    /// Checks the arguments; "" when they fit, else what is wrong.
+    std::string CheckArgs(std::span<const Value> args) const;
+};
+
+/// Everything known about a reflected type, independent of its C++ type.
+class TypeInfoBase {
+public:
+    virtual ~TypeInfoBase() = default;
+    const std::string& name() const { return name_; }
+    const std::vector<FieldInfo>& fields() const { return fields_; }
+    const std::vector<MethodInfo>& methods() const { return methods_; }
+    bool isComponent() const { return isComponent_; }
+    uint32_t phases() const { return phases_; }
+
+    const FieldInfo* FindField(std::string_view name) const;
+    /// A method declared with `invokable` or `rpc`.
+    const MethodInfo* FindMethod(std::string_view name) const;
+    /// A method declared with `rpc` only: remote peers may call nothing else.
+    const MethodInfo* FindRpc(std::string_view name) const;
+
+    /// New component of this type (components only; the world adopts it).
+    virtual Component* CreateComponent() const = 0;
+    /// True when `c` is this type or derives from it.
+    virtual bool IsInstance(const Component* c) const = 0;
+    /// Reads a record of this type from JSON into a throwaway instance, reporting errors (tables, check).
+    virtual bool ValidateRecord(const nlohmann::json& j, LoadContext& ctx, const std::string& pointer) const = 0;
+    void ApplyDefaults(void* owner) const {
+        for (const auto& f : fields_)
+            if (f.access->HasDefault()) f.access->ApplyDefault(owner);
+    }
+    /// Human-readable listing of fields and methods.
+    std::string Describe() const;
+
+protected:
+    std::string name_;
+    std::vector<FieldInfo> fields_;
+    std::vector<MethodInfo> methods_;
+    bool isComponent_ = false;
+    uint32_t phases_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Argument conversion for methods called by name.
+template <class A> struct ArgTraits;
+template <> struct ArgTraits<int32_t> {
+    static constexpr ValueKind kind = ValueKind::Int;
+    static int32_t Get(const Value& v) { return std::get<int32_t>(v); }
+};
+template <> struct ArgTraits<float> {
+    static constexpr ValueKind kind = ValueKind::Float;
+    static float Get(const Value& v) { return std::get<float>(v); }
+};
+template <> struct ArgTraits<bool> {
+    static constexpr ValueKind kind = ValueKind::Bool;
+    static bool Get(const Value& v) { return std::get<bool>(v); }
+};
+template <> struct ArgTraits<std::string> {
+    static constexpr ValueKind kind = ValueKind::Text;
+    static const std::string& Get(const Value& v) { return std::get<std::string>(v); }
+};
+template <> struct ArgTraits<Vec3> {
+    static constexpr ValueKind kind = ValueKind::Vector3;
+    static const Vec3& Get(const Value& v) { return std::get<Vec3>(v); }
+};
+template <> struct ArgTraits<Quat> {
+    static constexpr ValueKind kind = ValueKind::Quaternion;
+    static const Quat& Get(const Value& v) { return std::get<Quat>(v); }
+};
+
+namespace detail {
+bool ReadRecord(void* owner, const TypeInfoBase& info, const nlohmann::json& j, LoadContext& ctx,
+                const std::string& ptr);
+void RunContextFixups(LoadContext& ctx);
+RoutineId StartRoutineOn(Component* owner, Routine routine);
+
+template <class T, class C, class R, class... A, size_t... I>
+void CallWith(T* self, R (C::*fn)(A...), std::span<const Value> args, std::index_sequence<I...>) {
+    if constexpr (std::is_same_v<R, Routine>) {
+        StartRoutineOn(self, (self->*fn)(ArgTraits<std::decay_t<A>>::Get(args[I])...));
+    } else {
+        (self->*fn)(ArgTraits<std::decay_t<A>>::Get(args[I])...);
+    }
+}
+
+template <class T> constexpr uint32_t PhasesOf() {
+    uint32_t p = 0;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>)
+            p |= kPhaseFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) p |= kPhaseUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>)
+            p |= kPhaseLateUpdate;
+    }
+    return p;
+}
+} // namespace detail
+
+template <class F> struct FieldCodec; // defined in FieldCodec.h
+
+template <class T, class F, class C> class FieldAccessT final : public FieldAccess {
+public:
+    FieldAccessT(F C::*member, std::optional<F> def) : member_(member), default_(std::move(def)) {}
+    bool Read(void* owner, const nlohmann::json& j, LoadContext& ctx, const std::string& pointer) const override {
+        return FieldCodec<F>::Read(Get(owner), j, ctx, pointer);
+    }
+    nlohmann::json Write(const void* owner) const override;
+    void Copy(void* dst, const void* src, const CloneMap& map) const override {
+        FieldCodec<F>::Copy(Get(dst), Get(const_cast<void*>(src)), map);
+    }
+    void Hash(const void* owner, StateHasher& h) const override {
+        FieldCodec<F>::Hash(Get(const_cast<void*>(owner)), h);
+    }
+    void ApplyDefault(void* owner) const override {
+        if (default_) Get(owner) = *default_;
+    }
+    bool HasDefault() const override { return default_.has_value(); }
+    std::string TypeName() const override { return FieldCodec<F>::Name(); }
+
+private:
+    F& Get(void* owner) const { return static_cast<T*>(owner)->*member_; }
+    F C::*member_;
+    std::optional<F> default_;
+};
+
+/// The builder each type's Reflect receives.
+template <class T> class TypeInfo final : public TypeInfoBase {
+public:
+    TypeInfo() {
+        name_ = TypeNameOf(typeid(T));
+        isComponent_ = std::is_base_of_v<Component, T>;
+        phases_ = detail::PhasesOf<T>();
+        if constexpr (requires(TypeInfo<T>& t) { T::Reflect(t); }) T::Reflect(*this);
+    }
+
+    /// Declares a field, optionally with the default a new instance gets.
+    template <class F, class C> TypeInfo& field(std::string name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        fields_.push_back({std::move(name), "", std::make_unique<FieldAccessT<T, F, C>>(member, std::nullopt)});
+        return *this;
+    }
+    template <class F, class C, class D> TypeInfo& field(std::string name, F C::*member, D def) {
+        static_assert(std::is_base_of_v<C, T>);
+        fields_.push_back(
+            {std::move(name), "", std::make_unique<FieldAccessT<T, F, C>>(member, std::optional<F>(F(def)))});
+        return *this;
+    }
+    /// Documents the last declared field (units, meaning).
+    TypeInfo& doc(std::string text) {
+        if (!fields_.empty()) fields_.back().doc = std::move(text);
+        return *this;
+    }
+    /// A method that delayed calls, UI bindings and the console may call by name.
+    template <class C, class R, class... A> TypeInfo& invokable(std::string name, R (C::*fn)(A...)) {
+        methods_.push_back(MakeMethod(std::move(name), fn, false));
+        return *this;
+    }
+    /// A method remote peers may call by name (also callable locally by name).
+    template <class C, class R, class... A> TypeInfo& rpc(std::string name, R (C::*fn)(A...)) {
+        methods_.push_back(MakeMethod(std::move(name), fn, true));
+        return *this;
+    }
+
+    Component* CreateComponent() const override {
+        if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
+                      !std::is_abstract_v<T>) {
+            auto* c = new T();
+            ApplyDefaults(c);
+            return c;
+        } else {
+            return nullptr;
+        }
+    }
+    bool IsInstance(const Component* c) const override {
+        if constexpr (std::is_base_of_v<Component, T>) return dynamic_cast<const T*>(c) != nullptr;
+        else return false;
+    }
+
+    bool ValidateRecord(const nlohmann::json& j, LoadContext& ctx, const std::string& pointer) const override {
+        if constexpr (!std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>) {
+            T scratch{};
+            bool ok = detail::ReadRecord(&scratch, *this, j, ctx, pointer);
+            // Fixups point into `scratch`; run them while it still exists.
+            detail::RunContextFixups(ctx);
+            return ok;
+        } else {
+            return false;
+        }
+    }
+
+private:
+    template <class C, class R, class... A> static MethodInfo MakeMethod(std::string name, R (C::*fn)(A...), bool rpc) {
+        static_assert(std::is_base_of_v<C, T>);
+        MethodInfo m;
+        m.name = std::move(name);
+        m.rpc = rpc;
+        m.returnsRoutine = std::is_same_v<R, Routine>;
+        m.params = {ArgTraits<std::decay_t<A>>::kind...};
+        m.invoke = [fn](void* owner, std::span<const Value> args) {
+            detail::CallWith(static_cast<T*>(owner), fn, args, std::index_sequence_for<A...>{});
+        };
+        return m;
+    }
+};
+
+/// The one immutable description of T, built on first use.
+template <class T> const TypeInfo<T>& TypeOf() {
+    static const TypeInfo<T> info;
+    return info;
+}
+
+} // namespace kestrel
