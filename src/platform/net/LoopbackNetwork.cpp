@@ -1,0 +1,199 @@
+#include "platform/net/LoopbackNetwork.h"
+
+#include <algorithm>
+
+namespace kestrel::net {
+
+/// One client's end of the hub; everything it does goes through the network's clock.
+class LoopbackTransport final : public Transport {
+public:
+    explicit LoopbackTransport(LoopbackNetwork& net) : net_(net) {}
+    ~LoopbackTransport() override {
+        if (peer_ != 0) net_.ClientCrash(peer_);
+    }
+
+    bool Connect(const std::string&, std::string&) override {
+        if (peer_ != 0) net_.ClientCrash(peer_);
+        pendingLeave_ = false;
+        peer_ = net_.Open();
+        return true;
+    }
+    void Disconnect() override {
+        if (peer_ == 0) return;
+        net_.ClientDisconnect(peer_);
+        peer_ = 0;
+        pendingLeave_ = true;
+    }
+    bool Send(std::span<const uint8_t> bytes, bool reliable) override {
+        if (peer_ == 0 || bytes.size() > kMaxMessageBytes) return false;
+        net_.ClientSend(peer_, bytes, reliable);
+        return true;
+    }
+    void Poll(std::vector<TransportEvent>& out) override {
+        net_.Pump();
+        if (pendingLeave_) {
+            pendingLeave_ = false;
+            out.push_back({TransportEvent::Kind::Disconnected, DisconnectCause::ClientDisconnect, {}});
+        }
+        if (peer_ == 0) return;
+        for (TransportEvent& e : net_.TakeInbox(peer_)) {
+            if (e.kind == TransportEvent::Kind::Disconnected) peer_ = 0;
+            out.push_back(std::move(e));
+            if (peer_ == 0) break;
+        }
+    }
+    void Flush() override {}
+    uint64_t NowMs() const override { return net_.NowMs(); }
+
+private:
+    LoopbackNetwork& net_;
+    PeerId peer_ = 0;
+    bool pendingLeave_ = false;
+};
+
+LoopbackNetwork::LoopbackNetwork(uint64_t seed, LinkConditions conditions, ServerConfig config)
+    : rng_(seed ^ 0x9E3779B97F4A7C15ull), conditions_(conditions), server_(config, *this) {}
+
+LoopbackNetwork::~LoopbackNetwork() = default;
+
+std::unique_ptr<Transport> LoopbackNetwork::CreateTransport() { return std::make_unique<LoopbackTransport>(*this); }
+
+double LoopbackNetwork::NextUnit() {
+    // splitmix64: tiny, seedable and the same on every standard library.
+    uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+uint64_t LoopbackNetwork::Delay() {
+    uint64_t jitter = conditions_.jitterMs == 0
+                          ? 0
+                          : static_cast<uint64_t>(NextUnit() * static_cast<double>(conditions_.jitterMs + 1));
+    return conditions_.latencyMs + std::min<uint64_t>(jitter, conditions_.jitterMs);
+}
+
+void LoopbackNetwork::Schedule(Packet packet) {
+    auto ep = endpoints_.find(packet.peer);
+    if (ep == endpoints_.end()) return;
+    uint64_t due = now_ + Delay();
+    if (packet.reliable) {
+        // Reliable traffic is ordered per direction: nothing overtakes what was sent before it.
+        uint64_t& last = packet.toServer ? ep->second.lastReliableToServer : ep->second.lastReliableToClient;
+        due = std::max(due, last);
+        last = due;
+    } else {
+        if (NextUnit() < conditions_.lossRate) return;
+        if (NextUnit() < conditions_.reorderRate) due += conditions_.latencyMs + conditions_.jitterMs + 1;
+    }
+    inFlight_.emplace(std::make_pair(due, seq_++), std::move(packet));
+}
+
+PeerId LoopbackNetwork::Open() {
+    PeerId id = nextPeer_++;
+    endpoints_[id].id = id;
+    Schedule({true, id, Packet::Kind::Connect, DisconnectCause::None, {}, true});
+    return id;
+}
+
+void LoopbackNetwork::ClientSend(PeerId peer, std::span<const uint8_t> bytes, bool reliable) {
+    auto ep = endpoints_.find(peer);
+    if (ep == endpoints_.end() || ep->second.state == Endpoint::State::Closed) return;
+    Schedule({true, peer, Packet::Kind::Message, DisconnectCause::None, {bytes.begin(), bytes.end()}, reliable});
+}
+
+void LoopbackNetwork::ClientDisconnect(PeerId peer) {
+    auto ep = endpoints_.find(peer);
+    if (ep == endpoints_.end()) return;
+    if (ep->second.state != Endpoint::State::Closed)
+        Schedule({true, peer, Packet::Kind::Disconnect, DisconnectCause::ClientDisconnect, {}, true});
+    ep->second.state = Endpoint::State::Closed;
+    ep->second.inbox.clear();
+}
+
+void LoopbackNetwork::ClientCrash(PeerId peer) {
+    auto ep = endpoints_.find(peer);
+    if (ep == endpoints_.end()) return;
+    if (ep->second.state != Endpoint::State::Closed) {
+        // Nothing more leaves the dead peer; the server finds out when its timeout runs out.
+        Packet p{true, peer, Packet::Kind::Disconnect, DisconnectCause::Timeout, {}, true};
+        inFlight_.emplace(std::make_pair(now_ + timeoutMs, seq_++), std::move(p));
+    }
+    ep->second.state = Endpoint::State::Closed;
+    ep->second.inbox.clear();
+}
+
+std::vector<TransportEvent> LoopbackNetwork::TakeInbox(PeerId peer) {
+    auto ep = endpoints_.find(peer);
+    if (ep == endpoints_.end()) return {};
+    return std::exchange(ep->second.inbox, {});
+}
+
+void LoopbackNetwork::Send(std::span<const PeerId> peers, std::span<const uint8_t> bytes, bool reliable) {
+    for (PeerId peer : peers)
+        Schedule({false, peer, Packet::Kind::Message, DisconnectCause::None, {bytes.begin(), bytes.end()}, reliable});
+}
+
+void LoopbackNetwork::Kick(PeerId peer, DisconnectCause cause) {
+    Schedule({false, peer, Packet::Kind::Disconnect, cause, {}, true});
+}
+
+void LoopbackNetwork::Deliver(Packet& packet) {
+    auto ep = endpoints_.find(packet.peer);
+    if (ep == endpoints_.end()) return;
+    Endpoint& e = ep->second;
+    if (packet.toServer) {
+        switch (packet.kind) {
+        case Packet::Kind::Connect:
+            if (e.state == Endpoint::State::Closed) break;
+            if (!server_.OnPeerConnected(e.id, now_)) {
+                Schedule({false, e.id, Packet::Kind::Disconnect, DisconnectCause::ServerFull, {}, true});
+                break;
+            }
+            Schedule({false, e.id, Packet::Kind::Connect, DisconnectCause::None, {}, true});
+            break;
+        case Packet::Kind::Message: server_.OnPeerMessage(e.id, packet.bytes, packet.reliable, now_); break;
+        case Packet::Kind::Disconnect: server_.OnPeerDisconnected(e.id, now_); break;
+        }
+        return;
+    }
+    if (e.state == Endpoint::State::Closed) return;
+    switch (packet.kind) {
+    case Packet::Kind::Connect:
+        e.state = Endpoint::State::Open;
+        e.inbox.push_back({TransportEvent::Kind::Connected, DisconnectCause::None, {}});
+        break;
+    case Packet::Kind::Message:
+        e.inbox.push_back({TransportEvent::Kind::Message, DisconnectCause::None, std::move(packet.bytes)});
+        break;
+    case Packet::Kind::Disconnect:
+        e.state = Endpoint::State::Closed;
+        e.inbox.push_back({TransportEvent::Kind::Disconnected, packet.cause, {}});
+        break;
+    }
+}
+
+void LoopbackNetwork::Pump() {
+    if (pumping_) return;  // a server reply scheduled during delivery is picked up by this same loop
+    pumping_ = true;
+    while (!inFlight_.empty() && inFlight_.begin()->first.first <= now_) {
+        auto node = inFlight_.extract(inFlight_.begin());
+        Deliver(node.mapped());
+    }
+    server_.Tick(now_);
+    pumping_ = false;
+}
+
+void LoopbackNetwork::Advance(uint64_t ms) {
+    // Step through due times so the server sees each message at the time it arrives.
+    uint64_t target = now_ + ms;
+    while (!inFlight_.empty() && inFlight_.begin()->first.first <= target) {
+        now_ = std::max(now_, inFlight_.begin()->first.first);
+        Pump();
+    }
+    now_ = target;
+    Pump();
+}
+
+} // namespace kestrel::net

@@ -1,0 +1,88 @@
+#pragma once
+// Several room clients and one room server in one process, on a virtual clock, with seeded
+// latency, jitter, loss and reordering. For a given seed and call order every run delivers the
+// same messages at the same times, so multi-peer tests are repeatable.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/net/RoomServer.h"
+#include "platform/net/Transport.h"
+
+namespace kestrel::net {
+
+struct LinkConditions {
+    uint32_t latencyMs = 0;    // one way
+    uint32_t jitterMs = 0;     // added uniformly in [0, jitter]
+    double lossRate = 0.0;     // unreliable messages only; reliable ones are retransmitted
+    double reorderRate = 0.0;  // unreliable messages held back behind later ones
+};
+
+class LoopbackNetwork final : private ServerLink {
+public:
+    explicit LoopbackNetwork(uint64_t seed, LinkConditions conditions = {}, ServerConfig config = {});
+    ~LoopbackNetwork() override;
+    LoopbackNetwork(const LoopbackNetwork&) = delete;
+    LoopbackNetwork& operator=(const LoopbackNetwork&) = delete;
+
+    /// A transport for one client. The network must outlive it. Destroying a connected transport
+    /// without disconnecting is a crash: the server only notices after `timeoutMs`.
+    std::unique_ptr<Transport> CreateTransport();
+
+    void SetConditions(const LinkConditions& c) { conditions_ = c; }
+    /// Moves the virtual clock forward and delivers everything that has become due.
+    void Advance(uint64_t ms);
+    /// Delivers what is due at the current time (clients call it when they poll).
+    void Pump();
+    uint64_t NowMs() const { return now_; }
+    RoomServer& server() { return server_; }
+    /// How long the server takes to notice a peer that went silent, in milliseconds.
+    uint32_t timeoutMs = 1200;
+
+private:
+    friend class LoopbackTransport;
+    struct Endpoint {
+        PeerId id = 0;
+        enum class State { Connecting, Open, Closed } state = State::Connecting;
+        std::vector<TransportEvent> inbox;
+        uint64_t lastReliableToServer = 0;
+        uint64_t lastReliableToClient = 0;
+    };
+    struct Packet {
+        bool toServer = true;
+        PeerId peer = 0;
+        enum class Kind { Connect, Disconnect, Message } kind = Kind::Message;
+        DisconnectCause cause = DisconnectCause::None;
+        std::vector<uint8_t> bytes;
+        bool reliable = true;
+    };
+
+    PeerId Open();
+    void ClientSend(PeerId peer, std::span<const uint8_t> bytes, bool reliable);
+    void ClientDisconnect(PeerId peer);
+    void ClientCrash(PeerId peer);
+    std::vector<TransportEvent> TakeInbox(PeerId peer);
+
+    void Send(std::span<const PeerId> peers, std::span<const uint8_t> bytes, bool reliable) override;
+    void Kick(PeerId peer, DisconnectCause cause) override;
+
+    /// Schedules a packet; returns false when it is lost.
+    void Schedule(Packet packet);
+    uint64_t Delay();
+    double NextUnit();
+    void Deliver(Packet& packet);
+
+    uint64_t rng_;
+    LinkConditions conditions_;
+    RoomServer server_;
+    uint64_t now_ = 0;
+    uint64_t seq_ = 0;
+    PeerId nextPeer_ = 1;
+    std::map<PeerId, Endpoint> endpoints_;
+    std::map<std::pair<uint64_t, uint64_t>, Packet> inFlight_;  // (due time, sequence)
+    bool pumping_ = false;
+};
+
+} // namespace kestrel::net
