@@ -261,7 +261,7 @@ ProfileDatabase::Outcome ProfileDatabase::LoadAll(ProfileEntries& out, int& skip
     return {};
 }
 
-ProfileDatabase::Outcome ProfileDatabase::Write(bool clearAll, const ProfileChanges& changes) {
+ProfileDatabase::Outcome ProfileDatabase::Write(bool clearAll, std::span<const ProfileChange> changes) {
     if (!IsWritable()) return {Status::IoError, "the profile file is not open for writing"};
     auto step = [this](sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);
@@ -277,14 +277,16 @@ ProfileDatabase::Outcome ProfileDatabase::Write(bool clearAll, const ProfileChan
     int rc = step(begin_);
     if (rc != SQLITE_DONE) return abandon(rc, "begin");
     if (clearAll && (rc = step(eraseAll_)) != SQLITE_DONE) return abandon(rc, "clear");
-    for (const auto& [key, value] : changes) {
+    for (const ProfileChange& change : changes) {
+        const ProfileValue* value = change.value;
         sqlite3_stmt* stmt = value ? upsert_ : erase_;
-        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        // Every parameter is bound on each use, so old bindings never need clearing.
+        sqlite3_bind_text(stmt, 1, change.key.data(), static_cast<int>(change.key.size()), SQLITE_STATIC);
         if (value) {
             sqlite3_bind_int(stmt, 2, static_cast<int>(TypeOf(*value)));
-            if (auto* i = std::get_if<int32_t>(&*value)) {
+            if (auto* i = std::get_if<int32_t>(value)) {
                 sqlite3_bind_int(stmt, 3, *i);
-            } else if (auto* f = std::get_if<float>(&*value)) {
+            } else if (auto* f = std::get_if<float>(value)) {
                 sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
             } else {
                 const auto& text = std::get<std::string>(*value);
@@ -292,7 +294,6 @@ ProfileDatabase::Outcome ProfileDatabase::Write(bool clearAll, const ProfileChan
             }
         }
         rc = step(stmt);
-        sqlite3_clear_bindings(stmt);
         if (rc != SQLITE_DONE) return abandon(rc, "write");
     }
     rc = step(commit_);

@@ -3,6 +3,7 @@
 // changes as one transaction. Knows nothing of caching or when to flush; ProfileStore decides that.
 #include <chrono>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "platform/store/ProfileValue.h"
@@ -43,9 +44,9 @@ public:
     /// skipped. A Corrupt or IoError outcome means nothing could be read.
     Outcome LoadAll(ProfileEntries& out, int& skipped);
 
-    /// One transaction: first every key removed when clearAll, then each change applied. On failure
-    /// nothing of the batch is stored.
-    Outcome Write(bool clearAll, const ProfileChanges& changes);
+    /// One transaction: first every key removed when clearAll, then each change applied in order.
+    /// On failure nothing of the batch is stored.
+    Outcome Write(bool clearAll, std::span<const ProfileChange> changes);
 
     /// Copies the write-ahead log into the main file when nobody is reading; keeps the log short.
     void Checkpoint();

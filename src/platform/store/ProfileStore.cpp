@@ -1,5 +1,6 @@
 #include "platform/store/ProfileStore.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fmt/format.h>
 #include <system_error>
@@ -76,8 +77,9 @@ ProfileOpenResult ProfileStore::Open(const ProfileStoreOptions& options) {
         // Salvage what the file holds so the player still sees their progress.
         std::error_code ec;
         if (fs::exists(store.file_, ec) && store.db_->OpenReadOnly(store.file_).status == Status::Ok) {
+            ProfileEntries loaded;
             int skipped = 0;
-            if (store.db_->LoadAll(store.entries_, skipped).status != Status::Ok) store.entries_.clear();
+            if (store.db_->LoadAll(loaded, skipped).status == Status::Ok) store.Fill(std::move(loaded));
         }
         store.db_->Close();
         return std::move(result);
@@ -102,12 +104,12 @@ ProfileOpenResult ProfileStore::Open(const ProfileStoreOptions& options) {
     }
 
     ProfileDatabase::Outcome opened = store.db_->Open(store.file_, options.lockWait);
+    ProfileEntries loaded;
     int skipped = 0;
-    if (opened.status == Status::Ok) opened = store.db_->LoadAll(store.entries_, skipped);
+    if (opened.status == Status::Ok) opened = store.db_->LoadAll(loaded, skipped);
 
     if (opened.status == Status::Corrupt) {
         store.db_->Close();
-        store.entries_.clear();
         log::Error("profile {} is damaged ({})", store.file_.string(), opened.message);
         std::string moveError;
         fs::path aside = MoveAside(store.file_, moveError);
@@ -134,6 +136,7 @@ ProfileOpenResult ProfileStore::Open(const ProfileStoreOptions& options) {
     }
     if (skipped > 0)
         log::Warning("profile {}: {} entries hold no valid value and were left out", store.file_.string(), skipped);
+    store.Fill(std::move(loaded));
     return result;
 }
 
@@ -156,8 +159,16 @@ std::string ProfileStore::GetText(std::string_view key, std::string_view fallbac
 }
 
 const ProfileValue* ProfileStore::Find(std::string_view key) const {
-    auto it = entries_.find(key);
-    return it == entries_.end() ? nullptr : &it->second;
+    auto it = cache_.find(key);
+    return it == cache_.end() ? nullptr : &it->second.value;
+}
+
+void ProfileStore::ForEach(const std::function<void(std::string_view, const ProfileValue&)>& visit) const {
+    for (const auto& [key, cached] : cache_) visit(key, cached.value);
+}
+
+void ProfileStore::Fill(ProfileEntries&& loaded) {
+    for (auto& [key, value] : loaded) cache_.emplace(key, Cached{std::move(value), false});
 }
 
 void ProfileStore::SetInt(std::string_view key, int32_t value) { Set(key, value); }
@@ -165,33 +176,38 @@ void ProfileStore::SetFloat(std::string_view key, float value) { Set(key, value)
 void ProfileStore::SetText(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
 
 void ProfileStore::Set(std::string_view key, ProfileValue value) {
-    auto it = entries_.find(key);
-    if (it != entries_.end()) {
-        if (SameValue(it->second, value)) return;
-        it->second = value;
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        it = cache_.emplace(std::string(key), Cached{std::move(value), false}).first;
+        if (!deleted_.empty()) {
+            if (auto gone = deleted_.find(key); gone != deleted_.end()) deleted_.erase(gone);
+        }
     } else {
-        entries_.emplace(std::string(key), value);
+        if (SameValue(it->second.value, value)) return;
+        it->second.value = std::move(value);
     }
-    auto change = changes_.find(key);
-    if (change != changes_.end()) change->second = std::move(value);
-    else changes_.emplace(std::string(key), std::move(value));
+    if (!it->second.dirty) {
+        it->second.dirty = true;
+        dirty_.push_back(it);
+    }
 }
 
-bool ProfileStore::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+bool ProfileStore::HasKey(std::string_view key) const { return cache_.find(key) != cache_.end(); }
 
 bool ProfileStore::DeleteKey(std::string_view key) {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) return false;
-    entries_.erase(it);
-    auto change = changes_.find(key);
-    if (change != changes_.end()) change->second.reset();
-    else changes_.emplace(std::string(key), std::nullopt);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return false;
+    // The listed iterator would dangle once the entry is erased.
+    if (it->second.dirty) std::erase(dirty_, it);
+    deleted_.insert(it->first);
+    cache_.erase(it);
     return true;
 }
 
 void ProfileStore::DeleteAll() {
-    entries_.clear();
-    changes_.clear();
+    cache_.clear();
+    dirty_.clear();
+    deleted_.clear();
     clearAllPending_ = true;
 }
 
@@ -212,13 +228,19 @@ bool ProfileStore::Flush(bool savePoint) {
     auto now = std::chrono::steady_clock::now();
     if (!savePoint && now < retryAfter_) return false;
 
-    ProfileDatabase::Outcome written = db_->Write(clearAllPending_, changes_);
+    batch_.clear();
+    for (const std::string& key : deleted_) batch_.push_back({key, nullptr});
+    for (Cache::iterator it : dirty_) batch_.push_back({it->first, &it->second.value});
+    ProfileDatabase::Outcome written = db_->Write(clearAllPending_, batch_);
+    batch_.clear();
     if (written.status != Status::Ok) {
         ReportWriteFault(written.message);
         retryAfter_ = now + std::chrono::seconds(1);
         return false;
     }
-    changes_.clear();
+    for (Cache::iterator it : dirty_) it->second.dirty = false;
+    dirty_.clear();
+    deleted_.clear();
     clearAllPending_ = false;
     if (faultReported_) {
         log::Info("profile {} is being saved again", file_.string());

@@ -8,9 +8,13 @@
 // Single-threaded: use it from the main thread only.
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/store/ProfileLock.h"
 #include "platform/store/ProfileValue.h"
@@ -72,8 +76,10 @@ public:
     bool DeleteKey(std::string_view key);
     /// Removes every key.
     void DeleteAll();
-    /// Every key and value in key order.
-    const ProfileEntries& Entries() const { return entries_; }
+    /// Calls visit for every key and value, in byte order of the keys.
+    void ForEach(const std::function<void(std::string_view key, const ProfileValue& value)>& visit) const;
+    /// How many keys hold a value.
+    size_t Size() const { return cache_.size(); }
 
     /// Call once at the end of every frame: writes this frame's changes, if any, in one transaction.
     /// After a failed write it waits a second before trying again, so a broken disk costs the frames
@@ -84,7 +90,7 @@ public:
     /// so far is on disk; false when running on the cache only or the write failed.
     bool Save();
 
-    bool HasUnsavedChanges() const { return clearAllPending_ || !changes_.empty(); }
+    bool HasUnsavedChanges() const { return clearAllPending_ || !dirty_.empty() || !deleted_.empty(); }
     /// False when changes cannot reach the disk this session (in-memory, read-only, unreadable file).
     bool IsPersistent() const;
     /// The message for the player about what happened to their profile at open (a damaged file set
@@ -96,10 +102,21 @@ public:
 private:
     ProfileStore();
     bool Flush(bool savePoint);
+    void Fill(ProfileEntries&& loaded);
     void ReportWriteFault(const std::string& message);
 
-    ProfileEntries entries_;
-    ProfileChanges changes_;
+    struct Cached {
+        ProfileValue value;
+        bool dirty = false; // changed since the last successful write, and listed in dirty_
+    };
+    using Cache = std::map<std::string, Cached, std::less<>>;
+
+    // The write path is what every frame pays for, so it allocates nothing in the steady state: a set
+    // marks its cache entry and lists it once; the flush reads values straight from the cache.
+    Cache cache_;
+    std::vector<Cache::iterator> dirty_;
+    std::set<std::string, std::less<>> deleted_; // keys to remove from the file; never also in dirty_
+    std::vector<ProfileChange> batch_;           // reused by every flush
     bool clearAllPending_ = false;
 
     std::unique_ptr<ProfileDatabase> db_; // null or read-only when running on the cache only

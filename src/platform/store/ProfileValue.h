@@ -24,8 +24,11 @@ inline ProfileType TypeOf(const ProfileValue& v) {
 
 /// Every key and its value, in byte order of the keys (keys are case-sensitive).
 using ProfileEntries = std::map<std::string, ProfileValue, std::less<>>;
-/// Writes not yet on disk: the new value of each key, or empty for a deleted key.
-using ProfileChanges = std::map<std::string, std::optional<ProfileValue>, std::less<>>;
+/// One write on its way to disk: the key's new value, or null when the key was deleted.
+struct ProfileChange {
+    std::string_view key;
+    const ProfileValue* value = nullptr;
+};
 
 /// "int", "float" or "text": the names the command line shows and accepts.
 const char* ProfileTypeName(ProfileType type);

@@ -119,7 +119,7 @@ TEST(ProfileFaultTest, DamagedFileIsSetAsideAndAFreshProfileStarts) {
         EXPECT_NE(notice.find(copies[0].filename().string()), std::string::npos) << "names the kept file";
         EXPECT_TRUE(ReadFile(copies[0]) == damaged) << "the old bytes are kept as they were";
 
-        EXPECT_TRUE(opened.store->Entries().empty());
+        EXPECT_TRUE(opened.store->Size() == 0u);
         opened.store->SetInt("Money", 135);
         EXPECT_TRUE(opened.store->Save());
         opened.store.reset();
@@ -167,7 +167,7 @@ TEST(ProfileFaultTest, RowsWithoutAValueOfTheirTypeAreLeftOut) {
     LogCapture log;
     ProfileOpenResult opened = OpenAt(dir.path());
     EXPECT_EQ(opened.status, ProfileOpenStatus::Ready);
-    EXPECT_EQ(opened.store->Entries().size(), 1u);
+    EXPECT_EQ(opened.store->Size(), 1u);
     EXPECT_EQ(opened.store->GetInt("Money"), 7);
     EXPECT_EQ(log.Count("3 entries"), 1);
 }

@@ -128,7 +128,7 @@ TEST(ProfileStoreTest, DeleteAllThenWritesInTheSameFrame) {
         ASSERT_TRUE(store->EndFrame());
     }
     auto store = OpenStore(dir);
-    EXPECT_EQ(store->Entries().size(), 1u);
+    EXPECT_EQ(store->Size(), 1u);
     EXPECT_EQ(store->GetInt("c"), 3);
 }
 
