@@ -25,6 +25,8 @@ struct NavAgentParams {
     float stoppingDistance = 0.0f;
     /// 0 (cheapest) to 3 (best) steering around other agents.
     int avoidanceQuality = 2;
+
+    bool operator==(const NavAgentParams&) const = default;
 };
 
 class NavCrowd {

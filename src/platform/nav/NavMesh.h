@@ -40,6 +40,7 @@ public:
     int TileCount() const;
     int PolygonCount() const;
 
+    /// The Detour side, for src/platform/nav/ and its side-by-side benchmark (see NavMeshImpl.h).
     Impl& Internal() { return *impl_; }
     const Impl& Internal() const { return *impl_; }
 
