@@ -1,5 +1,6 @@
 // 40 agents crossing a 200 x 200 m yard of pillars for 1,000 fixed steps: once through NavCrowd, once
-// straight on DetourCrowd with the same mesh, parameters and destinations. Prints `ratio nav_crowd`.
+// straight on DetourCrowd with the same mesh, parameters and destinations, and once as NavMeshAgent
+// components in a world. Prints `ratio nav_crowd` (crowd layer) and `ratio nav_crowd_world` (all of it).
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 
@@ -9,9 +10,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/nav/NavCrowd.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshImpl.h"
+#include "platform/nav/NavMeshSettings.h"
+#include "platform/nav/Navigation.h"
 
 using namespace kestrel;
 
@@ -82,6 +89,44 @@ double RunOurs(const NavMesh& mesh, float& checksum) {
     return s;
 }
 
+class YardSource final : public NavGeometrySource {
+public:
+    void CollectNavGeometry(World&, LayerMask, NavGeometry& out) override { out.Append(Yard()); }
+};
+
+// The whole component layer: a world of 40 NavMeshAgent objects stepped frame by frame, transforms
+// following their agents. Its own bake of the yard matches the one the other runs share.
+double RunWorld(const NavBakeSettings& bake, float& checksum) {
+    TypeRegistry types;
+    World world(types);
+    YardSource yard;
+    Navigation& nav = world.AddService<Navigation>();
+    nav.AddGeometrySource(yard);
+    auto* settings = world.CreateGameObject("Settings")->AddComponent<NavMeshSettings>();
+    settings->cellSize = bake.cellSize;
+    settings->cellHeight = bake.cellHeight;
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < kAgents; ++i) {
+        GameObject* go = world.CreateGameObject("Agent");
+        go->transform().SetPosition(StartOf(i));
+        agents.push_back(go->AddComponent<NavMeshAgent>());
+    }
+    nav.Rebake(world);
+    world.Frame(0.0f); // starts, outside the timing
+    Points points;
+    float sum = 0.0f;
+    auto start = std::chrono::steady_clock::now();
+    for (int t = 0; t < kTicks; ++t) {
+        for (int i = 0; i < kAgents; ++i)
+            if (Retargets(i, t)) agents[static_cast<size_t>(i)]->SetDestination(points.Next());
+        world.Frame(kStep);
+        for (NavMeshAgent* a : agents) sum += a->transform().position().x + a->velocity().z;
+    }
+    double s = Seconds(start);
+    checksum = sum;
+    return s;
+}
+
 double RunRaw(const NavMesh& mesh, float& checksum) {
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(kAgents, 1.0f, const_cast<dtNavMesh*>(mesh.Internal().mesh.get()));
@@ -140,6 +185,7 @@ double RunRaw(const NavMesh& mesh, float& checksum) {
 } // namespace
 
 int main() {
+    log::SetLevel(log::Level::Warning); // one "baked" line per world run would bury the results
     NavBakeSettings settings;
     settings.cellSize = 0.3f;
     settings.cellHeight = 0.2f;
@@ -152,18 +198,22 @@ int main() {
     std::printf("bake %.1f ms, %d tiles, %d polygons\n", Seconds(bakeStart) * 1e3, mesh->TileCount(),
                 mesh->PolygonCount());
 
-    double ours = 1e30, raw = 1e30;
-    float oursSum = 0.0f, rawSum = 0.0f;
-    // Interleaved so drift in machine load hits both; the fastest of each is the least disturbed.
+    double ours = 1e30, raw = 1e30, inWorld = 1e30;
+    float oursSum = 0.0f, rawSum = 0.0f, worldSum = 0.0f;
+    // Interleaved so drift in machine load hits all; the fastest of each is the least disturbed.
     for (int r = 0; r < kRepeats; ++r) {
         raw = std::min(raw, RunRaw(*mesh, rawSum));
         ours = std::min(ours, RunOurs(*mesh, oursSum));
+        inWorld = std::min(inWorld, RunWorld(settings, worldSum));
     }
-    std::printf("nav_crowd ours %.2f ms, raw %.2f ms for %d agents x %d ticks\n", ours * 1e3, raw * 1e3, kAgents,
-                kTicks);
-    // Equal sums mean both sides moved every agent identically, so the times compare like with like.
-    std::printf("nav_crowd motion checksums ours %.3f raw %.3f%s\n", static_cast<double>(oursSum),
-                static_cast<double>(rawSum), oursSum == rawSum ? "" : " (differ)");
+    std::printf("nav_crowd ours %.2f ms, raw %.2f ms, in a world %.2f ms for %d agents x %d ticks\n", ours * 1e3,
+                raw * 1e3, inWorld * 1e3, kAgents, kTicks);
+    // Equal sums mean every side moved every agent identically, so the times compare like with like.
+    std::printf("nav_crowd motion checksums ours %.3f raw %.3f world %.3f%s\n", static_cast<double>(oursSum),
+                static_cast<double>(rawSum), static_cast<double>(worldSum),
+                oursSum == rawSum && worldSum == rawSum ? "" : " (differ)");
     std::printf("ratio nav_crowd %.3f\n", ours / raw);
+    // The same through NavMeshAgent components in a world (frames, transforms): the cost of the whole layer.
+    std::printf("ratio nav_crowd_world %.3f\n", inWorld / raw);
     return 0;
 }
