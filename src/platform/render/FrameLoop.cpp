@@ -1,0 +1,99 @@
+#include "platform/render/FrameLoop.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/core/Log.h"
+
+namespace kestrel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void ApplyDisplay(Window* window, Renderer& renderer, Display& display, bool& vsync) {
+    if (window) {
+        if (display.Fullscreen() != window->IsFullscreen()) window->SetFullscreen(display.Fullscreen());
+        display.SetFullscreenState(window->IsFullscreen());
+        if (display.Vsync() != vsync) {
+            vsync = display.Vsync();
+            window->SetVsync(vsync);
+        }
+        display.SetScreenSize(window->DrawableSize(), window->NativeSize());
+    }
+    renderer.SetQuality(display.CurrentQuality());
+    renderer.SetOutputSize({display.ScreenWidth(), display.ScreenHeight()}, display.RenderResolution());
+}
+
+} // namespace
+
+int RunFrameLoop(Window* window, Renderer& renderer, Display& display, const LoopHooks& hooks, const LoopOptions& options) {
+    bool vsync = display.Vsync();
+    bool paused = false;
+    int frame = 0;
+    auto last = Clock::now();
+    auto nextFrame = last;
+    ApplyDisplay(window, renderer, display, vsync);
+
+    while (true) {
+        if (window) {
+            WindowEvents ev = window->Poll(hooks.onEvent);
+            if (ev.quit) break;
+            if (options.pauseOnFocusLoss && options.frames == 0) {
+                if (ev.focusLost) paused = true;
+                if (ev.focusGained) paused = false;
+            }
+            if (paused) {
+                // Nothing moves while the game is in the background, and it costs no CPU.
+                window->WaitForEvent(100);
+                last = Clock::now();
+                nextFrame = last;
+                continue;
+            }
+        }
+        ApplyDisplay(window, renderer, display, vsync);
+
+        const int fps = display.TargetFrameRate();
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (options.fixedFrameTime || frame == 0) dt = 1.0 / double(fps > 0 ? fps : 60);
+        // A debugger stop or a long load must not turn into one huge simulation step.
+        dt = std::min(dt, 0.25);
+
+        if (hooks.update) hooks.update(dt);
+        if (hooks.draw) hooks.draw(renderer);
+        if (hooks.drawOverlay && window) hooks.drawOverlay();
+        ++frame;
+
+        const bool lastFrame = options.frames > 0 && frame >= options.frames;
+        if (lastFrame && !options.screenshotPath.empty()) {
+            Image img;
+            std::string error;
+            if (!window || !renderer.ReadPixels(img)) {
+                log::Error("screenshot: nothing was drawn (the {} renderer has no picture)", renderer.Name());
+                return 1;
+            }
+            if (!WritePng(options.screenshotPath, img, &error)) {
+                log::Error("screenshot: {}", error);
+                return 1;
+            }
+            log::Info("screenshot: wrote {} ({}x{}, frame {})", options.screenshotPath, img.width, img.height, frame);
+        }
+        if (window) window->Swap();
+        if (lastFrame || display.QuitRequested() || (hooks.shouldQuit && hooks.shouldQuit())) break;
+
+        // Pace to the target rate; with a frame limit and no window there is nobody to pace for.
+        const bool pace = fps > 0 && !(options.frames > 0 && !window) && !options.fixedFrameTime;
+        if (pace) {
+            nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            auto t = Clock::now();
+            if (nextFrame > t) std::this_thread::sleep_until(nextFrame);
+            else if (t - nextFrame > std::chrono::milliseconds(100)) nextFrame = t; // fell behind: do not sprint
+        }
+    }
+    return 0;
+}
+
+} // namespace kestrel

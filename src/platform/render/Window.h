@@ -1,0 +1,73 @@
+#pragma once
+// The SDL2 window with its GL context. Opening fails cleanly (null plus a reason) when there is no
+// display, so callers can fall back to the null renderer instead of crashing.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/render/CameraMath.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace kestrel {
+
+struct WindowOptions {
+    std::string title = "Kestrel";
+    int width = 1280, height = 720; ///< pixels
+    bool resizable = true;
+    bool fullscreen = false;        ///< desktop-sized borderless full screen
+    bool vsync = true;
+    bool hidden = false;            ///< never shown (screenshots, tests)
+    /// Accept SDL's offscreen driver when no display server is reachable; only wanted when nobody
+    /// needs to see the window (screenshots).
+    bool allowOffscreen = false;
+    bool preferEs = false;          ///< try an OpenGL ES 3.0 context before GL 3.3 core
+};
+
+struct WindowEvents {
+    bool quit = false;
+    bool resized = false;
+    bool focusLost = false;
+    bool focusGained = false;
+};
+
+class Window {
+public:
+    /// Null with `error` set ("no display", "no OpenGL 3.3 or ES 3.0 context: ...").
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Drains the event queue: F11 toggles full screen here, every event also goes to `forward`
+    /// (input backends, the UI).
+    WindowEvents Poll(const std::function<void(const SDL_Event&)>& forward = {});
+    /// Waits up to `ms` for an event; used while paused so an unfocused game sleeps.
+    void WaitForEvent(int ms);
+    void Swap();
+
+    PixelSize DrawableSize() const;
+    /// Size of the desktop the window is on.
+    PixelSize NativeSize() const;
+    void SetFullscreen(bool on);
+    bool IsFullscreen() const { return fullscreen_; }
+    void SetVsync(bool on);
+    bool HasFocus() const;
+    void SetTitle(const std::string& title);
+    /// Hides the cursor and reports relative motion (mouse look).
+    void SetMouseCaptured(bool captured);
+    const char* VideoDriver() const;
+    bool IsEs() const { return es_; }
+    SDL_Window* Native() const { return window_; }
+    void* GlContext() const { return context_; }
+
+private:
+    Window() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool fullscreen_ = false;
+    bool es_ = false;
+};
+
+} // namespace kestrel
