@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Component.h"
+
+namespace kestrel {
+
+template <class T> class TypeInfo;
+class AudioService;
+
+/// Plays clips from the world's AudioService at this object's position. Without an AudioService in
+/// the world it does nothing, so gameplay runs the same with or without sound.
+class AudioSource final : public Component {
+public:
+    std::string clip;             ///< stock or loaded clip name ("Shot/Rifle")
+    std::string group = "Effects"; ///< mixer group
+    float volume = 1.0f;          ///< 0..1
+    float pitch = 1.0f;           ///< playback speed factor
+    bool loop = false;
+    bool playOnAwake = false; ///< start playing `clip` whenever the component is enabled
+    float spatialBlend = 0.0f; ///< 0 = flat, 1 = fully positional
+    float minDistance = 1.0f;  ///< metres
+    float maxDistance = 500.0f; ///< metres
+
+    static void Reflect(TypeInfo<AudioSource>& t);
+
+    /// Plays `clip` from the start (restarting it if it was playing).
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+    /// Plays another clip once over whatever this source plays; `volumeScale` multiplies `volume`.
+    void PlayOneShot(const std::string& clipName, float volumeScale = 1.0f);
+    /// The mixer source behind this component; 0 until it first plays.
+    SourceId sourceId() const { return id_; }
+
+    /// Copies the fields and the object's position into the mixer (the service calls it each frame).
+    void PushSettings(AudioService& service);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void PlayOneShotByName(const std::string& clipName) { PlayOneShot(clipName); }
+    AudioService* Audio() const;
+    /// The mixer source, created on first use; 0 without a service.
+    SourceId Ensure(AudioService& service);
+
+    SourceId id_ = 0;
+    std::string loadedName_;
+    ClipPtr loaded_;
+};
+
+} // namespace kestrel

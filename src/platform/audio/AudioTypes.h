@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kestrel {
+
+class TypeRegistry;
+
+/// Registers the audio components (AudioSource, AudioListener, SoundCheck) for scene data.
+void RegisterAudioTypes(TypeRegistry& types);
+
+} // namespace kestrel
