@@ -1,0 +1,900 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace kestrel::physics {
+namespace {
+
+btTransform CenterOffset(const ShapeDesc& s) { return btTransform(btQuaternion::getIdentity(), ToBt(s.center)); }
+
+bool FinitePose(const Vec3& p, const Quat& q) { return p.IsFinite() && q.IsFinite(); }
+
+/// Bullet normalises rotations itself; passing them unchanged keeps our results bit-equal to its own.
+/// Only a zero rotation, which it would divide by, is replaced.
+Quat SafeRotation(const Quat& q) { return Quat::Dot(q, q) < 1e-12f ? Quat::Identity() : q; }
+
+template <class Rec> uint32_t Allocate(std::vector<Rec>& recs, std::vector<uint32_t>& freeList) {
+    uint32_t index;
+    if (!freeList.empty()) {
+        index = freeList.back();
+        freeList.pop_back();
+    } else {
+        index = uint32_t(recs.size());
+        recs.emplace_back();
+    }
+    Rec& r = recs[index];
+    uint32_t gen = r.generation + 1;
+    r = Rec{};
+    r.generation = gen == 0 ? 1 : gen;
+    r.alive = true;
+    return index;
+}
+
+/// Bullet's damping is a fraction lost per second; drag divides speed by (1 + drag * dt) each step.
+float DragToDamping(float drag, float dt) {
+    if (!(drag > 0.0f)) return 0.0f;
+    float perStep = 1.0f / (1.0f + drag * dt);
+    return Clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+} // namespace
+
+// Impl ------------------------------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(s) {
+    if (!(settings.fixedDelta > 0.0f) || !std::isfinite(settings.fixedDelta)) {
+        Warn("fixed delta {} is not positive; using 0.02 s", settings.fixedDelta);
+        settings.fixedDelta = 0.02f;
+    }
+    world.setGravity(ToBt(settings.gravity));
+    world.getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
+    // Static colliders only change bounds when moved, and then we update them ourselves.
+    world.setForceUpdateAllAabbs(false);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+    queryObject.setCollisionShape(&querySphere);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (JointRec& j : joints)
+        if (j.constraint) world.removeConstraint(j.constraint.get());
+    for (BodyRec& b : bodies)
+        if (b.inWorld) world.removeRigidBody(b.rb.get());
+    for (ColliderRec& c : colliders)
+        if (c.objectInWorld) world.removeCollisionObject(c.object.get());
+}
+
+ColliderRec* PhysicsWorld::Impl::Col(ColliderId id, const char* op) {
+    if (id.index < colliders.size() && colliders[id.index].alive && colliders[id.index].generation == id.generation)
+        return &colliders[id.index];
+    Warn("{} on a destroyed or unknown collider", op);
+    return nullptr;
+}
+
+const ColliderRec* PhysicsWorld::Impl::Col(ColliderId id) const {
+    if (id.index < colliders.size() && colliders[id.index].alive && colliders[id.index].generation == id.generation)
+        return &colliders[id.index];
+    return nullptr;
+}
+
+BodyRec* PhysicsWorld::Impl::Body(BodyId id, const char* op) {
+    if (id.index < bodies.size() && bodies[id.index].alive && bodies[id.index].generation == id.generation)
+        return &bodies[id.index];
+    Warn("{} on a destroyed or unknown body", op);
+    return nullptr;
+}
+
+const BodyRec* PhysicsWorld::Impl::Body(BodyId id) const {
+    if (id.index < bodies.size() && bodies[id.index].alive && bodies[id.index].generation == id.generation)
+        return &bodies[id.index];
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::RemoveStandaloneFromWorld(ColliderRec& c) {
+    if (!c.objectInWorld) return;
+    world.removeCollisionObject(c.object.get());
+    c.objectInWorld = false;
+}
+
+void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& c) {
+    if (!c.object) return;
+    btTransform owner = c.body >= 0 ? bodies[size_t(c.body)].ownerPose * c.local : c.ownerPose;
+    c.object->setWorldTransform(owner * CenterOffset(c.shape));
+    c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
+    if (c.objectInWorld) world.updateSingleAabb(c.object.get());
+}
+
+/// Puts the collider's own Bullet object in the world when it needs one (standalone, or a trigger
+/// following a body) and takes it out otherwise.
+void PhysicsWorld::Impl::DoRefreshStandalone(uint32_t index) {
+    ColliderRec& c = colliders[index];
+    RemoveStandaloneFromWorld(c);
+    bool needsObject = c.alive && c.enabled && !c.IsSolidPartOfBody();
+    if (!needsObject) return;
+    if (!c.object) c.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *c.object;
+    o.setCollisionShape(c.btShape.get());
+    int flags = c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    if (c.body >= 0) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        o.setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        // Static things sleep, so pairs with sleeping bodies cost nothing.
+        o.forceActivationState(ISLAND_SLEEPING);
+    }
+    o.setCollisionFlags(flags);
+    o.setUserIndex(int(index));
+    o.setUserIndex2(c.body);
+    ApplyMaterial(o, c.material);
+    PlaceStandalone(c);
+    world.addCollisionObject(&o, int(1u << c.layer), int(layers.CollisionMask(c.layer)));
+    c.objectInWorld = true;
+}
+
+void PhysicsWorld::Impl::SetBodyInWorld(BodyRec& b, bool inWorld) {
+    if (b.inWorld == inWorld) return;
+    if (inWorld) {
+        uint32_t group = 0, mask = 0;
+        for (uint32_t ci : b.colliders) {
+            const ColliderRec& c = colliders[ci];
+            if (!c.IsSolidPartOfBody()) continue;
+            group |= 1u << c.layer;
+            mask |= layers.CollisionMask(c.layer);
+        }
+        world.addRigidBody(b.rb.get(), int(group), int(mask));
+        // Bullet hands every added body the world's gravity.
+        if (!b.desc.useGravity) b.rb->setGravity(btVector3(0, 0, 0));
+    } else {
+        world.removeRigidBody(b.rb.get());
+    }
+    b.inWorld = inWorld;
+}
+
+void PhysicsWorld::Impl::ApplyBodyMotion(BodyRec& b) {
+    btRigidBody& rb = *b.rb;
+    const BodyDesc& d = b.desc;
+    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (d.isKinematic) {
+        // Zero mass marks the body static in Bullet; clear that again so kinematic pairs are kept.
+        rb.setMassProps(0.0f, btVector3(0, 0, 0));
+        rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        const btCollisionShape* shape = rb.getCollisionShape();
+        if (b.solidCount > 0) shape->calculateLocalInertia(d.mass, inertia);
+        else inertia = btVector3(1, 1, 1) * (0.1f * d.mass); // a 0.5 m ball, so shapeless bodies still turn
+        rb.setMassProps(d.mass, inertia);
+        rb.setCollisionFlags(flags);
+        if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+    }
+    rb.updateInertiaTensor();
+    rb.setDamping(DragToDamping(d.drag, settings.fixedDelta), DragToDamping(d.angularDrag, settings.fixedDelta));
+    rb.setLinearFactor(btVector3(d.freeze & kFreezePositionX ? 0.0f : 1.0f, d.freeze & kFreezePositionY ? 0.0f : 1.0f,
+                                 d.freeze & kFreezePositionZ ? 0.0f : 1.0f));
+    rb.setAngularFactor(btVector3(d.freeze & kFreezeRotationX ? 0.0f : 1.0f, d.freeze & kFreezeRotationY ? 0.0f : 1.0f,
+                                  d.freeze & kFreezeRotationZ ? 0.0f : 1.0f));
+    rb.setFlags(d.useGravity ? rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(d.useGravity ? world.getGravity() : btVector3(0, 0, 0));
+    rb.setSleepingThresholds(settings.sleepLinearSpeed, settings.sleepAngularSpeed);
+}
+
+void PhysicsWorld::Impl::DoRebuildBody(uint32_t index) {
+    BodyRec& b = bodies[index];
+    btRigidBody& rb = *b.rb;
+    bool wasInWorld = b.inWorld;
+    SetBodyInWorld(b, false);
+
+    std::vector<uint32_t> solids;
+    for (uint32_t ci : b.colliders) {
+        colliders[ci].childIndex = -1;
+        if (colliders[ci].IsSolidPartOfBody()) solids.push_back(ci);
+    }
+    b.solidCount = int(solids.size());
+    b.compound.reset();
+    btCollisionShape* shape = &emptyShape;
+    b.offset = btTransform::getIdentity();
+    int userIndex = -1;
+    PhysicMaterial material;
+    if (solids.size() == 1) {
+        ColliderRec& c = colliders[solids[0]];
+        shape = c.btShape.get();
+        b.offset = c.local * CenterOffset(c.shape);
+        c.childIndex = 0;
+        userIndex = int(solids[0]);
+        material = c.material;
+    } else if (solids.size() > 1) {
+        // A linear child list: bodies have few colliders, and a tree would allocate per query.
+        b.compound = std::make_unique<btCompoundShape>(false, int(solids.size()));
+        for (uint32_t ci : solids) {
+            ColliderRec& c = colliders[ci];
+            c.childIndex = b.compound->getNumChildShapes();
+            b.compound->addChildShape(c.local * CenterOffset(c.shape), c.btShape.get());
+        }
+        shape = b.compound.get();
+        material = colliders[solids[0]].material;
+    }
+    rb.setCollisionShape(shape);
+    rb.setUserIndex(userIndex);
+    rb.setUserIndex2(int(index));
+    ApplyMaterial(rb, material);
+    btTransform pose = b.ownerPose * b.offset;
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    b.lastGood = pose;
+    ApplyBodyMotion(b);
+    if (wasInWorld || b.alive) SetBodyInWorld(b, true);
+    for (uint32_t ci : b.colliders) DoRefreshStandalone(ci);
+}
+
+void PhysicsWorld::Impl::UpdateFollowers(const BodyRec& b) {
+    for (uint32_t ci : b.colliders) {
+        ColliderRec& c = colliders[ci];
+        if (c.objectInWorld) PlaceStandalone(c);
+    }
+}
+
+void PhysicsWorld::Impl::PlaceBody(BodyRec& b, const btTransform& owner, bool kinematicMove) {
+    b.ownerPose = owner;
+    btTransform pose = owner * b.offset;
+    btRigidBody& rb = *b.rb;
+    rb.setWorldTransform(pose);
+    // A kinematic move keeps the old interpolation pose, so Bullet derives the push velocity from it.
+    if (!kinematicMove) rb.setInterpolationWorldTransform(pose);
+    if (b.inWorld) world.updateSingleAabb(&rb);
+    rb.activate(true);
+    b.lastGood = pose;
+    b.movedByCaller = true;
+    UpdateFollowers(b);
+}
+
+void PhysicsWorld::Impl::RefreshAllFilters() {
+    for (uint32_t i = 0; i < colliders.size(); ++i)
+        if (colliders[i].alive && colliders[i].objectInWorld) QueueCollider(i);
+    for (uint32_t i = 0; i < bodies.size(); ++i)
+        if (bodies[i].alive && bodies[i].inWorld) {
+            SetBodyInWorld(bodies[i], false);
+            SetBodyInWorld(bodies[i], true);
+        }
+}
+
+void PhysicsWorld::Impl::ReleaseShapes(uint32_t index) {
+    BodyRec& b = bodies[index];
+    SetBodyInWorld(b, false);
+    b.rb->setCollisionShape(&emptyShape);
+    b.compound.reset();
+    QueueBody(index);
+}
+
+void PhysicsWorld::Impl::QueueBody(uint32_t index) {
+    BodyRec& b = bodies[index];
+    if (b.queued) return;
+    b.queued = true;
+    pending.push_back({true, index});
+}
+
+void PhysicsWorld::Impl::QueueCollider(uint32_t index) {
+    ColliderRec& c = colliders[index];
+    if (c.queued) return;
+    c.queued = true;
+    pending.push_back({false, index});
+}
+
+void PhysicsWorld::Impl::Flush() {
+    // In the order things were changed, so Bullet sees objects in creation order.
+    for (size_t i = 0; i < pending.size(); ++i) {
+        auto [isBody, index] = pending[i];
+        if (isBody) {
+            if (!bodies[index].queued) continue;
+            bodies[index].queued = false;
+            if (bodies[index].alive) DoRebuildBody(index);
+        } else {
+            if (!colliders[index].queued) continue;
+            colliders[index].queued = false;
+            if (colliders[index].alive) DoRefreshStandalone(index);
+        }
+    }
+    pending.clear();
+}
+
+// PhysicsWorld: settings and layers ------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : impl_(std::make_unique<Impl>(settings)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+const PhysicsSettings& PhysicsWorld::settings() const { return impl_->settings; }
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+    if (!gravity.IsFinite()) {
+        Warn("gravity ({}, {}, {}) is not finite; ignored", gravity.x, gravity.y, gravity.z);
+        return;
+    }
+    impl_->settings.gravity = gravity;
+    impl_->world.setGravity(ToBt(gravity));
+    for (BodyRec& b : impl_->bodies)
+        if (b.alive && b.desc.useGravity && !b.desc.isKinematic) {
+            b.rb->setGravity(ToBt(gravity));
+            b.rb->activate(true);
+        }
+}
+
+const PhysicsLayers& PhysicsWorld::layers() const { return impl_->layers; }
+
+void PhysicsWorld::SetLayers(const PhysicsLayers& layers) {
+    impl_->layers = layers;
+    impl_->RefreshAllFilters();
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    impl_->layers.SetCollides(a, b, collide);
+    impl_->RefreshAllFilters();
+}
+
+// Colliders -------------------------------------------------------------------------------------------
+
+ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
+    Impl& w = *impl_;
+    uint32_t index = Allocate(w.colliders, w.freeColliders);
+    ColliderRec& c = w.colliders[index];
+    c.shape = desc.shape;
+    c.objectId = desc.objectId;
+    c.name = desc.name;
+    c.layer = int8_t(desc.layer);
+    if (desc.layer < 0 || desc.layer > 31) {
+        Warn("collider of '{}' (object {}) has layer {}; using 0", c.name, c.objectId, desc.layer);
+        c.layer = 0;
+    }
+    c.isTrigger = desc.isTrigger;
+    c.enabled = desc.enabled;
+    c.material = desc.material;
+    if (FinitePose(desc.position, desc.rotation)) {
+        c.ownerPose = ToBt(desc.position, SafeRotation(desc.rotation));
+    } else {
+        Warn("collider of '{}' (object {}) created at a non-finite pose; placed at the origin", c.name, c.objectId);
+    }
+    w.BuildColliderShape(c, false);
+    w.QueueCollider(index);
+    return w.ColliderHandle(index);
+}
+
+void PhysicsWorld::DestroyCollider(ColliderId id) {
+    Impl& w = *impl_;
+    ColliderRec* c = w.Col(id, "DestroyCollider");
+    if (!c) return;
+    if (c->body >= 0) {
+        uint32_t body = uint32_t(c->body);
+        DetachCollider(id);
+        w.ReleaseShapes(body); // Bullet must not hold the shape freed below
+    }
+    w.DropPairsOf(id.index);
+    w.RemoveStandaloneFromWorld(*c);
+    c->object.reset();
+    c->btShape.reset();
+    c->meshInterface.reset();
+    c->meshKeepAlive.reset();
+    c->shape = {};
+    c->alive = false;
+    w.freeColliders.push_back(id.index);
+}
+
+bool PhysicsWorld::IsAlive(ColliderId id) const { return impl_->Col(id) != nullptr; }
+
+void PhysicsWorld::SetColliderPose(ColliderId id, const Vec3& position, const Quat& rotation) {
+    Impl& w = *impl_;
+    ColliderRec* c = w.Col(id, "SetColliderPose");
+    if (!c) return;
+    if (!FinitePose(position, rotation)) {
+        Warn("collider of '{}' (object {}) moved to a non-finite pose; ignored", c->name, c->objectId);
+        return;
+    }
+    if (c->body >= 0) return; // follows its body
+    c->ownerPose = ToBt(position, SafeRotation(rotation));
+    w.PlaceStandalone(*c);
+    if (c->object) w.jumped.push_back(c->object.get());
+}
+
+void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
+    Impl& w = *impl_;
+    ColliderRec* c = w.Col(id, "SetColliderEnabled");
+    if (!c || c->enabled == enabled) return;
+    c->enabled = enabled;
+    w.DropPairsOf(id.index);
+    if (c->body >= 0 && !c->isTrigger) w.QueueBody(uint32_t(c->body));
+    else w.QueueCollider(id.index);
+}
+
+void PhysicsWorld::SetColliderTrigger(ColliderId id, bool isTrigger) {
+    Impl& w = *impl_;
+    ColliderRec* c = w.Col(id, "SetColliderTrigger");
+    if (!c || c->isTrigger == isTrigger) return;
+    c->isTrigger = isTrigger;
+    w.DropPairsOf(id.index);
+    if (c->body >= 0) w.QueueBody(uint32_t(c->body));
+    else w.QueueCollider(id.index);
+}
+
+void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
+    Impl& w = *impl_;
+    ColliderRec* c = w.Col(id, "SetColliderLayer");
+    if (!c || c->layer == layer) return;
+    if (layer < 0 || layer > 31) {
+        Warn("collider of '{}' (object {}) moved to layer {}; ignored", c->name, c->objectId, layer);
+        return;
+    }
+    c->layer = int8_t(layer);
+    // Re-adding gives the broadphase the new filter and forgets pairs the new layer may not have.
+    if (c->IsSolidPartOfBody()) {
+        BodyRec& b = w.bodies[size_t(c->body)];
+        w.SetBodyInWorld(b, false);
+        w.SetBodyInWorld(b, true);
+    } else {
+        w.QueueCollider(id.index);
+    }
+}
+
+void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
+    Impl& w = *impl_;
+    ColliderRec* c = w.Col(id, "SetColliderShape");
+    if (!c) return;
+    w.DropPairsOf(id.index);
+    w.RemoveStandaloneFromWorld(*c);
+    if (c->body >= 0) w.ReleaseShapes(uint32_t(c->body));
+    c->shape = shape;
+    w.BuildColliderShape(*c, c->body >= 0);
+    if (c->body >= 0) w.QueueBody(uint32_t(c->body));
+    else w.QueueCollider(id.index);
+}
+
+void PhysicsWorld::SetColliderMaterial(ColliderId id, const PhysicMaterial& material) {
+    Impl& w = *impl_;
+    ColliderRec* c = w.Col(id, "SetColliderMaterial");
+    if (!c) return;
+    c->material = material;
+    if (c->object) w.ApplyMaterial(*c->object, material);
+    if (c->IsSolidPartOfBody() && c->childIndex == 0) w.ApplyMaterial(*w.bodies[size_t(c->body)].rb, material);
+}
+
+uint64_t PhysicsWorld::ColliderObject(ColliderId id) const {
+    const ColliderRec* c = impl_->Col(id);
+    return c ? c->objectId : 0;
+}
+int PhysicsWorld::ColliderLayer(ColliderId id) const {
+    const ColliderRec* c = impl_->Col(id);
+    return c ? c->layer : -1;
+}
+bool PhysicsWorld::IsTrigger(ColliderId id) const {
+    const ColliderRec* c = impl_->Col(id);
+    return c && c->isTrigger;
+}
+bool PhysicsWorld::IsEnabled(ColliderId id) const {
+    const ColliderRec* c = impl_->Col(id);
+    return c && c->enabled;
+}
+BodyId PhysicsWorld::ColliderBody(ColliderId id) const {
+    const ColliderRec* c = impl_->Col(id);
+    return c ? impl_->BodyHandle(c->body) : BodyId{};
+}
+
+Bounds PhysicsWorld::ColliderBounds(ColliderId id) const {
+    Impl& w = *impl_;
+    w.Flush();
+    const ColliderRec* c = w.Col(id);
+    if (!c || !c->enabled) return {};
+    btTransform t;
+    if (c->IsSolidPartOfBody()) {
+        const BodyRec& b = w.bodies[size_t(c->body)];
+        t = b.rb->getWorldTransform() * b.offset.inverse() * c->local * CenterOffset(c->shape);
+    } else if (c->object) {
+        t = c->object->getWorldTransform();
+    } else {
+        return {};
+    }
+    btVector3 lo, hi;
+    c->btShape->getAabb(t, lo, hi);
+    Bounds out;
+    out.center = FromBt((lo + hi) * 0.5f);
+    out.extents = FromBt((hi - lo) * 0.5f);
+    return out;
+}
+
+// Bodies ----------------------------------------------------------------------------------------------
+
+BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
+    Impl& w = *impl_;
+    uint32_t index = Allocate(w.bodies, w.freeBodies);
+    BodyRec& b = w.bodies[index];
+    b.desc = desc;
+    if (!(desc.mass > 0.0f) || !std::isfinite(desc.mass)) {
+        Warn("body of '{}' (object {}) has mass {}; using 1 kg", desc.name, desc.objectId, desc.mass);
+        b.desc.mass = 1.0f;
+    }
+    if (!std::isfinite(desc.drag) || desc.drag < 0.0f) b.desc.drag = 0.0f;
+    if (!std::isfinite(desc.angularDrag) || desc.angularDrag < 0.0f) b.desc.angularDrag = 0.0f;
+    if (FinitePose(desc.position, desc.rotation)) {
+        b.ownerPose = ToBt(desc.position, SafeRotation(desc.rotation));
+    } else {
+        Warn("body of '{}' (object {}) created at a non-finite pose; placed at the origin", desc.name, desc.objectId);
+    }
+    b.prevOwnerPose = b.ownerPose;
+    btRigidBody::btRigidBodyConstructionInfo info(b.desc.mass, nullptr, &w.emptyShape);
+    b.rb = std::make_unique<btRigidBody>(info);
+    w.QueueBody(index);
+    return w.BodyHandle(int32_t(index));
+}
+
+void PhysicsWorld::DestroyBody(BodyId id) {
+    Impl& w = *impl_;
+    BodyRec* b = w.Body(id, "DestroyBody");
+    if (!b) return;
+    w.DestroyJointsOf(int32_t(id.index));
+    std::vector<uint32_t> attached = b->colliders;
+    btTransform owner = b->ownerPose;
+    w.SetBodyInWorld(*b, false);
+    for (uint32_t ci : attached) {
+        ColliderRec& c = w.colliders[ci];
+        w.DropPairsOf(ci);
+        w.RemoveStandaloneFromWorld(c);
+        c.ownerPose = owner * c.local;
+        c.body = -1;
+        c.local = btTransform::getIdentity();
+        if (c.shape.type == ShapeType::Mesh) w.BuildColliderShape(c, false);
+        w.QueueCollider(ci);
+    }
+    b->colliders.clear();
+    b->compound.reset();
+    b->rb.reset();
+    b->alive = false;
+    w.freeBodies.push_back(id.index);
+}
+
+bool PhysicsWorld::IsAlive(BodyId id) const { return impl_->Body(id) != nullptr; }
+
+void PhysicsWorld::AttachCollider(ColliderId collider, BodyId body, const Vec3& localPosition,
+                                  const Quat& localRotation) {
+    Impl& w = *impl_;
+    ColliderRec* c = w.Col(collider, "AttachCollider");
+    BodyRec* b = w.Body(body, "AttachCollider");
+    if (!c || !b) return;
+    if (!FinitePose(localPosition, localRotation)) {
+        Warn("collider of '{}' (object {}) attached at a non-finite pose; ignored", c->name, c->objectId);
+        return;
+    }
+    if (c->body >= 0) DetachCollider(collider);
+    c = &w.colliders[collider.index];
+    w.DropPairsOf(collider.index);
+    w.RemoveStandaloneFromWorld(*c);
+    c->body = int32_t(body.index);
+    c->local = ToBt(localPosition, SafeRotation(localRotation));
+    if (c->shape.type == ShapeType::Mesh) w.BuildColliderShape(*c, true);
+    w.bodies[body.index].colliders.push_back(collider.index);
+    w.QueueBody(body.index);
+}
+
+void PhysicsWorld::DetachCollider(ColliderId collider) {
+    Impl& w = *impl_;
+    ColliderRec* c = w.Col(collider, "DetachCollider");
+    if (!c || c->body < 0) return;
+    uint32_t bi = uint32_t(c->body);
+    BodyRec& b = w.bodies[bi];
+    w.DropPairsOf(collider.index);
+    w.RemoveStandaloneFromWorld(*c);
+    b.colliders.erase(std::find(b.colliders.begin(), b.colliders.end(), collider.index));
+    c->ownerPose = b.ownerPose * c->local;
+    c->body = -1;
+    c->local = btTransform::getIdentity();
+    if (c->shape.type == ShapeType::Mesh) w.BuildColliderShape(*c, false);
+    w.QueueBody(bi);
+    w.QueueCollider(collider.index);
+}
+
+Pose PhysicsWorld::GetBodyPose(BodyId id) const {
+    const BodyRec* b = impl_->Body(id);
+    return b ? FromBt(b->ownerPose) : Pose{};
+}
+
+Pose PhysicsWorld::GetInterpolatedPose(BodyId id, float alpha) const {
+    const BodyRec* b = impl_->Body(id);
+    if (!b) return {};
+    if (!b->desc.interpolate) return FromBt(b->ownerPose);
+    float t = Clamp01(std::isfinite(alpha) ? alpha : 1.0f);
+    Pose from = FromBt(b->prevOwnerPose), to = FromBt(b->ownerPose);
+    return {Vec3::LerpUnclamped(from.position, to.position, t), Quat::Slerp(from.rotation, to.rotation, t)};
+}
+
+void PhysicsWorld::TeleportBody(BodyId id, const Vec3& position, const Quat& rotation) {
+    Impl& w = *impl_;
+    BodyRec* b = w.Body(id, "TeleportBody");
+    if (!b) return;
+    if (!FinitePose(position, rotation)) {
+        Warn("body of '{}' (object {}) teleported to a non-finite pose; ignored", b->desc.name, b->desc.objectId);
+        return;
+    }
+    w.PlaceBody(*b, ToBt(position, SafeRotation(rotation)), false);
+    b->prevOwnerPose = b->ownerPose; // a teleport is not drawn as motion
+    w.jumped.push_back(b->rb.get());
+}
+
+void PhysicsWorld::MoveBody(BodyId id, const Vec3& position, const Quat& rotation) {
+    Impl& w = *impl_;
+    BodyRec* b = w.Body(id, "MoveBody");
+    if (!b) return;
+    if (!FinitePose(position, rotation)) {
+        Warn("body of '{}' (object {}) moved to a non-finite pose; ignored", b->desc.name, b->desc.objectId);
+        return;
+    }
+    w.PlaceBody(*b, ToBt(position, SafeRotation(rotation)), b->desc.isKinematic);
+}
+
+Vec3 PhysicsWorld::GetVelocity(BodyId id) const {
+    const BodyRec* b = impl_->Body(id);
+    return b ? FromBt(b->rb->getLinearVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::SetVelocity(BodyId id, const Vec3& v) {
+    BodyRec* b = impl_->Body(id, "SetVelocity");
+    if (!b) return;
+    if (!v.IsFinite()) {
+        Warn("body of '{}' (object {}) given a non-finite velocity; ignored", b->desc.name, b->desc.objectId);
+        return;
+    }
+    if (b->desc.isKinematic) return;
+    b->rb->setLinearVelocity(ToBt(v) * b->rb->getLinearFactor());
+    b->rb->activate(true);
+}
+
+Vec3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
+    const BodyRec* b = impl_->Body(id);
+    return b ? FromBt(b->rb->getAngularVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::SetAngularVelocity(BodyId id, const Vec3& v) {
+    BodyRec* b = impl_->Body(id, "SetAngularVelocity");
+    if (!b) return;
+    if (!v.IsFinite()) {
+        Warn("body of '{}' (object {}) given a non-finite angular velocity; ignored", b->desc.name, b->desc.objectId);
+        return;
+    }
+    if (b->desc.isKinematic) return;
+    b->rb->setAngularVelocity(ToBt(v) * b->rb->getAngularFactor());
+    b->rb->activate(true);
+}
+
+Vec3 PhysicsWorld::GetPointVelocity(BodyId id, const Vec3& p) const {
+    impl_->Flush();
+    const BodyRec* b = impl_->Body(id);
+    if (!b || !p.IsFinite()) return {};
+    return FromBt(b->rb->getVelocityInLocalPoint(ToBt(p) - b->rb->getCenterOfMassPosition()));
+}
+
+void PhysicsWorld::AddForceAtPosition(BodyId id, const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
+    impl_->Flush(); // the centre of mass moves with the colliders
+    BodyRec* b = impl_->Body(id, "AddForce");
+    if (!b) return;
+    if (!force.IsFinite() || !worldPoint.IsFinite()) {
+        Warn("body of '{}' (object {}) given a non-finite force; ignored", b->desc.name, b->desc.objectId);
+        return;
+    }
+    if (b->desc.isKinematic) return;
+    btRigidBody& rb = *b->rb;
+    btVector3 f = ToBt(force);
+    btVector3 rel = ToBt(worldPoint) - rb.getCenterOfMassPosition();
+    float mass = b->desc.mass;
+    switch (mode) {
+    case ForceMode::Force: rb.applyForce(f, rel); break;
+    case ForceMode::Acceleration: rb.applyForce(f * mass, rel); break;
+    case ForceMode::Impulse: rb.applyImpulse(f, rel); break;
+    case ForceMode::VelocityChange: rb.applyImpulse(f * mass, rel); break;
+    }
+    rb.activate(true);
+}
+
+void PhysicsWorld::AddForce(BodyId id, const Vec3& force, ForceMode mode) {
+    impl_->Flush();
+    const BodyRec* b = impl_->Body(id);
+    if (!b) {
+        impl_->Body(id, "AddForce");
+        return;
+    }
+    AddForceAtPosition(id, force, FromBt(b->rb->getCenterOfMassPosition()), mode);
+}
+
+void PhysicsWorld::AddTorque(BodyId id, const Vec3& torque, ForceMode mode) {
+    impl_->Flush();
+    BodyRec* b = impl_->Body(id, "AddTorque");
+    if (!b) return;
+    if (!torque.IsFinite()) {
+        Warn("body of '{}' (object {}) given a non-finite torque; ignored", b->desc.name, b->desc.objectId);
+        return;
+    }
+    if (b->desc.isKinematic) return;
+    btRigidBody& rb = *b->rb;
+    btVector3 t = ToBt(torque);
+    // Mass-independent modes scale by the inertia so every body turns alike.
+    btVector3 inertia = rb.getLocalInertia();
+    btVector3 scaled = t * ((inertia.x() + inertia.y() + inertia.z()) / 3.0f);
+    switch (mode) {
+    case ForceMode::Force: rb.applyTorque(t); break;
+    case ForceMode::Acceleration: rb.applyTorque(scaled); break;
+    case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
+    case ForceMode::VelocityChange: rb.applyTorqueImpulse(scaled); break;
+    }
+    rb.activate(true);
+}
+
+void PhysicsWorld::AddExplosionForce(BodyId id, float force, const Vec3& position, float radius,
+                                     float upwardsModifier, ForceMode mode) {
+    impl_->Flush();
+    BodyRec* b = impl_->Body(id, "AddExplosionForce");
+    if (!b) return;
+    if (!std::isfinite(force) || !position.IsFinite() || !std::isfinite(radius) || !std::isfinite(upwardsModifier)) {
+        Warn("body of '{}' (object {}) given a non-finite explosion; ignored", b->desc.name, b->desc.objectId);
+        return;
+    }
+    Vec3 center = FromBt(b->rb->getCenterOfMassPosition());
+    Vec3 origin = position - Vec3::Up() * upwardsModifier;
+    Vec3 d = center - origin;
+    float dist = d.Magnitude();
+    if (radius > 0.0f && Vec3::Distance(center, position) > radius) return;
+    float falloff = radius > 0.0f ? 1.0f - Clamp01(dist / radius) : 1.0f;
+    Vec3 dir = dist > 1e-5f ? d / dist : Vec3::Up();
+    AddForce(id, dir * (force * falloff), mode);
+}
+
+float PhysicsWorld::Mass(BodyId id) const {
+    const BodyRec* b = impl_->Body(id);
+    return b ? b->desc.mass : 0.0f;
+}
+
+void PhysicsWorld::SetMass(BodyId id, float kg) {
+    BodyRec* b = impl_->Body(id, "SetMass");
+    if (!b) return;
+    if (!(kg > 0.0f) || !std::isfinite(kg)) {
+        Warn("body of '{}' (object {}) given mass {}; ignored", b->desc.name, b->desc.objectId, kg);
+        return;
+    }
+    b->desc.mass = kg;
+    impl_->ApplyBodyMotion(*b);
+}
+
+void PhysicsWorld::SetDrag(BodyId id, float drag) {
+    BodyRec* b = impl_->Body(id, "SetDrag");
+    if (!b) return;
+    b->desc.drag = std::isfinite(drag) ? std::max(0.0f, drag) : 0.0f;
+    b->rb->setDamping(DragToDamping(b->desc.drag, impl_->settings.fixedDelta),
+                      DragToDamping(b->desc.angularDrag, impl_->settings.fixedDelta));
+}
+
+void PhysicsWorld::SetAngularDrag(BodyId id, float drag) {
+    BodyRec* b = impl_->Body(id, "SetAngularDrag");
+    if (!b) return;
+    b->desc.angularDrag = std::isfinite(drag) ? std::max(0.0f, drag) : 0.0f;
+    b->rb->setDamping(DragToDamping(b->desc.drag, impl_->settings.fixedDelta),
+                      DragToDamping(b->desc.angularDrag, impl_->settings.fixedDelta));
+}
+
+void PhysicsWorld::SetUseGravity(BodyId id, bool use) {
+    BodyRec* b = impl_->Body(id, "SetUseGravity");
+    if (!b || b->desc.useGravity == use) return;
+    b->desc.useGravity = use;
+    impl_->ApplyBodyMotion(*b);
+    b->rb->activate(true);
+}
+
+void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
+    Impl& w = *impl_;
+    BodyRec* b = w.Body(id, "SetKinematic");
+    if (!b || b->desc.isKinematic == kinematic) return;
+    b->desc.isKinematic = kinematic;
+    // Bullet sorts bodies into static and moving lists when they are added.
+    bool inWorld = b->inWorld;
+    w.SetBodyInWorld(*b, false);
+    w.ApplyBodyMotion(*b);
+    if (kinematic) {
+        b->rb->setLinearVelocity(btVector3(0, 0, 0));
+        b->rb->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    b->rb->setInterpolationWorldTransform(b->rb->getWorldTransform());
+    if (inWorld) w.SetBodyInWorld(*b, true);
+    b->rb->activate(true);
+}
+
+bool PhysicsWorld::IsKinematic(BodyId id) const {
+    const BodyRec* b = impl_->Body(id);
+    return b && b->desc.isKinematic;
+}
+
+void PhysicsWorld::SetFreeze(BodyId id, uint8_t freezeFlags) {
+    BodyRec* b = impl_->Body(id, "SetFreeze");
+    if (!b) return;
+    b->desc.freeze = freezeFlags;
+    impl_->ApplyBodyMotion(*b);
+    b->rb->setLinearVelocity(b->rb->getLinearVelocity() * b->rb->getLinearFactor());
+    b->rb->setAngularVelocity(b->rb->getAngularVelocity() * b->rb->getAngularFactor());
+}
+
+void PhysicsWorld::SetInterpolate(BodyId id, bool interpolate) {
+    BodyRec* b = impl_->Body(id, "SetInterpolate");
+    if (!b) return;
+    b->desc.interpolate = interpolate;
+    b->prevOwnerPose = b->ownerPose;
+}
+
+bool PhysicsWorld::IsSleeping(BodyId id) const {
+    const BodyRec* b = impl_->Body(id);
+    return b && b->rb->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::Sleep(BodyId id) {
+    BodyRec* b = impl_->Body(id, "Sleep");
+    if (!b || b->desc.isKinematic) return;
+    b->rb->setLinearVelocity(btVector3(0, 0, 0));
+    b->rb->setAngularVelocity(btVector3(0, 0, 0));
+    b->rb->forceActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::WakeUp(BodyId id) {
+    BodyRec* b = impl_->Body(id, "WakeUp");
+    if (b) b->rb->activate(true);
+}
+
+uint64_t PhysicsWorld::BodyObject(BodyId id) const {
+    const BodyRec* b = impl_->Body(id);
+    return b ? b->desc.objectId : 0;
+}
+
+// Stepping --------------------------------------------------------------------------------------------
+
+void PhysicsWorld::Step() {
+    Impl& w = *impl_;
+    w.Flush();
+    w.ApplySpringJoints();
+    w.ClearStaleManifolds();
+    for (BodyRec& b : w.bodies) {
+        if (!b.alive) continue;
+        b.preStepLinear = b.rb->getLinearVelocity();
+        b.preStepAngular = b.rb->getAngularVelocity();
+        if (b.desc.interpolate) b.prevOwnerPose = b.ownerPose;
+    }
+    // Zero sub-steps: exactly one internal step of the fixed delta, no accumulator inside Bullet.
+    w.world.stepSimulation(w.settings.fixedDelta, 0, w.settings.fixedDelta);
+    ++w.stepCount;
+    w.AfterStep();
+    w.GatherPairs();
+    w.DiffPairs();
+}
+
+void PhysicsWorld::Impl::AfterStep() {
+    moved.clear();
+    for (uint32_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& b = bodies[i];
+        if (!b.alive || !b.inWorld) continue;
+        btRigidBody& rb = *b.rb;
+        bool moving = b.desc.isKinematic ? b.movedByCaller : rb.isActive() || b.movedByCaller;
+        b.movedByCaller = false;
+        if (!moving) continue;
+        if (!IsFinite(rb.getWorldTransform()) || !IsFinite(rb.getLinearVelocity()) ||
+            !IsFinite(rb.getAngularVelocity())) {
+            Warn("body of '{}' (object {}) went non-finite; put back at its last good pose", b.desc.name,
+                 b.desc.objectId);
+            rb.setWorldTransform(b.lastGood);
+            rb.setInterpolationWorldTransform(b.lastGood);
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+            rb.clearForces();
+            world.updateSingleAabb(&rb);
+        }
+        b.lastGood = rb.getWorldTransform();
+        b.ownerPose = rb.getWorldTransform() * b.offset.inverse();
+        UpdateFollowers(b);
+        moved.push_back(BodyHandle(int32_t(i)));
+    }
+}
+
+uint64_t PhysicsWorld::StepCount() const { return impl_->stepCount; }
+std::span<const BodyId> PhysicsWorld::MovedBodies() const { return impl_->moved; }
+std::span<const TriggerEvent> PhysicsWorld::TriggerEvents() const { return impl_->triggerEvents; }
+std::span<const CollisionEvent> PhysicsWorld::CollisionEvents() const { return impl_->collisionEvents; }
+
+} // namespace kestrel::physics
