@@ -80,7 +80,10 @@ void EnetServerHost::Service(uint32_t timeoutMs) {
         }
         case ENET_EVENT_TYPE_NONE: break;
         }
-        r = enet_host_service(host_, &ev, 0);
+        // Drain what that one pass received without more socket work; the sends queued here go
+        // out at the start of the next service call. Each service call walks every peer slot, so
+        // calling it per event would cost more than the forwarding itself.
+        r = enet_host_check_events(host_, &ev);
     }
     uint64_t now = NowMs();
     if (now - lastTickMs_ >= 100) {
