@@ -32,14 +32,17 @@ function(kestrel_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE kestrel_warnings kestrel_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # TestMain.cpp sets KESTREL_DATA_DIR and KESTREL_BIN_DIR (unless already set) before the tests run,
+  # so a test binary started by hand finds the data and the binaries as it does under CTest.
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/main/TestMain.cpp)
+  target_compile_definitions(${name} PRIVATE
+    KESTREL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/data" KESTREL_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  target_link_libraries(${name} PRIVATE kestrel_warnings kestrel_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "KESTREL_DATA_DIR=${PROJECT_SOURCE_DIR}/data;KESTREL_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # kestrel_bench(NAME SOURCES ... DEPS ...): a benchmark executable under build/bench/.

@@ -1,1 +1,89 @@
-int main() { return 0; }
+// kestrel: the game, its headless runner and its developer commands.
+#include <CLI/CLI.hpp>
+#include <cstring>
+#include <fmt/format.h>
+
+#include "AppPaths.h"
+#include "GameTypes.h"
+#include "PlayCommand.h"
+#include "ProfileCommand.h"
+#include "platform/core/DataCheck.h"
+#include "platform/core/Log.h"
+
+using namespace kestrel;
+
+namespace {
+constexpr const char* kVersion = "0.1.0";
+
+int RunCheck(const std::string& path, const std::string& dataFlag, const char* argv0) {
+    std::filesystem::path target = path.empty() ? FindDataDir(dataFlag, argv0) : std::filesystem::path(path);
+    if (target.empty()) {
+        fmt::print(stderr, "kestrel check: no data folder found (give a PATH)\n");
+        return 1;
+    }
+    TypeRegistry types;
+    RegisterGameTypes(types);
+    DataCheckReport report = CheckData(target, types);
+    for (const auto& e : report.errors) fmt::print(stderr, "{}\n", e.ToString());
+    fmt::print("checked {} file(s) under {}: {} error(s)\n", report.files, target.string(), report.errors.size());
+    return report.errors.empty() ? 0 : 1;
+}
+
+int RunTypes() {
+    TypeRegistry types;
+    RegisterGameTypes(types);
+    for (const TypeInfoBase* t : types.All()) fmt::print("{}\n", t->Describe());
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    // The profile command parses its own arguments (it is shared with tests).
+    if (argc >= 2 && std::strcmp(argv[1], "profile") == 0) return RunProfileCommand(argc - 1, argv + 1);
+
+    CLI::App app{"Kestrel: a co-op tactical shooter"};
+    app.set_version_flag("--version", fmt::format("kestrel {}", kVersion));
+    app.require_subcommand(0, 1);
+    std::string dataFlag;
+    std::string logLevel = "info";
+    app.add_option("--data", dataFlag, "data folder (default: the repository's data/)");
+    app.add_option("--log-level", logLevel, "debug, info, warning or error")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
+
+    PlayOptions play;
+    auto* playCmd = app.add_subcommand("play", "play a scene (in a window, or headless)");
+    playCmd->add_flag("--headless", play.headless, "no window: run at the fixed step as fast as possible");
+    playCmd->add_option("--scene", play.scene, "scene name (default: build index 0)");
+    playCmd->add_option("--seconds", play.seconds, "simulated seconds to run headless")->check(CLI::PositiveNumber);
+    playCmd->add_option("--seed", play.seed, "seed of the world's random source");
+
+    std::string checkPath;
+    auto* checkCmd = app.add_subcommand("check", "validate data files and list every error");
+    checkCmd->add_option("PATH", checkPath, "data folder or file (default: the data folder)");
+
+    auto* typesCmd = app.add_subcommand("types", "list every reflected type with its fields and methods");
+    app.add_subcommand("profile", "look at or edit the player's profile (see: kestrel profile --help)");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;
+    }
+    log::SetLevel(logLevel);
+
+    if (*playCmd) {
+        play.dataDir = FindDataDir(dataFlag, argv[0]);
+        return RunPlay(play);
+    }
+    if (*checkCmd) return RunCheck(checkPath, dataFlag, argv[0]);
+    if (*typesCmd) return RunTypes();
+    fmt::print("{}", app.help());
+    return 2;
+}

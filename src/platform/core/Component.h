@@ -72,19 +72,24 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
     bool CompareTag(std::string_view tag) const;
+    bool destroyPending() const override { return destroyPending_; }
 
 private:
     friend class World;
     friend class GameObject;
-    GameObject* gameObject_ = nullptr;
-    const TypeInfoBase* type_ = nullptr;
+    // Kept small on purpose: the flags fill the base's tail padding, so a derived component's own
+    // fields still share the first cache line, which is what the per-frame loops touch.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false; ///< OnEnable ran and OnDisable has not
     bool startQueued_ = false;
-    uint32_t phaseIndex_[3] = {0, 0, 0}; ///< where the world keeps it in each phase list
+    /// started, enabled and in an active hierarchy: cached so the per-frame loops read one flag.
+    bool runnable_ = false;
     bool inPhaseLists_ = false;
+    bool destroyPending_ = false;
+    GameObject* gameObject_ = nullptr;
+    const TypeInfoBase* type_ = nullptr;
 };
 
 } // namespace kestrel

@@ -27,6 +27,7 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
+    bool destroyPending() const override { return destroyPending_; }
 
     Transform& transform() const { return *transform_; }
     Scene* scene() const { return scene_; }
@@ -81,6 +82,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; ///< false until the world activates it
     bool staged_ = false;            ///< built by a loader, not yet part of the world
+    bool destroyPending_ = false;
 };
 
 // Component conveniences that need GameObject.

@@ -48,16 +48,16 @@ public:
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return generation_; }
     /// True once Destroy has been called on it (the object itself goes at the end of the frame).
-    bool destroyPending() const { return destroyPending_; }
+    virtual bool destroyPending() const = 0;
 
 private:
     friend class World;
     friend class GameObject;
+    // No flags here: derived classes keep theirs, so Component stays within one cache line.
     World* world_ = nullptr;
     uint64_t creationId_ = 0;
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
-    bool destroyPending_ = false;
 };
 
 } // namespace kestrel

@@ -24,7 +24,11 @@ World::World(const TypeRegistry& types, WorldOptions options)
     }
 }
 
-World::~World() { Shutdown(); }
+World::~World() {
+    Shutdown();
+    // Services go last, after every component that might still reach them.
+    services_.clear();
+}
 
 void World::Shutdown() {
     if (shutDown_) return;
@@ -37,8 +41,6 @@ void World::Shutdown() {
     for (auto& e : routines_)
         if (e.handle) e.handle.destroy();
     routines_.clear();
-    // Services go last, after every component that might still reach them.
-    services_.clear();
 }
 
 Scene& World::CreateScene(std::string name, int buildIndex) {
@@ -120,7 +122,7 @@ void World::RunPhase(int phase) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        if (!c || !c->runnable_) continue;
         switch (phase) {
         case 0: c->FixedUpdate(); break;
         case 1: c->Update(); break;
@@ -140,7 +142,9 @@ void World::RunPendingStarts() {
             c->startQueued_ = false;
             if (c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
+            c->runnable_ = true;
             c->Start();
+            c->runnable_ = c->isActiveAndEnabled();
         }
     }
 }
@@ -209,9 +213,11 @@ GameObject* World::CreateGameObject(std::string name) {
 void World::RegisterPhases(Component& c) {
     if (c.inPhaseLists_) return;
     uint32_t phases = c.type_->phases();
+    if (phases == 0) return;
+    if (phaseIndex_.size() <= c.slot_) phaseIndex_.resize(c.slot_ + 1);
     for (int p = 0; p < 3; ++p) {
         if (!(phases & (1u << p))) continue;
-        c.phaseIndex_[p] = static_cast<uint32_t>(phaseLists_[p].size());
+        phaseIndex_[c.slot_][p] = static_cast<uint32_t>(phaseLists_[p].size());
         phaseLists_[p].push_back(&c);
     }
     c.inPhaseLists_ = true;
@@ -221,7 +227,7 @@ void World::UnregisterPhases(Component& c) {
     if (!c.inPhaseLists_) return;
     uint32_t phases = c.type_->phases();
     for (int p = 0; p < 3; ++p)
-        if (phases & (1u << p)) phaseLists_[p][c.phaseIndex_[p]] = nullptr;
+        if (phases & (1u << p)) phaseLists_[p][phaseIndex_[c.slot_][p]] = nullptr;
     c.inPhaseLists_ = false;
     phasesDirty_ = true;
 }
@@ -233,7 +239,7 @@ void World::CompactPhases() {
         for (size_t i = 0; i < list.size(); ++i) {
             if (!list[i]) continue;
             list[out] = list[i];
-            list[out]->phaseIndex_[p] = static_cast<uint32_t>(out);
+            phaseIndex_[list[out]->slot_][p] = static_cast<uint32_t>(out);
             ++out;
         }
         list.resize(out);
@@ -293,6 +299,7 @@ void World::ActivateTree(GameObject& go, bool parentActive) {
             c->OnEnable();
             if (!go.activeInHierarchy_) return;
         }
+        c->runnable_ = c->started_ && c->enabled_;
         if (!c->started_ && !c->startQueued_ && c->enabled_) {
             c->startQueued_ = true;
             pendingStarts_.emplace_back(c);
@@ -307,6 +314,7 @@ void World::DeactivateTree(GameObject& go) {
     // Children first is not required; keep parent-first like activation.
     go.activeInHierarchy_ = false;
     for (auto& c : go.components_) {
+        c->runnable_ = false;
         if (c->enableCalled_) {
             c->enableCalled_ = false;
             c->OnDisable();
@@ -330,6 +338,7 @@ void World::SetActiveInternal(GameObject& go, bool active) {
 void World::SetEnabledInternal(Component& c, bool on) {
     if (c.enabled_ == on) return;
     c.enabled_ = on;
+    c.runnable_ = on && c.started_ && c.gameObject_->activeInHierarchy_ && !c.gameObject_->staged_;
     GameObject& go = *c.gameObject_;
     if (go.staged_ || !go.activeInHierarchy_) return;
     if (on) {
@@ -408,13 +417,14 @@ void World::Destroy(Object* object, float delay) {
         delayedDestroy_.push_back({time_.time_ + delay, destroySeq_++, Ref<Object>(object)});
         return;
     }
-    if (object->destroyPending_) return;
+    if (object->destroyPending()) return;
     if (auto* t = dynamic_cast<Transform*>(object)) {
         log::Warning("'{}': a transform cannot be destroyed on its own; destroy its object",
                      t->gameObject().name);
         return;
     }
-    object->destroyPending_ = true;
+    if (auto* go = dynamic_cast<GameObject*>(object)) go->destroyPending_ = true;
+    else if (auto* c = dynamic_cast<Component*>(object)) c->destroyPending_ = true;
     pendingDestroy_.emplace_back(object);
 }
 
@@ -455,6 +465,7 @@ void World::DestroyNow(Object& object) {
 
 void World::DestroyComponentNow(Component& c) {
     GameObject& go = *c.gameObject_;
+    c.runnable_ = false;
     if (c.enableCalled_) {
         c.enableCalled_ = false;
         c.OnDisable();
@@ -485,6 +496,7 @@ void World::DestroyTree(GameObject& go) {
     std::function<void(GameObject&)> destroy = [&](GameObject& g) {
         g.activeInHierarchy_ = false;
         for (auto& c : g.components_) {
+            c->runnable_ = false;
             if (c->awoken_) c->OnDestroy();
             StopRoutines(*c);
             scheduler_.Cancel(*c, {});

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -225,6 +226,8 @@ private:
     Scene* persistentScene_ = nullptr;
     std::vector<std::string> sceneList_;
     std::vector<Component*> phaseLists_[3];
+    /// Where each component sits in each phase list, by object slot (kept out of Component to keep it small).
+    std::vector<std::array<uint32_t, 3>> phaseIndex_;
     bool phasesDirty_ = false;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<RoutineEntry> routines_;

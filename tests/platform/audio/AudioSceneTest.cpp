@@ -63,10 +63,12 @@ int RecordSoundCheck(const std::filesystem::path& file, uint64_t* framesMixed = 
     EXPECT_NE(check, nullptr);
     if (!check) return 0;
     for (int i = 0; i < 3000 && !check->finished(); ++i) tw.Step();
+    // Shutdown destroys the scene's objects: read the component before it.
+    const int played = check->played();
     tw->Shutdown();
     if (framesMixed) *framesMixed = audio.framesMixed();
-    EXPECT_EQ(check->played(), static_cast<int>(audio.clips().size()));
-    return check->played();
+    EXPECT_EQ(played, static_cast<int>(audio.clips().size()));
+    return played;
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#include "PlayCommand.h"
+
+#include <chrono>
+#include <fmt/format.h>
+
+#include "GameTypes.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace kestrel {
+
+namespace {
+int RunHeadless(World& world, const std::string& sceneName, float seconds) {
+    const float dt = world.time().fixedDeltaTime();
+    const int64_t frames = static_cast<int64_t>(seconds / dt + 0.5f);
+    auto start = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < frames && !world.quitRequested(); ++i) world.Frame(dt);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    size_t objects = 0;
+    world.VisitObjects([&](GameObject&) { ++objects; });
+    fmt::print("{}: {} frames, {} fixed steps, {:.2f} s simulated in {:.3f} s, {} objects, state {:016x}\n", sceneName,
+               world.time().frameCount(), world.time().fixedStepCount(), world.time().time(), wall, objects,
+               world.StateHash());
+    return 0;
+}
+} // namespace
+
+int RunPlay(const PlayOptions& options) {
+    if (options.dataDir.empty()) {
+        fmt::print(stderr, "kestrel: no data folder found (use --data DIR or set KESTREL_DATA_DIR)\n");
+        return 1;
+    }
+    TypeRegistry types;
+    RegisterGameTypes(types);
+    World world(types, WorldOptions{options.seed, options.dataDir});
+    std::string scene = options.scene;
+    if (scene.empty()) {
+        if (world.sceneList().empty()) {
+            fmt::print(stderr, "kestrel: {}/scenes/scenes.json lists no scenes\n", options.dataDir.string());
+            return 1;
+        }
+        scene = world.sceneList().front();
+    }
+    auto loaded = world.LoadSceneNow(scene);
+    if (!loaded.ok()) {
+        for (const auto& e : loaded.errors) fmt::print(stderr, "{}\n", e.ToString());
+        return 1;
+    }
+    if (!options.headless) {
+        // The windowed loop plugs in here once the renderer lands.
+        fmt::print("kestrel: no window backend in this build; running headless\n");
+    }
+    return RunHeadless(world, scene, options.seconds);
+}
+
+} // namespace kestrel

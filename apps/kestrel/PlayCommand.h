@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace kestrel {
+
+struct PlayOptions {
+    std::filesystem::path dataDir;
+    std::string scene;       ///< scene name; empty: build index 0
+    float seconds = 10.0f;   ///< simulated seconds for headless runs
+    uint64_t seed = 1;
+    bool headless = false;
+};
+
+/// Runs a scene; returns the process exit code.
+int RunPlay(const PlayOptions& options);
+
+} // namespace kestrel

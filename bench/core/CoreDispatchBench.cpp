@@ -1,0 +1,105 @@
+// Per-frame dispatch cost of the engine against a plain loop of virtual calls doing the same work:
+// 10,000 components updated every frame and 10,000 delayed calls pending (each re-arming every second).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+
+using namespace kestrel;
+
+namespace {
+constexpr int kObjects = 10000;
+constexpr int kFrames = 500;
+constexpr int kRounds = 7;
+constexpr float kDt = 0.02f;
+
+float Work(float x) { return x * 1.0001f + 0.5f; }
+
+class Ticker : public Component {
+public:
+    float acc = 0.0f;
+    int fired = 0;
+    void Update() override { acc = Work(acc); }
+    void Fire() { ++fired; }
+    static void Reflect(TypeInfo<Ticker>& t) { t.invokable("Fire", &Ticker::Fire); }
+};
+
+struct PlainBase {
+    virtual ~PlainBase() = default;
+    virtual void Update() = 0;
+    virtual void Fire() = 0;
+};
+struct PlainTicker final : PlainBase {
+    float acc = 0.0f;
+    int fired = 0;
+    float timer = 0.0f;
+    void Update() override { acc = Work(acc); }
+    void Fire() override { ++fired; }
+};
+
+double TimeOurs(long& checksum) {
+    TypeRegistry types;
+    World world(types, {});
+    std::vector<Ticker*> tickers;
+    for (int i = 0; i < kObjects; ++i) {
+        auto* t = world.CreateGameObject("T")->AddComponent<Ticker>();
+        // Spread the first calls over the second so a steady share fires each frame.
+        t->InvokeRepeating("Fire", 1.0f + static_cast<float>(i % 50) * kDt, 1.0f);
+        tickers.push_back(t);
+    }
+    world.Frame(kDt); // starts
+    auto start = std::chrono::steady_clock::now();
+    for (int f = 0; f < kFrames; ++f) world.Frame(kDt);
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto* t : tickers) checksum += t->fired + static_cast<long>(t->acc);
+    return s;
+}
+
+double TimePlain(long& checksum) {
+    std::vector<std::unique_ptr<PlainBase>> owned;
+    std::vector<PlainBase*> list;
+    for (int i = 0; i < kObjects; ++i) {
+        auto t = std::make_unique<PlainTicker>();
+        t->timer = 1.0f + static_cast<float>(i % 50) * kDt;
+        list.push_back(t.get());
+        owned.push_back(std::move(t));
+    }
+    auto start = std::chrono::steady_clock::now();
+    for (int f = 0; f < kFrames; ++f) {
+        for (PlainBase* b : list) b->Update();
+        // The same delayed calls, kept the plain way: a countdown per object.
+        for (PlainBase* b : list) {
+            auto* t = static_cast<PlainTicker*>(b);
+            t->timer -= kDt;
+            if (t->timer <= 0.0f) {
+                t->timer += 1.0f;
+                b->Fire();
+            }
+        }
+    }
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto& t : owned) checksum += static_cast<PlainTicker*>(t.get())->fired + static_cast<long>(static_cast<PlainTicker*>(t.get())->acc);
+    return s;
+}
+} // namespace
+
+int main() {
+    std::vector<double> ours, plain;
+    long sumOurs = 0, sumPlain = 0;
+    // Interleave the two so machine noise hits both alike; keep the best of each.
+    for (int r = 0; r < kRounds; ++r) {
+        ours.push_back(TimeOurs(sumOurs));
+        plain.push_back(TimePlain(sumPlain));
+    }
+    double bestOurs = *std::min_element(ours.begin(), ours.end());
+    double bestPlain = *std::min_element(plain.begin(), plain.end());
+    std::printf("core_dispatch: %d components, %d pending delayed calls, %d frames\n", kObjects, kObjects, kFrames);
+    std::printf("  ours  %.3f ms/frame\n  plain %.3f ms/frame\n", bestOurs * 1e3 / kFrames, bestPlain * 1e3 / kFrames);
+    std::printf("  checksums %ld %ld\n", sumOurs, sumPlain);
+    std::printf("ratio core_dispatch %.3f\n", bestOurs / bestPlain);
+    return 0;
+}

@@ -1,0 +1,10 @@
+#include "platform/anim/RegisterAnimTypes.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace kestrel {
+
+void RegisterAnimTypes(TypeRegistry& registry) { registry.Register<Animator>(); }
+
+} // namespace kestrel
