@@ -557,6 +557,37 @@ void Animator::SampleState(int layer, const AnimStateDef& s, const Playing& p, f
     }
 }
 
+void Animator::SampleDirect(int layer, const AnimStateDef& s, const Playing& p) {
+    const AnimatorController& c = *controller_;
+    const std::vector<uint8_t>& mask = c.layers[static_cast<size_t>(layer)].pathMask;
+    const BlendMotion& bm = s.motion.motions[0];
+    const AnimationClip& clip = *bm.clip;
+    const ClipBinding& b = bm.binding;
+    const float t = clip.LocalTime(p.normalized);
+    for (size_t i = 0; i < clip.positions.size(); ++i) {
+        size_t ch = static_cast<size_t>(b.positions[i]);
+        if (mask[static_cast<size_t>(c.positionPaths[ch])]) outPosition_[ch] = clip.positions[i].Sample(t);
+    }
+    for (size_t i = 0; i < clip.rotations.size(); ++i) {
+        size_t ch = static_cast<size_t>(b.rotations[i]);
+        if (mask[static_cast<size_t>(c.rotationPaths[ch])]) outRotation_[ch] = clip.rotations[i].Sample(t);
+    }
+    for (size_t i = 0; i < clip.scales.size(); ++i) {
+        size_t ch = static_cast<size_t>(b.scales[i]);
+        if (mask[static_cast<size_t>(c.scalePaths[ch])]) outScale_[ch] = clip.scales[i].Sample(t);
+    }
+    for (size_t i = 0; i < clip.actives.size(); ++i) {
+        size_t ch = static_cast<size_t>(b.actives[i]);
+        if (mask[static_cast<size_t>(c.activePaths[ch])]) outActive_[ch] = clip.actives[i].Sample(t) ? 1 : 0;
+    }
+    float layerWeight = layers_[static_cast<size_t>(layer)].weight;
+    for (size_t i = 0; i < clip.curves.size(); ++i)
+        if (int param = b.curves[i]; param >= 0) {
+            curveSum_[static_cast<size_t>(param)] += clip.curves[i].Sample(t) * layerWeight;
+            curveWeight_[static_cast<size_t>(param)] += layerWeight;
+        }
+}
+
 void Animator::MergeLayer(bool additive, float lw) {
     for (size_t ch = 0; ch < outPosition_.size(); ++ch) {
         float w = weightPosition_[ch];
@@ -649,6 +680,12 @@ void Animator::Evaluate(float deltaTime) {
         const float lw = li == 0 ? 1.0f : ls.weight;
         if (lw <= 0.0f) continue;
         const bool additive = c.layers[li].blending == AnimLayerBlending::Additive;
+        const AnimStateDef& cur = StateDef(layer, ls.current.state);
+        if (!additive && lw >= kFull && !ls.inTransition && cur.motion.motions.size() == 1) {
+            // The common case, one clip over everything below: its samples are the pose, no blending.
+            SampleDirect(layer, cur, ls.current);
+            continue;
+        }
         std::fill(weightPosition_.begin(), weightPosition_.end(), 0.0f);
         std::fill(weightRotation_.begin(), weightRotation_.end(), 0.0f);
         std::fill(weightScale_.begin(), weightScale_.end(), 0.0f);

@@ -143,6 +143,7 @@ private:
     bool ConditionsHold(const AnimTransitionDef& t) const;
     bool ExitTimeReached(const AnimStateDef& s, const Playing& p, const AnimTransitionDef& t) const;
     void SampleState(int layer, const AnimStateDef& s, const Playing& p, float weight, bool additive);
+    void SampleDirect(int layer, const AnimStateDef& s, const Playing& p);
     void MergeLayer(bool additive, float layerWeight);
     void WritePose();
     void DispatchEvents();
