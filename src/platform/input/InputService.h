@@ -1,0 +1,52 @@
+#pragma once
+#include <filesystem>
+
+#include "platform/core/Service.h"
+#include "platform/input/InputConfig.h"
+#include "platform/input/SdlInputDevices.h"
+
+namespace kestrel {
+
+struct InputOptions {
+    /// The player's data folder, where rebinds are kept; "" keeps rebinds for this run only.
+    std::filesystem::path userDataDir;
+    /// Poll SDL's event queue each frame. Turn off when the app's own loop polls and hands events to
+    /// devices().HandleEvent (that also saves a frame of latency: the service's events land in the
+    /// frame after they were read).
+    bool pumpEvents = true;
+    /// Capture the mouse pointer for gameplay from the start.
+    bool playing = true;
+};
+
+/// Connects the input devices to the world's InputState: loads the bindings (data/config/input.json
+/// plus the player's rebinds), pumps SDL events, requests quit when the window closes.
+class InputService final : public Service {
+public:
+    /// `dataRoot`: the game's data folder (for config/input.json); "" for the built-in bindings.
+    InputService(const std::filesystem::path& dataRoot, InputOptions options = {});
+
+    InputConfig& config() { return config_; }
+    SdlInputDevices& devices() { return devices_; }
+
+    /// Rebinds a key, applies it at once and saves the player's rebinds. False for an unknown binding
+    /// or when saving failed (the rebind still applies for this run).
+    bool Rebind(World& world, std::string_view binding, BindingSlot slot, KeyCode key);
+    /// Back to the shipped bindings, saved.
+    void ResetBindings(World& world);
+
+    void OnFrameBegin(World& world) override;
+    void OnQuit(World& world) override;
+
+private:
+    bool Save();
+
+    InputOptions options_;
+    InputConfig config_;
+    SdlInputDevices devices_;
+    bool applied_ = false;
+};
+
+/// Adds an InputService to the world and returns it.
+InputService& AttachInput(World& world, const InputOptions& options = {});
+
+} // namespace kestrel

@@ -1,0 +1,64 @@
+#pragma once
+// Keyboard, mouse, game controller and touch screen, read from SDL events and written into the
+// engine's InputState. Events come from whoever pumps SDL (the app's loop or InputService).
+#include "platform/core/InputState.h"
+#include "platform/input/CursorLock.h"
+#include "platform/input/Gyroscope.h"
+#include "platform/input/TouchControls.h"
+#include "platform/math/Vec2.h"
+
+union SDL_Event;
+
+namespace kestrel {
+
+struct GamepadSettings {
+    float deadZone = 0.2f;         ///< share of stick travel ignored (worn sticks drift)
+    float lookSpeed = 600.0f;      ///< mouse counts per second at full right-stick deflection
+    float triggerThreshold = 0.5f; ///< share of trigger travel that counts as pulled
+};
+
+class SdlInputDevices {
+public:
+    SdlInputDevices() = default;
+    ~SdlInputDevices();
+    SdlInputDevices(const SdlInputDevices&) = delete;
+    SdlInputDevices& operator=(const SdlInputDevices&) = delete;
+
+    /// Starts the controller and sensor side of SDL and opens a connected controller and the gyro.
+    /// False when SDL's controller support is unavailable: keyboard, mouse and touch still work.
+    bool Open();
+    void Close();
+
+    /// Feeds one SDL event; true when it was an input event.
+    bool HandleEvent(const SDL_Event& event, InputState& input);
+    /// Once a frame, after the frame's events: touch controls, right-stick look, gyro and the
+    /// cursor capture. `deltaTime` in seconds.
+    void Update(float deltaTime, InputState& input);
+
+    CursorLock& cursor() { return cursor_; }
+    TouchControls& touch() { return touch_; }
+    Gyroscope& gyro() { return gyro_; }
+    GamepadSettings gamepad;
+    /// Screen size in pixels, for turning SDL's normalised touch positions into pixels.
+    Vec2 screenSize{1280, 720};
+    bool controllerConnected() const { return controller_ != nullptr; }
+    /// True once any finger touched the screen: the UI shows the touch controls from then on.
+    bool touchSeen() const { return touchSeen_; }
+
+private:
+    void OpenController(int deviceIndex);
+    void CloseController(InputState* input);
+    void ControllerAxis(int axis, float value, InputState& input);
+
+    CursorLock cursor_;
+    TouchControls touch_;
+    Gyroscope gyro_;
+    void* controller_ = nullptr; ///< SDL_GameController*
+    int controllerId_ = -1;      ///< its joystick instance id
+    bool subsystem_ = false;
+    bool touchSeen_ = false;
+    Vec2 leftStick_, rightStick_;
+    bool leftTrigger_ = false, rightTrigger_ = false;
+};
+
+} // namespace kestrel

@@ -1,0 +1,126 @@
+#include "platform/input/TouchControls.h"
+
+#include <algorithm>
+
+#include "platform/input/DeadZone.h"
+
+namespace kestrel {
+
+Vec2 TouchJoystick::ValueAt(Vec2 finger) const {
+    float r = radius * scale;
+    if (r <= 0.0f) return {};
+    // Screen y grows downward; the stick's "up" is positive.
+    Vec2 v{(finger.x - position.x) / r, (position.y - finger.y) / r};
+    return ApplyDeadZone(v, deadZone);
+}
+
+bool TouchLookArea::Contains(Vec2 p) const {
+    Vec2 s = size * scale;
+    return p.x >= position.x && p.y >= position.y && p.x < position.x + s.x && p.y < position.y + s.y;
+}
+
+bool TouchButton::Contains(Vec2 p) const {
+    float r = radius * scale;
+    return (p - position).SqrMagnitude() <= r * r;
+}
+
+TouchControls TouchControls::Default(float width, float height) {
+    TouchControls t;
+    float unit = height / 720.0f;
+    t.joystick.position = {160 * unit, height - 160 * unit};
+    t.joystick.scale = unit;
+    t.look.position = {width * 0.5f, 0};
+    t.look.size = {width * 0.5f, height};
+    auto button = [&](const char* label, float x, float y, KeyCode key, const char* name) {
+        TouchButton b;
+        b.label = label;
+        b.position = {width - x * unit, height - y * unit};
+        b.scale = unit;
+        b.key = key;
+        b.button = name;
+        t.buttons.push_back(b);
+    };
+    button("Fire", 120, 140, KeyCode::Mouse0, "Fire1");
+    button("Aim", 250, 90, KeyCode::Mouse1, "Fire2");
+    button("Jump", 120, 280, KeyCode::Space, "Jump");
+    button("Crouch", 240, 230, KeyCode::C, "Crouch");
+    button("Reload", 360, 120, KeyCode::R, "Reload");
+    return t;
+}
+
+TouchControls::Finger* TouchControls::FindFinger(int64_t id) {
+    for (auto& f : fingers_)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+void TouchControls::Lift(int64_t id) {
+    auto it = std::find_if(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; });
+    if (it == fingers_.end()) return;
+    if (it->owner == Owner::Stick) stick_ = {};
+    fingers_.erase(it);
+}
+
+void TouchControls::Touch(std::span<const TouchPoint> points) {
+    for (const TouchPoint& p : points) {
+        if (p.phase == TouchPhase::Ended) {
+            Lift(p.id);
+            continue;
+        }
+        Finger* f = FindFinger(p.id);
+        if (!f) {
+            // A finger first seen moving went down somewhere we missed: treat it as landing here.
+            Finger nf{p.id, Owner::None, 0, p.position};
+            for (size_t i = buttons.size(); i-- > 0;) {
+                // Later buttons are drawn on top, so they win overlaps.
+                if (buttons[i].Contains(p.position)) {
+                    nf.owner = Owner::Button;
+                    nf.button = i;
+                    break;
+                }
+            }
+            if (nf.owner == Owner::None && (p.position - joystick.position).Magnitude() <= joystick.radius * joystick.scale)
+                nf.owner = Owner::Stick;
+            if (nf.owner == Owner::None && look.Contains(p.position)) nf.owner = Owner::Look;
+            fingers_.push_back(nf);
+            f = &fingers_.back();
+        }
+        if (f->owner == Owner::Stick) stick_ = joystick.ValueAt(p.position);
+        if (f->owner == Owner::Look) lookDelta_ += p.position - f->last;
+        f->last = p.position;
+    }
+}
+
+bool TouchControls::held(size_t button) const {
+    return std::any_of(fingers_.begin(), fingers_.end(),
+                       [button](const Finger& f) { return f.owner == Owner::Button && f.button == button; });
+}
+
+void TouchControls::Apply(InputState& input) {
+    if (!(stick_ == sentStick_)) {
+        input.SetAxis(joystick.horizontalAxis, stick_.x);
+        input.SetAxis(joystick.verticalAxis, stick_.y);
+        sentStick_ = stick_;
+    }
+    sentHeld_.resize(buttons.size(), false);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        bool h = held(i);
+        if (h == sentHeld_[i]) continue;
+        if (buttons[i].key != KeyCode::None) input.SetKey(buttons[i].key, h);
+        if (!buttons[i].button.empty()) input.SetButton(buttons[i].button, h);
+        sentHeld_[i] = h;
+    }
+    if (lookDelta_.x != 0.0f || lookDelta_.y != 0.0f) {
+        input.AddAxisDelta("Mouse X", lookDelta_.x * look.sensitivity);
+        input.AddAxisDelta("Mouse Y", -lookDelta_.y * look.sensitivity);
+        lookDelta_ = {};
+    }
+}
+
+void TouchControls::ReleaseAll() {
+    fingers_.clear();
+    stick_ = {};
+    lookDelta_ = {};
+}
+
+} // namespace kestrel

@@ -1,0 +1,99 @@
+#pragma once
+// On-screen controls for touch screens, as a model: where each control sits, which finger holds it,
+// and what it writes into the InputState. Drawing them is the UI's business. Positions are screen
+// pixels, origin top-left, y down (as touch screens report them); every control can be moved and
+// resized by the player, so each has a position and a scale.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/InputState.h"
+#include "platform/math/Vec2.h"
+
+namespace kestrel {
+
+enum class TouchPhase { Began, Moved, Ended };
+
+struct TouchPoint {
+    int64_t id = 0; ///< stable while the finger stays down
+    Vec2 position;  ///< pixels
+    TouchPhase phase = TouchPhase::Began;
+};
+
+/// A thumb stick: emits "Horizontal" (right +) and "Vertical" (up +) in [-1, 1].
+struct TouchJoystick {
+    Vec2 position{160, 560}; ///< centre, pixels
+    float scale = 1.0f;
+    float radius = 100.0f;  ///< pixels at scale 1: full deflection
+    float deadZone = 0.15f; ///< share of the radius that reads as centred
+    std::string horizontalAxis = "Horizontal";
+    std::string verticalAxis = "Vertical";
+
+    /// Stick value for a finger at `finger`: zero inside the dead zone, rising from zero at its edge
+    /// to length 1 at the rim, and clamped to 1 beyond it.
+    Vec2 ValueAt(Vec2 finger) const;
+};
+
+/// A screen area where dragging turns the view: emits "Mouse X" / "Mouse Y" deltas (right, up +).
+struct TouchLookArea {
+    Vec2 position{640, 0}; ///< top-left corner, pixels
+    Vec2 size{640, 720};   ///< pixels at scale 1
+    float scale = 1.0f;
+    float sensitivity = 1.0f; ///< mouse counts per pixel dragged
+
+    bool Contains(Vec2 p) const;
+};
+
+/// A round button: holds a key and/or a named button while a finger is on it.
+struct TouchButton {
+    std::string label; ///< what the UI prints on it ("Fire")
+    Vec2 position;     ///< centre, pixels
+    float scale = 1.0f;
+    float radius = 48.0f; ///< pixels at scale 1
+    KeyCode key = KeyCode::None;
+    std::string button; ///< virtual button ("Fire1"), or ""
+
+    bool Contains(Vec2 p) const;
+};
+
+class TouchControls {
+public:
+    TouchJoystick joystick;
+    TouchLookArea look;
+    std::vector<TouchButton> buttons;
+
+    /// The stock layout for a `width` x `height` screen: stick bottom left, look area on the right
+    /// half, fire and aim buttons bottom right, jump, crouch and reload above them.
+    static TouchControls Default(float width = 1280, float height = 720);
+
+    /// Feeds this frame's touch changes. A finger belongs to the control it went down on (buttons
+    /// first, then the stick, then the look area) until it lifts, wherever it slides meanwhile.
+    void Touch(std::span<const TouchPoint> points);
+    /// Writes what changed into `input`: axes and keys only on change, so the controls do not fight a
+    /// keyboard or gamepad used at the same time. Look deltas are sent every frame they move.
+    void Apply(InputState& input);
+    /// Lifts every finger (app paused, layout being edited).
+    void ReleaseAll();
+
+    Vec2 stick() const { return stick_; }
+    bool held(size_t button) const;
+
+private:
+    enum class Owner { None, Stick, Look, Button };
+    struct Finger {
+        int64_t id;
+        Owner owner;
+        size_t button;
+        Vec2 last;
+    };
+    Finger* FindFinger(int64_t id);
+    void Lift(int64_t id);
+
+    std::vector<Finger> fingers_;
+    Vec2 stick_, sentStick_;
+    Vec2 lookDelta_;
+    std::vector<bool> sentHeld_;
+};
+
+} // namespace kestrel
