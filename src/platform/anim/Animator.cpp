@@ -13,6 +13,7 @@ namespace kestrel {
 namespace {
 
 constexpr float kFull = 1.0f - 1e-6f;
+constexpr float kEmptyStateLength = 1.0f;
 
 Quat AddScaled(const Quat& acc, Quat q, float w) {
     if (Quat::Dot(acc, q) < 0.0f) q = {-q.x, -q.y, -q.z, -q.w};
@@ -238,6 +239,8 @@ void Animator::MotionWeights(const AnimMotionDef& m, std::vector<float>& out) co
 }
 
 float Animator::StateLength(const AnimStateDef& s) const {
+    // A state without a motion still keeps time (exit times and normalised fades need a length).
+    if (s.motion.motions.empty()) return kEmptyStateLength;
     if (s.motion.motions.size() == 1) return s.motion.motions[0].clip->length;
     MotionWeights(s.motion, scratchWeights_);
     float len = 0.0f;
@@ -394,6 +397,15 @@ void Animator::ResetTrigger(std::string_view name) {
 
 // ---------------------------------------------------------------------------------------------
 // Layers
+
+const AnimationClip* Animator::FindClip(std::string_view name) const {
+    if (!controller_) return nullptr;
+    for (const AnimLayerDef& layer : controller_->layers)
+        for (const AnimStateDef& state : layer.states)
+            for (const BlendMotion& m : state.motion.motions)
+                if (m.clip->name == name) return m.clip.get();
+    return nullptr;
+}
 
 int Animator::GetLayerIndex(std::string_view name) const { return controller_ ? controller_->FindLayer(name) : -1; }
 
@@ -588,15 +600,17 @@ void Animator::SampleDirect(int layer, const AnimStateDef& s, const Playing& p) 
         }
 }
 
-void Animator::MergeLayer(bool additive, float lw) {
+void Animator::MergeLayer(bool base, bool additive, float lw) {
+    // Whatever share of a layer did not animate a channel (one side of a fade leaves it alone) holds the
+    // rest pose on the base layer, and on upper layers what the layers below made, so fading an upper
+    // layer into an empty state hands the body back to them.
     for (size_t ch = 0; ch < outPosition_.size(); ++ch) {
         float w = weightPosition_[ch];
         if (w <= 0.0f) continue;
         Vec3 v = layerPosition_[ch];
         if (additive) outPosition_[ch] = outPosition_[ch] + v * lw;
         else {
-            // Whatever share of the layer did not animate this channel holds the rest pose.
-            if (w < kFull) v = v + restPosition_[ch] * (1.0f - w);
+            if (w < kFull) v = v + (base ? restPosition_[ch] : outPosition_[ch]) * (1.0f - w);
             outPosition_[ch] = lw >= kFull ? v : outPosition_[ch] + (v - outPosition_[ch]) * lw;
         }
     }
@@ -604,7 +618,8 @@ void Animator::MergeLayer(bool additive, float lw) {
         float w = weightRotation_[ch];
         if (w <= 0.0f) continue;
         Quat q = layerRotation_[ch];
-        if (w < kFull) q = AddScaled(q, additive ? Quat::Identity() : restRotation_[ch], 1.0f - w);
+        Quat fill = additive ? Quat::Identity() : (base ? restRotation_[ch] : outRotation_[ch]);
+        if (w < kFull) q = AddScaled(q, fill, 1.0f - w);
         q = q.Normalized();
         if (additive) outRotation_[ch] = outRotation_[ch] * (lw >= kFull ? q : Quat::Slerp(Quat::Identity(), q, lw));
         else outRotation_[ch] = lw >= kFull ? q : Quat::Slerp(outRotation_[ch], q, lw);
@@ -615,7 +630,7 @@ void Animator::MergeLayer(bool additive, float lw) {
         Vec3 v = layerScale_[ch];
         if (additive) outScale_[ch] = outScale_[ch] + v * lw;
         else {
-            if (w < kFull) v = v + restScale_[ch] * (1.0f - w);
+            if (w < kFull) v = v + (base ? restScale_[ch] : outScale_[ch]) * (1.0f - w);
             outScale_[ch] = lw >= kFull ? v : outScale_[ch] + (v - outScale_[ch]) * lw;
         }
     }
@@ -693,7 +708,7 @@ void Animator::Evaluate(float deltaTime) {
         float blend = ls.inTransition ? Clamp01(ls.duration > 0.0f ? ls.elapsed / ls.duration : 1.0f) : 0.0f;
         if (blend < 1.0f) SampleState(layer, StateDef(layer, ls.current.state), ls.current, 1.0f - blend, additive);
         if (ls.inTransition && blend > 0.0f) SampleState(layer, StateDef(layer, ls.next.state), ls.next, blend, additive);
-        MergeLayer(additive, lw);
+        MergeLayer(li == 0, additive, lw);
     }
     WritePose();
     DispatchEvents();

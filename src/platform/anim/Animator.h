@@ -68,6 +68,8 @@ public:
     AnimatorStateInfo GetNextStateInfo(int layer) const;
     bool IsInTransition(int layer) const;
     bool HasState(int layer, std::string_view state) const;
+    /// A clip the controller plays, by its name under data/anim/clips (lengths, frame counts); null if none.
+    const AnimationClip* FindClip(std::string_view name) const;
 
     // --- Parameters ---
     void SetFloat(std::string_view name, float value);
@@ -144,7 +146,7 @@ private:
     bool ExitTimeReached(const AnimStateDef& s, const Playing& p, const AnimTransitionDef& t) const;
     void SampleState(int layer, const AnimStateDef& s, const Playing& p, float weight, bool additive);
     void SampleDirect(int layer, const AnimStateDef& s, const Playing& p);
-    void MergeLayer(bool additive, float layerWeight);
+    void MergeLayer(bool base, bool additive, float layerWeight);
     void WritePose();
     void DispatchEvents();
 

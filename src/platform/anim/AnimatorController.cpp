@@ -305,11 +305,12 @@ struct ControllerReader {
         animjson::Number(s, "speed", state.speed, ctx, ptr);
         if (s.contains("speedParameter"))
             state.speedParameter = FloatParameter(s["speedParameter"], JsonPointerAppend(ptr, "speedParameter"));
-        if (s.contains("clip") == s.contains("blend")) ctx.Error(ptr, "a state plays either a \"clip\" or a \"blend\"");
+        // Neither is an empty state: it moves nothing, which on an upper layer lets the layers below show.
+        if (s.contains("clip") && s.contains("blend")) ctx.Error(ptr, "a state plays a \"clip\" or a \"blend\", not both");
         else if (s.contains("clip")) {
             BlendMotion m;
             if (Clip(s["clip"], m, JsonPointerAppend(ptr, "clip"))) state.motion.motions.push_back(std::move(m));
-        } else
+        } else if (s.contains("blend"))
             Blend(s["blend"], state.motion, JsonPointerAppend(ptr, "blend"));
         if (s.contains("transitions"))
             Transitions(s["transitions"], layer, state.transitions, JsonPointerAppend(ptr, "transitions"), false);

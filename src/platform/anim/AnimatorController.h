@@ -68,7 +68,7 @@ struct AnimMotionDef {
     Kind kind = Kind::Clip;
     int parameterX = -1;
     int parameterY = -1;
-    /// One entry for a clip; for a 1D tree sorted by threshold.
+    /// One entry for a clip, none for an empty state; for a 1D tree sorted by threshold.
     std::vector<BlendMotion> motions;
 };
 

@@ -168,7 +168,8 @@ TEST_F(ControllerData, BadControllersNameTheFileAndPointer) {
          "/blend/parameter: no parameter \"moveY\""},
         {{{"layers", {Layer({idle}, {{"defaultState", "Run"}})}}}, "/layers/0/defaultState"},
         {{{"layers", {Layer({idle}, {{"blending", "multiply"}})}}}, "/layers/0/blending"},
-        {{{"layers", {Layer({{{"name", "Idle"}}})}}}, "/layers/0/states/0: a state plays either"},
+        {{{"layers", {Layer({{{"name", "Idle"}, {"clip", "Idle"}, {"blend", json::object()}}})}}},
+         "/layers/0/states/0: a state plays a \"clip\" or a \"blend\", not both"},
     };
     for (const Case& c : cases) {
         std::string error = Load(c.controller);
@@ -180,6 +181,23 @@ TEST_F(ControllerData, ErrorsInsideAClipNameTheClipFile) {
     Clip("Broken", {{"length", 1}, {"tracks", {{"Arm", {{"position", {{0, "left"}}}}}}}});
     std::string error = Load({{"layers", {Layer({{{"name", "Idle"}, {"clip", "Broken"}}})}}});
     EXPECT_NE(error.find("Broken.json: /tracks/Arm/position/0/1"), std::string::npos) << error;
+}
+
+TEST_F(ControllerData, ScenesNameTheControllerAndTheAnimatorPlaysItOnLoad) {
+    Clip("Reload", {{"frameRate", 30}, {"frames", 45}, {"tracks", {{"Arm", {{"position", {{0, {0, 0, 0}}, {1.5, {3, 0, 0}}}}}}}}});
+    Controller("Gun", {{"layers", {Layer({{{"name", "Reload"}, {"clip", "Reload"}}})}}});
+    auto loaded = tw.LoadScene(json::parse(R"({"objects": [
+        {"name": "Gun", "components": [{"type": "Animator", "controller": "Gun", "speed": 2}],
+         "children": [{"name": "Arm"}]}]})"));
+    ASSERT_TRUE(loaded.ok()) << loaded.FirstError();
+    auto* a = tw->Find("Gun")->GetComponent<Animator>();
+    ASSERT_TRUE(a && a->runtimeController());
+    ASSERT_TRUE(a->FindClip("Reload"));
+    EXPECT_FLOAT_EQ(a->FindClip("Reload")->frameCount(), 45.0f);
+    EXPECT_EQ(a->FindClip("Idle"), nullptr);
+    tw.Step(15); // 0.3 s at speed 2 of a 1.5 s clip
+    EXPECT_NEAR(a->GetCurrentStateInfo(0).normalizedTime, 0.4f, 1e-5f);
+    EXPECT_NEAR(tw->Find("Gun/Arm")->transform().localPosition().x, 1.2f, 1e-4f);
 }
 
 TEST_F(ControllerData, AnimatorWithAMissingControllerLogsAndStaysStill) {

@@ -25,7 +25,8 @@ struct Blending : AnimFixture {
         Controller("Layers",
                    {{"layers",
                      {{{"name", "Base"}, {"states", {State("A", "A"), State("B", "B"), State("HandOnly", "HandOnly")}}},
-                      {{"name", "Upper"}, {"weight", 0.5}, {"mask", {"Arm/Hand"}}, {"states", {State("Lift", "Lift")}}},
+                      {{"name", "Upper"}, {"weight", 0.5}, {"mask", {"Arm/Hand"}},
+                       {"states", {State("Lift", "Lift"), {{"name", "Empty"}}}}},
                       {{"name", "Add"}, {"blending", "additive"}, {"weight", 1}, {"states", {State("Nod", "Nod")}}}}}});
     }
     float HandZ() const { return hand->transform().localPosition().z; }
@@ -99,6 +100,22 @@ TEST_F(Blending, OverrideLayersBlendByWeightInsideTheirMask) {
     a->SetLayerWeight(0, 0.0f); // the base layer always plays in full
     EXPECT_FLOAT_EQ(a->GetLayerWeight(0), 1.0f);
     EXPECT_EQ(a->GetLayerIndex("Upper"), 1);
+}
+
+TEST_F(Blending, AnUpperLayerFadingIntoAnEmptyStateHandsBackToTheLayersBelow) {
+    Animator* a = Animate("Layers");
+    a->SetLayerWeight(1, 1.0f);
+    a->SetLayerWeight(2, 0.0f);
+    a->Play("HandOnly", 0, 0.0f); // the base puts the hand at z 9; its rest is 5
+    tw.Step();
+    EXPECT_NEAR(HandZ(), 1.0f, 1e-5f); // "Lift" overrides it
+    a->CrossFadeInFixedTime("Empty", 0.2f, 1);
+    tw.Step(5);
+    EXPECT_NEAR(HandZ(), 5.0f, 1e-5f); // halfway from 1 to the base's 9, not to the rest pose
+    tw.Step(5);
+    EXPECT_TRUE(a->GetCurrentStateInfo(1).IsName("Empty"));
+    EXPECT_NEAR(HandZ(), 9.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(a->GetCurrentStateInfo(1).length, 1.0f); // empty states keep time by a 1 s pass
 }
 
 TEST_F(Blending, AdditiveLayersAddTheirChangeFromTheFirstFrame) {
