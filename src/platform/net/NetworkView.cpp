@@ -1,0 +1,84 @@
+#include "platform/net/NetworkView.h"
+
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/net/RoomService.h"
+
+namespace kestrel::net {
+
+void NetworkView::Reflect(TypeInfo<NetworkView>& t) {
+    t.field("view_id", &NetworkView::view_id, 0).doc("fixed id of a scene object (1-999); 0 on spawned prefabs");
+}
+
+void NetworkView::Claim() {
+    if (claimed_) return;
+    claimed_ = true;
+    service_ = world().GetService<RoomService>();
+    // A spawned object's components may ask who owns it from their own Awake, before this view's
+    // Awake has run; whoever asks first takes the identity the service is building the object with.
+    if (service_ && view_id == 0)
+        if (auto id = service_->TakePendingIdentity()) {
+            view_id = static_cast<int32_t>(id->viewId);
+            owner_ = id->owner;
+        }
+}
+
+void NetworkView::Awake() {
+    Claim();
+    if (service_) service_->Attach(*this);
+}
+
+void NetworkView::OnDestroy() {
+    if (service_) service_->Detach(*this);
+}
+
+uint32_t NetworkView::viewId() {
+    Claim();
+    return view_id > 0 ? static_cast<uint32_t>(view_id) : 0;
+}
+
+int32_t NetworkView::ownerActor() {
+    Claim();
+    return owner_;
+}
+
+bool NetworkView::IsMine() {
+    Claim();
+    // Nobody else can know of an object without an id, or of anything while there is no room.
+    if (!service_ || viewId() == 0 || !service_->client().InRoom()) return true;
+    return service_->client().IsMine(viewId());
+}
+
+bool NetworkView::RPC(std::string_view method, RpcTarget target, const ValueList& args) {
+    Claim();
+    if (service_) return service_->SendRpc(*this, method, target, args);
+    // A world without networking is its own only peer.
+    if (target == RpcTarget::Others || target == RpcTarget::OthersBuffered) return true;
+    std::string error = InvokeRpc(RpcEvent{0, Rpc{viewId(), std::string(method), target, args}});
+    if (!error.empty()) log::Warning("rooms: refused call \"{}\": {}", method, error);
+    return error.empty();
+}
+
+std::string NetworkView::InvokeRpc(const RpcEvent& call) {
+    // Gather and check first: a call may add components, and a bad argument list should run nothing.
+    std::vector<std::pair<Component*, const MethodInfo*>> targets;
+    for (const auto& c : gameObject().components()) {
+        const MethodInfo* m = c->type().FindRpc(call.call.method);
+        if (!m) continue;
+        std::string error = m->CheckArgs(call.call.args);
+        if (!error.empty()) return fmt::format("{}.{}: {}", c->type().name(), call.call.method, error);
+        targets.emplace_back(c.get(), m);
+    }
+    if (targets.empty())
+        return fmt::format("no component of \"{}\" declares the remote call \"{}\"", gameObject().name,
+                           call.call.method);
+    for (auto& [component, method] : targets) {
+        if (component->destroyPending()) continue;
+        method->invoke(component, call.call.args);
+    }
+    return {};
+}
+
+} // namespace kestrel::net
