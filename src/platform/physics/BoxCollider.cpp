@@ -1,0 +1,29 @@
+#include "platform/physics/BoxCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflect.h"
+
+namespace kestrel {
+namespace {
+
+Vec3 AbsScale(const Transform& t) {
+    Vec3 s = t.lossyScale();
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+} // namespace
+
+physics::ShapeDesc BoxCollider::Shape() const {
+    Vec3 s = AbsScale(transform());
+    return physics::ShapeDesc::Box(Vec3::Scale(size, s), Vec3::Scale(center, transform().lossyScale()));
+}
+
+void BoxCollider::Reflect(TypeInfo<BoxCollider>& t) {
+    ReflectCommon(t);
+    t.field("size", &BoxCollider::size, Vec3{1, 1, 1}).doc("edge lengths, metres");
+}
+
+} // namespace kestrel
