@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/core/Component.h"
+#include "platform/math/Vec2.h"
+#include "platform/ui/UiRect.h"
+
+namespace kestrel {
+
+template <class T> class TypeInfo;
+
+/// Root of a UI tree. Layout is written for `referenceResolution`; on other screens everything scales
+/// by one factor, chosen between fitting the width and fitting the height by `matchWidthOrHeight`.
+class Canvas final : public Component {
+public:
+    Vec2 referenceResolution{1920, 1080}; ///< pixels the layout was designed for
+    float matchWidthOrHeight = 0.5f;      ///< 0 = scale with width, 1 = with height, between = blend
+    int32_t sortOrder = 0;                ///< higher canvases draw over lower ones and take input first
+    Vec2 screenSize{1920, 1080};          ///< pixels of the window; the UI service keeps it current
+
+    static void Reflect(TypeInfo<Canvas>& t);
+
+    /// Pixels per canvas unit.
+    float scaleFactor() const;
+    /// The canvas's whole area in canvas units: what children with stretched anchors fill.
+    UiRect rootRect() const;
+    Vec2 ScreenToCanvas(Vec2 pixels) const { return pixels / scaleFactor(); }
+    Vec2 CanvasToScreen(Vec2 units) const { return units * scaleFactor(); }
+};
+
+} // namespace kestrel

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiCall.h"
+#include "platform/ui/UiRect.h"
+
+namespace kestrel {
+
+/// Picks one of `options`. A click opens the list below the control, one row of the control's
+/// height per option; the next click picks the row under it, or just closes the list when it misses.
+/// onValueChanged receives the chosen index (int).
+class Dropdown final : public Selectable {
+public:
+    std::vector<std::string> options;
+    int32_t value = 0;
+    std::vector<UiCall> onValueChanged;
+
+    static void Reflect(TypeInfo<Dropdown>& t);
+
+    bool expanded() const { return expanded_; }
+    void Show() { expanded_ = !options.empty(); }
+    void Hide() { expanded_ = false; }
+    /// Selects an option (clamped to the list); fires onValueChanged only when it changes.
+    void SetValue(int32_t index);
+    /// Canvas-unit rect of option `index` in the open list.
+    UiRect OptionRect(size_t index) const;
+    /// While open the list sits over everything: the event system gives it the next press.
+    /// Returns the option hit, or -1.
+    int32_t PressWhileExpanded(Vec2 canvasPoint);
+
+    void OnPointerDown(const UiPointer&) override { pressed_ = true; }
+    void OnPointerUp(const UiPointer&, bool inside) override;
+    void OnDeselect() override { expanded_ = false; }
+
+private:
+    bool expanded_ = false;
+    bool pressed_ = false;
+};
+
+} // namespace kestrel

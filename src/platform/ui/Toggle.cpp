@@ -1,0 +1,27 @@
+#include "platform/ui/Toggle.h"
+
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+
+namespace kestrel {
+
+void Toggle::Reflect(TypeInfo<Toggle>& t) {
+    t.field("interactable", &Toggle::interactable, true);
+    t.field("isOn", &Toggle::isOn, false);
+    t.field("onValueChanged", &Toggle::onValueChanged).doc("methods called with the new state (bool)");
+    t.invokable("SetIsOn", &Toggle::SetIsOn);
+}
+
+void Toggle::SetIsOn(bool on) {
+    if (on == isOn) return;
+    isOn = on;
+    InvokeUiCalls(world(), onValueChanged, {isOn}, "onValueChanged");
+}
+
+void Toggle::OnPointerUp(const UiPointer&, bool inside) {
+    bool was = pressed_;
+    pressed_ = false;
+    if (was && inside) SetIsOn(!isOn);
+}
+
+} // namespace kestrel

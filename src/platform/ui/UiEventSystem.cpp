@@ -1,0 +1,120 @@
+#include "platform/ui/UiEventSystem.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
+
+namespace kestrel {
+namespace {
+
+bool IsRaycastTarget(const GameObject& go) {
+    if (auto* img = go.GetComponent<UiImage>(); img && img->enabled() && img->raycastTarget) return true;
+    if (auto* txt = go.GetComponent<UiText>(); txt && txt->enabled() && txt->raycastTarget) return true;
+    auto* s = go.GetComponent<Selectable>();
+    return s && s->enabled();
+}
+
+/// The nearest enabled Selectable on `go` or its parents, stopping at the canvas.
+Selectable* Handler(GameObject& go) {
+    for (Transform* t = &go.transform(); t; t = t->parent()) {
+        if (auto* s = t->gameObject().GetComponent<Selectable>(); s && s->isActiveAndEnabled()) return s;
+        if (t->gameObject().GetComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+Canvas* CanvasOf(const GameObject& go) {
+    for (Transform* t = &go.transform(); t; t = t->parent())
+        if (auto* c = t->gameObject().GetComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<Canvas*> UiEventSystem::SortedCanvases() const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : world_.FindObjectsOfType<Canvas>())
+        // Nested canvases are drawn as part of their root's tree.
+        if (c->enabled() && (!c->transform().parent() || !CanvasOf(c->transform().parent()->gameObject())))
+            out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return out;
+}
+
+GameObject* UiEventSystem::Raycast(Vec2 screen) const {
+    GameObject* hit = nullptr;
+    std::function<void(GameObject&)> visit = [&](GameObject& go) {
+        if (!go.activeInHierarchy()) return;
+        if (auto* rt = go.GetComponent<RectTransform>(); rt && !go.GetComponent<Canvas>())
+            // Later in draw order overwrites: what is drawn last is on top.
+            if (IsRaycastTarget(go) && rt->ScreenRect().Contains(screen)) hit = &go;
+        for (Transform* child : go.transform().children()) visit(child->gameObject());
+    };
+    for (Canvas* c : SortedCanvases()) visit(c->gameObject());
+    return hit;
+}
+
+UiPointer UiEventSystem::Pointer(Vec2 screen, const Canvas* canvas) const {
+    return {screen, canvas ? canvas->ScreenToCanvas(screen) : screen};
+}
+
+void UiEventSystem::Select(Selectable* s) {
+    Selectable* old = selected_.get();
+    if (old == s) return;
+    selected_ = s;
+    if (old) old->OnDeselect();
+}
+
+void UiEventSystem::PointerDown(Vec2 screen) {
+    // An open dropdown list lies over everything else and takes this press, hit or miss.
+    for (Dropdown* d : world_.FindObjectsOfType<Dropdown>()) {
+        if (!d->expanded()) continue;
+        d->PressWhileExpanded(Pointer(screen, d->rect() ? d->rect()->canvas() : nullptr).canvas);
+        return;
+    }
+    GameObject* hit = Raycast(screen);
+    Selectable* target = hit ? Handler(*hit) : nullptr;
+    if (target && !target->interactable) target = nullptr;
+    pressed_ = target;
+    // Pressing anywhere moves the focus; pressing nothing clears it (ending a text edit).
+    Select(target);
+    if (target) target->OnPointerDown(Pointer(screen, CanvasOf(target->gameObject())));
+}
+
+void UiEventSystem::PointerMove(Vec2 screen) {
+    if (Selectable* p = pressed_.get()) p->OnDrag(Pointer(screen, CanvasOf(p->gameObject())));
+}
+
+void UiEventSystem::PointerUp(Vec2 screen) {
+    Selectable* p = pressed_.get();
+    pressed_ = nullptr;
+    if (!p) return;
+    GameObject* hit = Raycast(screen);
+    bool inside = hit && Handler(*hit) == p;
+    p->OnPointerUp(Pointer(screen, CanvasOf(p->gameObject())), inside);
+    // Buttons and the like give the focus back once clicked; text fields keep it for typing.
+    if (!p->keepsFocus() && selected_.get() == p) selected_ = nullptr;
+}
+
+void UiEventSystem::Text(const std::string& utf8) {
+    if (Selectable* s = selected_.get(); s && s->isActiveAndEnabled()) s->OnText(utf8);
+}
+
+void UiEventSystem::Key(KeyCode key) {
+    Selectable* s = selected_.get();
+    if (!s || !s->isActiveAndEnabled()) return;
+    s->OnKey(key);
+}
+
+void UiEventSystem::SetScreenSize(Vec2 pixels) {
+    for (Canvas* c : world_.FindObjectsOfType<Canvas>(true)) c->screenSize = pixels;
+}
+
+} // namespace kestrel

@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/KeyCode.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vec2.h"
+#include "platform/ui/Selectable.h"
+
+namespace kestrel {
+
+class World;
+class GameObject;
+class Canvas;
+
+/// Routes pointer, text and key input to the UI. A press goes to the top element under the pointer
+/// (the last drawn: higher canvas sortOrder, then later in the hierarchy), and from there to the
+/// nearest Selectable on it or its parents. An element without one (a panel) swallows the press, so
+/// nothing beneath reacts. Text and keys go to the control holding the focus.
+class UiEventSystem {
+public:
+    explicit UiEventSystem(World& world) : world_(world) {}
+
+    /// The top raycast target under `screen` (pixels, origin bottom left), or null.
+    GameObject* Raycast(Vec2 screen) const;
+
+    void PointerDown(Vec2 screen);
+    void PointerMove(Vec2 screen);
+    void PointerUp(Vec2 screen);
+    void Text(const std::string& utf8);
+    void Key(KeyCode key);
+
+    /// The control with the focus, or null.
+    Selectable* selected() const { return selected_.get(); }
+    /// Gives the focus to `s` (null clears it); the old holder hears OnDeselect.
+    void Select(Selectable* s);
+    /// Sets every canvas's screen size (the window was resized).
+    void SetScreenSize(Vec2 pixels);
+
+private:
+    UiPointer Pointer(Vec2 screen, const Canvas* canvas) const;
+    std::vector<Canvas*> SortedCanvases() const;
+
+    World& world_;
+    Ref<Selectable> pressed_;
+    Ref<Selectable> selected_;
+};
+
+} // namespace kestrel

@@ -1,0 +1,27 @@
+#include "platform/core/Reflect.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
+
+KESTREL_ENUM(kestrel::TextAlign, {"TopLeft", kestrel::TextAlign::TopLeft}, {"Top", kestrel::TextAlign::Top},
+             {"TopRight", kestrel::TextAlign::TopRight}, {"Left", kestrel::TextAlign::Left},
+             {"Center", kestrel::TextAlign::Center}, {"Right", kestrel::TextAlign::Right},
+             {"BottomLeft", kestrel::TextAlign::BottomLeft}, {"Bottom", kestrel::TextAlign::Bottom},
+             {"BottomRight", kestrel::TextAlign::BottomRight})
+
+namespace kestrel {
+
+void UiText::Reflect(TypeInfo<UiText>& t) {
+    t.field("text", &UiText::text);
+    t.field("fontSize", &UiText::fontSize, 24).doc("canvas units");
+    t.field("color", &UiText::color, Color{1, 1, 1, 1});
+    t.field("alignment", &UiText::alignment, TextAlign::Center);
+    t.field("raycastTarget", &UiText::raycastTarget, false).doc("takes clicks");
+}
+
+void UiImage::Reflect(TypeInfo<UiImage>& t) {
+    t.field("sprite", &UiImage::sprite).doc("texture resource, or \"\" for a plain colour");
+    t.field("color", &UiImage::color, Color{1, 1, 1, 1});
+    t.field("raycastTarget", &UiImage::raycastTarget, true).doc("takes clicks, blocking what is beneath");
+}
+
+} // namespace kestrel

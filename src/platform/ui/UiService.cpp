@@ -1,0 +1,18 @@
+#include "platform/ui/UiService.h"
+
+#include "platform/core/World.h"
+
+namespace kestrel {
+
+void UiService::OnFrameBegin(World& world) {
+    const InputState& in = world.input();
+    Vec2 p = in.mousePosition();
+    if (in.GetKeyDown(KeyCode::Mouse0)) events_.PointerDown(p);
+    else if (in.GetKey(KeyCode::Mouse0) && !(p == lastPointer_)) events_.PointerMove(p);
+    if (in.GetKeyUp(KeyCode::Mouse0)) events_.PointerUp(p);
+    lastPointer_ = p;
+    for (KeyCode k : {KeyCode::Backspace, KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Escape})
+        if (in.GetKeyDown(k)) events_.Key(k);
+}
+
+} // namespace kestrel

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Service.h"
+#include "platform/ui/UiEventSystem.h"
+
+namespace kestrel {
+
+/// Feeds the world's pointer and keys to the UI each frame, after the devices wrote them. Typed text
+/// has no place in InputState, so the app hands it over through Text().
+class UiService final : public Service {
+public:
+    explicit UiService(World& world) : events_(world) {}
+
+    UiEventSystem& events() { return events_; }
+    /// UTF-8 text typed since the last frame (SDL_TEXTINPUT).
+    void Text(const std::string& utf8) { events_.Text(utf8); }
+
+    void OnFrameBegin(World& world) override;
+
+private:
+    UiEventSystem events_;
+    Vec2 lastPointer_;
+};
+
+} // namespace kestrel

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/math/Color.h"
+
+namespace kestrel {
+
+template <class T> class TypeInfo;
+
+enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+/// A label drawn inside its RectTransform.
+class UiText final : public Component {
+public:
+    std::string text;
+    int32_t fontSize = 24; ///< canvas units
+    Color color{1, 1, 1, 1};
+    TextAlign alignment = TextAlign::Center;
+    bool raycastTarget = false; ///< labels let clicks through to what is under them
+
+    static void Reflect(TypeInfo<UiText>& t);
+};
+
+} // namespace kestrel

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace kestrel {
+
+class TypeRegistry;
+
+/// Registers the UI components and records (Canvas, RectTransform, UiText, UiImage, Button, Toggle,
+/// Slider, Dropdown, InputField, UiCall) for scene data.
+void RegisterUiTypes(TypeRegistry& types);
+
+} // namespace kestrel
