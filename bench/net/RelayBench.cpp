@@ -1,8 +1,9 @@
 // Relay cost of kestrel-rooms against a bare ENet relay doing the same forwarding.
 // 100 rooms of 4 clients on 127.0.0.1 each send a 64-byte unreliable message to the others 60
 // times a second. Reported: forwarded messages per second per core of server CPU time, and the
-// p99 one-way latency kestrel-rooms adds over the bare relay. Both runs use the same client code
-// (plain ENet hosts blocking in poll), so only the server differs.
+// p99 one-way latency kestrel-rooms adds over the bare relay. Both relays run at once and every
+// client talks to both with the same code (plain ENet hosts blocking in poll), so only the server
+// differs and a busy machine slows both alike.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -33,8 +34,11 @@ constexpr int kClientThreads = 8;
 constexpr double kSendHz = 60.0;
 constexpr std::size_t kMessageBytes = 64;
 constexpr auto kPeriod = std::chrono::microseconds(static_cast<int64_t>(1e6 / kSendHz));
-constexpr auto kWarmup = std::chrono::seconds(3);
-constexpr auto kMeasure = std::chrono::seconds(6);
+constexpr auto kWarmup = std::chrono::seconds(2);
+constexpr auto kMeasure = std::chrono::seconds(5);
+/// Whole runs, each with fresh servers; the ratios reported are the medians, which a busy machine
+/// moves far less than any single run.
+constexpr int kRepeats = 3;
 
 int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
@@ -68,34 +72,34 @@ struct Relay {
     std::thread* server = nullptr;
 };
 
-/// Drives kClients clients against each relay at once, on shared threads, so whatever else the
-/// machine is doing slows both relays alike.
+/// Drives kClients clients, each connected to every relay through one ENet host: every tick it sends
+/// the same timestamp through each relay, and whatever stalls a client thread stalls all relays'
+/// messages alike, so the difference between relays survives a busy machine.
 std::vector<Result> RunClients(std::vector<Relay>& relays) {
     const int relayCount = static_cast<int>(relays.size());
-    const int total = kClients * relayCount;
-    const int threadCount = kClientThreads * relayCount;
     std::atomic<bool> measuring{false}, stop{false};
     // [thread][relay]
-    std::vector<std::vector<std::vector<float>>> latency(threadCount, std::vector<std::vector<float>>(relayCount));
+    std::vector<std::vector<std::vector<float>>> latency(kClientThreads, std::vector<std::vector<float>>(relayCount));
     const auto start = Clock::now();
     std::vector<std::thread> threads;
-    for (int t = 0; t < threadCount; ++t) {
+    for (int t = 0; t < kClientThreads; ++t) {
         threads.emplace_back([&, t] {
             struct C {
                 ENetHost* host;
-                ENetPeer* peer;
-                int relay;
-                int index;  // within its relay
+                std::vector<ENetPeer*> peers;
+                std::vector<bool> ready;
+                int index;
                 Clock::time_point next;
-                bool ready = false;
             };
             std::vector<C> mine;
-            for (int g = t; g < total; g += threadCount) {
-                int relay = g % relayCount, i = g / relayCount;
-                ENetHost* h = enet_host_create(nullptr, 1, 2, 0, 0);
-                ENetPeer* p = enet_host_connect(h, &relays[relay].address, 2, static_cast<enet_uint32>(i / kPerRoom));
-                // Clients are not in lock-step: each sends at its own phase within the period.
-                mine.push_back({h, p, relay, i, start + kPeriod * i / kClients});
+            for (int i = t; i < kClients; i += kClientThreads) {
+                C c{enet_host_create(nullptr, static_cast<std::size_t>(relayCount), 2, 0, 0), {}, {}, i,
+                    // Clients are not in lock-step: each sends at its own phase within the period.
+                    start + kPeriod * i / kClients};
+                for (Relay& r : relays)
+                    c.peers.push_back(enet_host_connect(c.host, &r.address, 2, static_cast<enet_uint32>(i / kPerRoom)));
+                c.ready.assign(relays.size(), false);
+                mine.push_back(std::move(c));
             }
             std::vector<pollfd> fds(mine.size());
             auto housekeeping = Clock::now();
@@ -105,11 +109,13 @@ std::vector<Result> RunClients(std::vector<Relay>& relays) {
                 for (C& c : mine) {
                     if (now >= c.next) {
                         c.next += kPeriod;
-                        if (c.ready) {
-                            auto bytes = relays[c.relay].proto.message(NowNs());
-                            enet_peer_send(c.peer, 1, enet_packet_create(bytes.data(), bytes.size(), 0));
-                            enet_host_flush(c.host);
+                        int64_t ns = NowNs();
+                        for (int r = 0; r < relayCount; ++r) {
+                            if (!c.ready[r]) continue;
+                            auto bytes = relays[r].proto.message(ns);
+                            enet_peer_send(c.peers[r], 1, enet_packet_create(bytes.data(), bytes.size(), 0));
                         }
+                        enet_host_flush(c.host);
                     }
                     wake = std::min(wake, c.next);
                 }
@@ -121,17 +127,23 @@ std::vector<Result> RunClients(std::vector<Relay>& relays) {
                 for (std::size_t i = 0; i < mine.size(); ++i) {
                     if (!all && !(fds[i].revents & POLLIN)) continue;
                     C& c = mine[i];
-                    const Protocol& proto = relays[c.relay].proto;
                     ENetEvent ev;
                     while (enet_host_service(c.host, &ev, 0) > 0) {
-                        if (ev.type == ENET_EVENT_TYPE_CONNECT) c.ready |= proto.onConnect(c.peer, c.index);
+                        int r = static_cast<int>(std::find(c.peers.begin(), c.peers.end(), ev.peer) - c.peers.begin());
+                        if (r >= relayCount) {
+                            if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+                            continue;
+                        }
+                        const Protocol& proto = relays[r].proto;
+                        if (ev.type == ENET_EVENT_TYPE_CONNECT && proto.onConnect(c.peers[r], c.index)) c.ready[r] = true;
                         if (ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
                         const uint8_t* payload = nullptr;
-                        c.ready |= proto.onReceive(c.peer, c.index, ev.packet->data, ev.packet->dataLength, payload);
+                        if (proto.onReceive(c.peers[r], c.index, ev.packet->data, ev.packet->dataLength, payload))
+                            c.ready[r] = true;
                         if (payload && measuring.load(std::memory_order_relaxed)) {
                             int64_t sent;
                             std::memcpy(&sent, payload, sizeof sent);
-                            latency[t][c.relay].push_back(static_cast<float>(NowNs() - sent) * 1e-6f);
+                            latency[t][r].push_back(static_cast<float>(NowNs() - sent) * 1e-6f);
                         }
                         enet_packet_destroy(ev.packet);
                     }
@@ -156,7 +168,7 @@ std::vector<Result> RunClients(std::vector<Relay>& relays) {
     std::vector<Result> results;
     for (int r = 0; r < relayCount; ++r) {
         std::vector<float> all;
-        for (int t = 0; t < threadCount; ++t) all.insert(all.end(), latency[t][r].begin(), latency[t][r].end());
+        for (int t = 0; t < kClientThreads; ++t) all.insert(all.end(), latency[t][r].begin(), latency[t][r].end());
         std::sort(all.begin(), all.end());
         Result res;
         res.forwardedPerSec = static_cast<double>(all.size()) / wall;
@@ -274,13 +286,8 @@ void Print(const char* name, const Result& r) {
                 name, r.forwardedPerSec, r.serverCpu * 100.0, r.perCore, r.p50, r.p99);
 }
 
-} // namespace
-
-int main() {
-    log::SetLevel(log::Level::Error);
-    enet_initialize();
-    std::printf("%d rooms x %d clients, %zu-byte unreliable messages at %.0f Hz to the others\n", kRooms, kPerRoom,
-                kMessageBytes, kSendHz);
+/// Both relays side by side under the same clients; returns {bare, rooms}.
+std::vector<Result> RunOnce() {
     BareRelay bare;
     bare.Start();
     EnetServerOptions options;
@@ -289,22 +296,42 @@ int main() {
     auto rooms = EnetServerHost::Start(options, error);
     if (!rooms) {
         std::fprintf(stderr, "cannot start the room server: %s\n", error.c_str());
-        return 1;
+        bare.Stop();
+        return {};
     }
     std::atomic<bool> stopRooms{false};
     std::thread roomsThread([&] { rooms->Run(stopRooms); });
-
     std::vector<Relay> relays{{BareProtocol(), Loopback(bare.port), &bare.thread},
                               {RoomProtocol(), Loopback(rooms->Port()), &roomsThread}};
     std::vector<Result> results = RunClients(relays);
     stopRooms = true;
     roomsThread.join();
     bare.Stop();
-    const Result& raw = results[0];
-    const Result& ours = results[1];
-    Print("bare relay", raw);
-    Print("kestrel-rooms", ours);
-    std::printf("ratio relay_throughput %.3f\n", raw.perCore > 0 ? ours.perCore / raw.perCore : 0.0);
-    std::printf("ratio relay_p99_added_ms %.3f\n", ours.p99 - raw.p99);
+    return results;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main() {
+    log::SetLevel(log::Level::Error);
+    enet_initialize();
+    std::printf("%d rooms x %d clients, %zu-byte unreliable messages at %.0f Hz to the others, %d runs\n", kRooms,
+                kPerRoom, kMessageBytes, kSendHz, kRepeats);
+    std::vector<double> throughput, added;
+    for (int run = 0; run < kRepeats; ++run) {
+        std::vector<Result> r = RunOnce();
+        if (r.size() != 2) return 1;
+        Print("bare relay", r[0]);
+        Print("kestrel-rooms", r[1]);
+        throughput.push_back(r[0].perCore > 0 ? r[1].perCore / r[0].perCore : 0.0);
+        added.push_back(r[1].p99 - r[0].p99);
+    }
+    std::printf("ratio relay_throughput %.3f\n", Median(throughput));
+    std::printf("ratio relay_p99_added_ms %.3f\n", Median(added));
     return 0;
 }
