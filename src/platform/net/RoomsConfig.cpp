@@ -52,9 +52,9 @@ bool RoomsConfig::Load(const std::string& path, std::string& error) {
     return true;
 }
 
-bool RoomsConfig::ApplyOverride(const std::string& spec, std::string& error) {
-    auto eq = spec.find('=');
-    std::string address = eq == std::string::npos ? spec : spec.substr(eq + 1);
+bool RoomsConfig::ApplyOverride(const std::string& entry, std::string& error) {
+    auto eq = entry.find('=');
+    std::string address = eq == std::string::npos ? entry : entry.substr(eq + 1);
     if (!ValidAddress(address)) {
         error = fmt::format("\"{}\" is not a host:port address", address);
         return false;
@@ -62,7 +62,7 @@ bool RoomsConfig::ApplyOverride(const std::string& spec, std::string& error) {
     if (eq == std::string::npos) {
         for (auto& [region, a] : regions_) a = address;
     } else {
-        std::string region = Lower(spec.substr(0, eq));
+        std::string region = Lower(entry.substr(0, eq));
         if (region.empty()) {
             error = "empty region name";
             return false;

@@ -16,7 +16,7 @@ public:
     /// configuration is left as it was.
     bool Load(const std::string& path, std::string& error);
     /// "region=host:port" or "host:port" for every region.
-    bool ApplyOverride(const std::string& spec, std::string& error);
+    bool ApplyOverride(const std::string& entry, std::string& error);
 
     /// Region names are matched without regard to case ("EU" and "eu" are one region).
     std::optional<std::string> AddressOf(const std::string& region) const;
