@@ -1,5 +1,6 @@
 // Per-frame dispatch cost of the engine against a plain loop of virtual calls doing the same work:
 // 10,000 components updated every frame and 10,000 delayed calls pending (each re-arming every second).
+// Both sides call code defined in another file, as a game does, so neither loop can inline the work.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -8,13 +9,14 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
+#include "PlainTicker.h"
 
 using namespace kestrel;
 
 namespace {
 constexpr int kObjects = 10000;
 constexpr int kFrames = 500;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 constexpr float kDt = 0.02f;
 
 float Work(float x) { return x * 1.0001f + 0.5f; }
@@ -28,18 +30,6 @@ public:
     static void Reflect(TypeInfo<Ticker>& t) { t.invokable("Fire", &Ticker::Fire); }
 };
 
-struct PlainBase {
-    virtual ~PlainBase() = default;
-    virtual void Update() = 0;
-    virtual void Fire() = 0;
-};
-struct PlainTicker final : PlainBase {
-    float acc = 0.0f;
-    int fired = 0;
-    float timer = 0.0f;
-    void Update() override { acc = Work(acc); }
-    void Fire() override { ++fired; }
-};
 
 double TimeOurs(long& checksum) {
     TypeRegistry types;
@@ -63,7 +53,7 @@ double TimePlain(long& checksum) {
     std::vector<std::unique_ptr<PlainBase>> owned;
     std::vector<PlainBase*> list;
     for (int i = 0; i < kObjects; ++i) {
-        auto t = std::make_unique<PlainTicker>();
+        auto t = MakePlainTicker();
         t->timer = 1.0f + static_cast<float>(i % 50) * kDt;
         list.push_back(t.get());
         owned.push_back(std::move(t));
@@ -73,16 +63,15 @@ double TimePlain(long& checksum) {
         for (PlainBase* b : list) b->Update();
         // The same delayed calls, kept the plain way: a countdown per object.
         for (PlainBase* b : list) {
-            auto* t = static_cast<PlainTicker*>(b);
-            t->timer -= kDt;
-            if (t->timer <= 0.0f) {
-                t->timer += 1.0f;
+            b->timer -= kDt;
+            if (b->timer <= 0.0f) {
+                b->timer += 1.0f;
                 b->Fire();
             }
         }
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (auto& t : owned) checksum += static_cast<PlainTicker*>(t.get())->fired + static_cast<long>(static_cast<PlainTicker*>(t.get())->acc);
+    for (auto& t : owned) checksum += PlainChecksum(*t);
     return s;
 }
 } // namespace

@@ -13,6 +13,11 @@ class TypeInfoBase;
 class Collider;   // physics
 struct Collision; // physics
 
+/// Returns a component to its world's pool; components are never deleted with plain `delete`.
+struct ComponentDeleter {
+    void operator()(Component* c) const noexcept;
+};
+
 /// Phases a component type takes part in; found from the virtuals it overrides.
 enum Phase : uint32_t {
     kPhaseFixedUpdate = 1u << 0,

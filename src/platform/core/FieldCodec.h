@@ -250,7 +250,11 @@ template <class T> struct FieldCodec<Ref<T>> {
     }
     static nlohmann::json Write(const Ref<T>& v) {
         T* p = v.get();
-        return p ? nlohmann::json("#" + std::to_string(detail::CreationIdOf(p))) : nlohmann::json();
+        if (!p) return nlohmann::json();
+        // Built in two steps: GCC 12 at -O3 warns falsely (-Wrestrict) on "#" + std::to_string(...).
+        std::string id = "#";
+        id += std::to_string(detail::CreationIdOf(p));
+        return nlohmann::json(id);
     }
     static void Copy(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {
         T* p = src.get();

@@ -31,7 +31,7 @@ public:
 
     Transform& transform() const { return *transform_; }
     Scene* scene() const { return scene_; }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const std::vector<std::unique_ptr<Component, ComponentDeleter>>& components() const { return components_; }
 
     template <class T> T* AddComponent();
     /// Adds a component by its reflected type; null for a type that is not a component.
@@ -77,7 +77,7 @@ private:
     friend class World;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<Component, ComponentDeleter>> components_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; ///< false until the world activates it

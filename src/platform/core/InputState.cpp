@@ -43,6 +43,7 @@ int InputState::Find(std::string_view name) const {
 void InputState::SetKey(KeyCode key, bool held) {
     if (key == KeyCode::None) return;
     KeyState& k = key_[Index(key)];
+    MarkActive(Index(key));
     if (held && !k.pendingHeld) k.pressedSince = true;
     if (!held && k.pendingHeld) k.releasedSince = true;
     k.pendingHeld = held;
@@ -95,10 +96,17 @@ float InputState::KeyTarget(const AxisBinding& b) const {
 
 void InputState::BeginFrame(float dt) {
     anyKeyDown_ = false;
-    for (KeyState& k : key_) {
+    // Only keys written since the last frame, or still showing an edge, can change.
+    size_t keep = 0;
+    for (size_t i = 0; i < activeKeys_.size(); ++i) {
+        int index = activeKeys_[i];
+        KeyState& k = key_[index];
         Publish(k);
         anyKeyDown_ = anyKeyDown_ || k.down;
+        if (k.down || k.up || k.pressedSince || k.releasedSince) activeKeys_[keep++] = index;
+        else isActive_[index] = false;
     }
+    activeKeys_.resize(keep);
     for (size_t i = 0; i < bindings_.size(); ++i) {
         const AxisBinding& b = bindings_[i];
         Virtual& v = virtual_[i];

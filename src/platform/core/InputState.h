@@ -79,8 +79,17 @@ private:
     int Find(std::string_view name) const;
     float KeyTarget(const AxisBinding& b) const;
     static void Publish(KeyState& k);
+    void MarkActive(int index) {
+        if (!isActive_[index]) {
+            isActive_[index] = true;
+            activeKeys_.push_back(index);
+        }
+    }
 
     std::array<KeyState, static_cast<size_t>(KeyCode::Count)> key_{};
+    /// Keys whose state may change at the next BeginFrame (written since, or edges to clear).
+    std::vector<int> activeKeys_;
+    std::array<bool, static_cast<size_t>(KeyCode::Count)> isActive_{};
     std::vector<AxisBinding> bindings_;
     std::vector<Virtual> virtual_;
     Vec2 mousePosition_, pendingMouse_;

@@ -1,6 +1,10 @@
 #include "platform/core/Object.h"
 
+#include "platform/core/World.h"
+
 namespace kestrel {
+
+uint64_t Object::creationId() const { return world_->objects().CreationIdOf(slot_); }
 
 uint32_t ObjectTable::Add(Object* object) {
     if (!free_.empty()) {

@@ -15,6 +15,7 @@ public:
     struct Slot {
         Object* object = nullptr;
         uint32_t generation = 1;
+        uint64_t creationId = 0;
     };
 
     Object* Resolve(uint32_t slot, uint32_t generation) const {
@@ -27,6 +28,8 @@ public:
     /// Frees the slot; every Ref to it resolves to null from now on.
     void Remove(uint32_t slot);
     uint32_t GenerationOf(uint32_t slot) const { return slots_[slot].generation; }
+    uint64_t CreationIdOf(uint32_t slot) const { return slots_[slot].creationId; }
+    void SetCreationId(uint32_t slot, uint64_t id) { slots_[slot].creationId = id; }
     size_t LiveCount() const { return slots_.size() - free_.size(); }
 
 private:
@@ -44,7 +47,7 @@ public:
 
     World& world() const { return *world_; }
     /// Position in creation order across the whole world; the order of every per-frame list.
-    uint64_t creationId() const { return creationId_; }
+    uint64_t creationId() const;
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return generation_; }
     /// True once Destroy has been called on it (the object itself goes at the end of the frame).
@@ -54,8 +57,9 @@ private:
     friend class World;
     friend class GameObject;
     // No flags here: derived classes keep theirs, so Component stays within one cache line.
+    // The creation id lives in the world's table by slot: the fewer bytes here, the more components of
+    // a type fit in cache.
     World* world_ = nullptr;
-    uint64_t creationId_ = 0;
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };

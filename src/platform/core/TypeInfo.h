@@ -10,6 +10,7 @@
 //     }
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,8 +83,11 @@ public:
     /// A method declared with `rpc` only: remote peers may call nothing else.
     const MethodInfo* FindRpc(std::string_view name) const;
 
-    /// New component of this type (components only; the world adopts it).
-    virtual Component* CreateComponent() const = 0;
+    /// Builds a component of this type in `memory` (componentSize() bytes, componentAlign() aligned),
+    /// with the declared defaults applied; null for types that are not components.
+    virtual Component* ConstructComponent(void* memory) const = 0;
+    size_t componentSize() const { return componentSize_; }
+    size_t componentAlign() const { return componentAlign_; }
     /// True when `c` is this type or derives from it.
     virtual bool IsInstance(const Component* c) const = 0;
     /// Reads a record of this type from JSON into a throwaway instance, reporting errors (tables, check).
@@ -101,6 +105,8 @@ protected:
     std::vector<MethodInfo> methods_;
     bool isComponent_ = false;
     uint32_t phases_ = 0;
+    size_t componentSize_ = 0;
+    size_t componentAlign_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -193,6 +199,10 @@ public:
         name_ = TypeNameOf(typeid(T));
         isComponent_ = std::is_base_of_v<Component, T>;
         phases_ = detail::PhasesOf<T>();
+        if constexpr (std::is_base_of_v<Component, T>) {
+            componentSize_ = sizeof(T);
+            componentAlign_ = alignof(T);
+        }
         if constexpr (requires(TypeInfo<T>& t) { T::Reflect(t); }) T::Reflect(*this);
     }
 
@@ -224,13 +234,14 @@ public:
         return *this;
     }
 
-    Component* CreateComponent() const override {
+    Component* ConstructComponent(void* memory) const override {
         if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
                       !std::is_abstract_v<T>) {
-            auto* c = new T();
+            auto* c = new (memory) T();
             ApplyDefaults(c);
             return c;
         } else {
+            (void)memory;
             return nullptr;
         }
     }

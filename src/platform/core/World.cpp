@@ -8,6 +8,22 @@ namespace kestrel {
 
 const ObjectTable& TableOf(const Object& object) { return object.world().objects(); }
 
+void ComponentDeleter::operator()(Component* c) const noexcept {
+    if (c) c->world().ReleaseComponent(c);
+}
+
+ComponentPool& World::PoolFor(const TypeInfoBase& type) {
+    auto& p = pools_[&type];
+    if (!p) p = std::make_unique<ComponentPool>(type.componentSize(), type.componentAlign());
+    return *p;
+}
+
+void World::ReleaseComponent(Component* c) {
+    ComponentPool& pool = PoolFor(*c->type_);
+    c->~Component();
+    pool.Free(c);
+}
+
 World::World(const TypeRegistry& types, WorldOptions options)
     : types_(types), options_(std::move(options)), random_(options_.seed), resources_(options_.dataRoot) {
     persistentScene_ = &CreateScene("DontDestroyOnLoad", -1);
@@ -35,7 +51,9 @@ void World::Shutdown() {
     shutDown_ = true;
     for (auto& s : services_) s.service->OnQuit(*this);
     for (auto& scene : scenes_) {
-        auto roots = scene->roots_;
+        // Taken out of the scene first, so each destruction does not search the root list.
+        auto roots = std::move(scene->roots_);
+        scene->roots_.clear();
         for (GameObject* go : roots) DestroyTree(*go);
     }
     for (auto& e : routines_)
@@ -116,19 +134,38 @@ void World::Frame(float deltaTime) {
     ++time_.frameCount_;
 }
 
-void World::RunPhase(int phase) {
-    auto& list = phaseLists_[phase];
-    // Components added during the phase start next frame; removed ones are nulled, not erased.
+template <int P> void World::RunPhaseOf() {
+    auto& list = phaseLists_[P];
+    // Components registered during the phase wait in phasePending_, so the list cannot reallocate
+    // under this loop; removed ones are nulled in place.
+    inPhase_ = true;
+    Component* const* data = list.data();
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
+        Component* c = data[i];
         if (!c || !c->runnable_) continue;
-        switch (phase) {
-        case 0: c->FixedUpdate(); break;
-        case 1: c->Update(); break;
-        default: c->LateUpdate(); break;
-        }
+        if constexpr (P == 0) c->FixedUpdate();
+        else if constexpr (P == 1) c->Update();
+        else c->LateUpdate();
     }
+    inPhase_ = false;
+    FlushPendingPhases();
+}
+
+void World::RunPhase(int phase) {
+    switch (phase) {
+    case 0: RunPhaseOf<0>(); break;
+    case 1: RunPhaseOf<1>(); break;
+    default: RunPhaseOf<2>(); break;
+    }
+}
+
+void World::FlushPendingPhases() {
+    if (phasePending_.empty()) return;
+    auto pending = std::move(phasePending_);
+    phasePending_.clear();
+    for (Component* c : pending)
+        if (c->inPhaseLists_) AppendToPhases(*c);
 }
 
 void World::RunPendingStarts() {
@@ -156,7 +193,7 @@ void World::RegisterObject(Object& o) {
     o.world_ = this;
     o.slot_ = objects_.Add(&o);
     o.generation_ = objects_.GenerationOf(o.slot_);
-    o.creationId_ = nextCreationId_++;
+    objects_.SetCreationId(o.slot_, nextCreationId_++);
 }
 
 GameObject* World::CreateStaged(std::string name) {
@@ -164,10 +201,11 @@ GameObject* World::CreateStaged(std::string name) {
     RegisterObject(*go);
     go->name = std::move(name);
     go->staged_ = true;
-    auto* t = new Transform();
+    const TypeInfoBase& ttype = TypeOf<Transform>();
+    auto* t = static_cast<Transform*>(ttype.ConstructComponent(PoolFor(ttype).Allocate()));
     RegisterObject(*t);
     t->gameObject_ = go;
-    t->type_ = &TypeOf<Transform>();
+    t->type_ = &ttype;
     go->transform_ = t;
     go->components_.emplace_back(t);
     return go;
@@ -175,8 +213,13 @@ GameObject* World::CreateStaged(std::string name) {
 
 Component* World::AddComponentStaged(GameObject& go, const TypeInfoBase& type) {
     if (!type.isComponent()) return nullptr;
-    Component* c = type.CreateComponent();
-    if (!c) return nullptr;
+    ComponentPool& pool = PoolFor(type);
+    void* memory = pool.Allocate();
+    Component* c = type.ConstructComponent(memory);
+    if (!c) {
+        pool.Free(memory);
+        return nullptr;
+    }
     RegisterObject(*c);
     c->gameObject_ = &go;
     c->type_ = &type;
@@ -212,23 +255,33 @@ GameObject* World::CreateGameObject(std::string name) {
 
 void World::RegisterPhases(Component& c) {
     if (c.inPhaseLists_) return;
+    if (c.type_->phases() == 0) return;
+    c.inPhaseLists_ = true;
+    if (inPhase_) phasePending_.push_back(&c);
+    else AppendToPhases(c);
+}
+
+void World::AppendToPhases(Component& c) {
     uint32_t phases = c.type_->phases();
-    if (phases == 0) return;
     if (phaseIndex_.size() <= c.slot_) phaseIndex_.resize(c.slot_ + 1);
     for (int p = 0; p < 3; ++p) {
         if (!(phases & (1u << p))) continue;
         phaseIndex_[c.slot_][p] = static_cast<uint32_t>(phaseLists_[p].size());
         phaseLists_[p].push_back(&c);
     }
-    c.inPhaseLists_ = true;
 }
 
 void World::UnregisterPhases(Component& c) {
     if (!c.inPhaseLists_) return;
+    c.inPhaseLists_ = false;
+    auto pending = std::find(phasePending_.begin(), phasePending_.end(), &c);
+    if (pending != phasePending_.end()) {
+        phasePending_.erase(pending);
+        return;
+    }
     uint32_t phases = c.type_->phases();
     for (int p = 0; p < 3; ++p)
         if (phases & (1u << p)) phaseLists_[p][phaseIndex_[c.slot_][p]] = nullptr;
-    c.inPhaseLists_ = false;
     phasesDirty_ = true;
 }
 
@@ -472,12 +525,11 @@ void World::DestroyComponentNow(Component& c) {
     }
     if (c.awoken_) c.OnDestroy();
     StopRoutines(c);
-    scheduler_.Cancel(c, {});
     UnregisterPhases(c);
     auto it = std::find_if(go.components_.begin(), go.components_.end(),
-                           [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+                           [&](const auto& p) { return p.get() == &c; });
     if (it == go.components_.end()) return;
-    std::unique_ptr<Component> owned = std::move(*it);
+    std::unique_ptr<Component, ComponentDeleter> owned = std::move(*it);
     go.components_.erase(it);
     objects_.Remove(owned->slot_);
 }
@@ -499,7 +551,6 @@ void World::DestroyTree(GameObject& go) {
             c->runnable_ = false;
             if (c->awoken_) c->OnDestroy();
             StopRoutines(*c);
-            scheduler_.Cancel(*c, {});
             UnregisterPhases(*c);
         }
         auto children = g.transform_->children_;

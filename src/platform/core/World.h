@@ -2,12 +2,14 @@
 #include <filesystem>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/ComponentPool.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/InputState.h"
 #include "platform/core/LayerMask.h"
@@ -162,6 +164,8 @@ public:
     /// Services that want to hear of layer changes (physics) register here.
     void AddLayerChangedListener(std::function<void(GameObject&)> fn) { layerChanged_.push_back(std::move(fn)); }
     Component* AddComponentLive(GameObject& go, const TypeInfoBase& type);
+    /// Destroys a component's C++ object and gives its memory back (ComponentDeleter calls it).
+    void ReleaseComponent(Component* c);
 
 private:
     struct ServiceEntry {
@@ -189,6 +193,9 @@ private:
     };
 
     void RunPhase(int phase);
+    template <int P> void RunPhaseOf();
+    void FlushPendingPhases();
+    void AppendToPhases(Component& c);
     void RunPendingStarts();
     void ResumeRoutines(bool fixedStep);
     void Resume(size_t index);
@@ -211,6 +218,10 @@ private:
     Scene& CreateScene(std::string name, int buildIndex);
     void LoadSceneList();
 
+    ComponentPool& PoolFor(const TypeInfoBase& type);
+
+    // Declared first so they outlive every component in them.
+    std::map<const TypeInfoBase*, std::unique_ptr<ComponentPool>> pools_;
     const TypeRegistry& types_;
     WorldOptions options_;
     ObjectTable objects_;
@@ -229,6 +240,8 @@ private:
     /// Where each component sits in each phase list, by object slot (kept out of Component to keep it small).
     std::vector<std::array<uint32_t, 3>> phaseIndex_;
     bool phasesDirty_ = false;
+    bool inPhase_ = false;
+    std::vector<Component*> phasePending_;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<RoutineEntry> routines_;
     RoutineId nextRoutineId_ = 1;

@@ -88,7 +88,8 @@ LoadResult<Scene> World::LoadSceneFile(const std::filesystem::path& file, std::s
         // Everything but the persistent scene goes, with its disable and destroy calls.
         for (auto& s : scenes_) {
             if (s->persistent_) continue;
-            auto old = s->roots_;
+            auto old = std::move(s->roots_);
+            s->roots_.clear();
             for (GameObject* go : old) DestroyTree(*go);
         }
         scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
