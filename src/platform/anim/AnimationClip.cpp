@@ -79,9 +79,11 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const json& j, std::string n
 
     float length = -1.0f;
     if (j.contains("length") && j.contains("frames")) ctx.Error("/frames", "give the length or the frames, not both");
-    if (animjson::Number(j, "length", length, ctx, "") && j.contains("frames")) {
+    bool lengthRead = animjson::Number(j, "length", length, ctx, "");
+    if (lengthRead && j.contains("frames")) {
         float frames = 0.0f;
-        if (animjson::Number(j, "frames", frames, ctx, "")) length = frames / std::max(clip->frameRate, 1e-6f);
+        lengthRead = animjson::Number(j, "frames", frames, ctx, "");
+        if (lengthRead) length = frames / std::max(clip->frameRate, 1e-6f);
     }
 
     if (auto it = j.find("tracks"); it != j.end()) {
@@ -161,7 +163,10 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const json& j, std::string n
             }
     }
 
-    clip->length = length >= 0.0f ? length : reader.lastTime;
+    bool given = j.contains("length") || j.contains("frames");
+    if (given && lengthRead && length <= 0.0f)
+        ctx.Error(j.contains("frames") ? "/frames" : "/length", "the length must be above 0");
+    clip->length = given ? length : reader.lastTime;
     if (clip->length <= 0.0f && ctx.errors.size() == errorsBefore)
         ctx.Error("/length", "a clip needs a length above 0 (or keys after time 0)");
     for (size_t i = 0; i < clip->events.size(); ++i)

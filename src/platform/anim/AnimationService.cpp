@@ -7,7 +7,6 @@
 
 namespace kestrel {
 
-
 void AnimationService::Register(Animator& animator) {
     Entry e{animator.creationId(), Ref<Animator>(&animator)};
     auto& list = evaluating_ ? joining_ : animators_;
@@ -35,55 +34,23 @@ void AnimationService::OnAfterUpdate(World& world) {
     joining_.clear();
 }
 
+AnimLibrary& AnimationService::Library(World& world) {
+    if (!library_) library_ = std::make_unique<AnimLibrary>(world.resources().root());
+    return *library_;
+}
+
 std::shared_ptr<const AnimationClip> AnimationService::LoadClip(World& world, std::string_view name, LoadContext& ctx,
                                                                 const std::string& pointer) {
-    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-    if (!IsSafeRelativePath(name) || name.empty()) {
-        ctx.Error(pointer, "bad clip name \"" + std::string(name) + "\"");
-        return nullptr;
-    }
-    auto file = world.resources().root() / "anim" / "clips" / (std::string(name) + ".json");
-    std::string error;
-    const nlohmann::json* j = world.resources().LoadJson(file, error);
-    if (!j) {
-        ctx.Error(pointer, "cannot read clip \"" + std::string(name) + "\": " + error);
-        return nullptr;
-    }
-    LoadContext clipCtx;
-    clipCtx.file = file.string();
-    auto clip = AnimationClip::Parse(*j, std::string(name), clipCtx);
-    if (!clip) {
-        // The clip's own errors name the clip file; the controller's pointer says who asked for it.
-        for (auto& e : clipCtx.errors) ctx.errors.push_back(e);
-        ctx.Error(pointer, "clip \"" + std::string(name) + "\" has errors");
-        return nullptr;
-    }
-    clips_.emplace(std::string(name), clip);
-    return clip;
+    return Library(world).LoadClip(name, ctx, pointer);
 }
 
 std::shared_ptr<const AnimatorController> AnimationService::LoadController(World& world, std::string_view name,
                                                                            std::string& error) {
-    if (auto it = controllers_.find(name); it != controllers_.end()) return it->second;
-    if (!IsSafeRelativePath(name) || name.empty()) {
-        error = "bad controller name \"" + std::string(name) + "\"";
-        return nullptr;
-    }
-    auto file = world.resources().root() / "anim" / "controllers" / (std::string(name) + ".json");
-    const nlohmann::json* j = world.resources().LoadJson(file, error);
-    if (!j) return nullptr;
-    LoadContext ctx;
-    ctx.file = file.string();
-    auto c = AnimatorController::Parse(*j, std::string(name), ctx,
-                                       [&](const std::string& clip, LoadContext& c2, const std::string& ptr) {
-                                           return LoadClip(world, clip, c2, ptr);
-                                       });
-    if (!c) {
-        error = ctx.errors.empty() ? file.string() + ": unreadable controller" : ctx.errors.front().ToString();
-        for (size_t i = 1; i < ctx.errors.size(); ++i) error += "\n" + ctx.errors[i].ToString();
-        return nullptr;
-    }
-    controllers_.emplace(std::string(name), c);
+    std::vector<DataError> errors;
+    auto c = Library(world).LoadController(name, errors);
+    error.clear();
+    for (const DataError& e : errors) error += (error.empty() ? "" : "\n") + e.ToString();
+    if (!c && error.empty()) error = "controller \"" + std::string(name) + "\" cannot be read";
     return c;
 }
 

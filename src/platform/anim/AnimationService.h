@@ -1,13 +1,11 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/anim/AnimationClip.h"
-#include "platform/anim/AnimatorController.h"
+#include "platform/anim/AnimLibrary.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Service.h"
 
@@ -23,8 +21,8 @@ class AnimationService final : public Service {
 public:
     void OnAfterUpdate(World& world) override;
 
-    /// A controller by name (data/anim/controllers/<name>.json); null with `error` set
-    /// ("file: /pointer: message") when it cannot be read.
+    /// A controller by name (data/anim/controllers/<name>.json); null with `error` set (one
+    /// "file: /pointer: message" line per problem) when it cannot be read.
     std::shared_ptr<const AnimatorController> LoadController(World& world, std::string_view name, std::string& error);
     /// A clip by name (data/anim/clips/<name>.json); null with the error reported into ctx at `pointer`.
     std::shared_ptr<const AnimationClip> LoadClip(World& world, std::string_view name, LoadContext& ctx,
@@ -39,11 +37,12 @@ private:
         uint64_t creationId;
         Ref<Animator> animator;
     };
+    AnimLibrary& Library(World& world);
+
     std::vector<Entry> animators_;
     std::vector<Entry> joining_; ///< registered while evaluating; merged after
     bool evaluating_ = false;
-    std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
-    std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
+    std::unique_ptr<AnimLibrary> library_;
     std::set<std::string> warned_;
 };
 

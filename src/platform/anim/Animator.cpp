@@ -56,8 +56,10 @@ void Animator::OnDisable() {
 
 void Animator::OnDestroy() { controller_.reset(); }
 
-bool Animator::SetController(std::string_view name) {
-    controller = std::string(name);
+bool Animator::SetController(std::string_view requested) {
+    // Copy first: `requested` may view `controller` itself.
+    const std::string name(requested);
+    controller = name;
     controller_.reset();
     bound_ = false;
     layers_.clear();
