@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/input/DeadZone.h"
 
 namespace kestrel {
@@ -121,6 +123,39 @@ void TouchControls::ReleaseAll() {
     fingers_.clear();
     stick_ = {};
     lookDelta_ = {};
+}
+
+namespace {
+
+nlohmann::json Placement(Vec2 position, float scale) { return {{"position", {position.x, position.y}}, {"scale", scale}}; }
+
+void ReadPlacement(const nlohmann::json& j, Vec2& position, float& scale) {
+    if (!j.is_object()) return;
+    if (auto p = j.find("position"); p != j.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() &&
+                                     (*p)[1].is_number())
+        position = {(*p)[0].get<float>(), (*p)[1].get<float>()};
+    // A zero or negative scale would make a control impossible to hit or to find again.
+    if (auto s = j.find("scale"); s != j.end() && s->is_number() && s->get<float>() > 0.0f) scale = s->get<float>();
+}
+
+} // namespace
+
+nlohmann::json TouchControls::SaveLayout() const {
+    nlohmann::json buttonsJson = nlohmann::json::object();
+    for (const auto& b : buttons) buttonsJson[b.label] = Placement(b.position, b.scale);
+    return {{"joystick", Placement(joystick.position, joystick.scale)},
+            {"look", Placement(look.position, look.scale)},
+            {"buttons", buttonsJson}};
+}
+
+void TouchControls::LoadLayout(const nlohmann::json& layout) {
+    if (!layout.is_object()) return;
+    if (auto j = layout.find("joystick"); j != layout.end()) ReadPlacement(*j, joystick.position, joystick.scale);
+    if (auto j = layout.find("look"); j != layout.end()) ReadPlacement(*j, look.position, look.scale);
+    auto saved = layout.find("buttons");
+    if (saved == layout.end() || !saved->is_object()) return;
+    for (auto& b : buttons)
+        if (auto j = saved->find(b.label); j != saved->end()) ReadPlacement(*j, b.position, b.scale);
 }
 
 } // namespace kestrel

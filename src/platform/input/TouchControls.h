@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/InputState.h"
 #include "platform/math/Vec2.h"
 
@@ -75,6 +77,12 @@ public:
     void Apply(InputState& input);
     /// Lifts every finger (app paused, layout being edited).
     void ReleaseAll();
+
+    /// The player's arrangement: each control's position and scale (buttons by label), for saving.
+    nlohmann::json SaveLayout() const;
+    /// Applies a saved arrangement; controls it does not mention keep theirs, entries for controls
+    /// that no longer exist or with unreadable values are skipped.
+    void LoadLayout(const nlohmann::json& layout);
 
     Vec2 stick() const { return stick_; }
     bool held(size_t button) const;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/input/TouchControls.h"
 
 using namespace kestrel;
@@ -129,4 +131,29 @@ TEST(TouchControls, MovedAndResizedButtonsAreHitWhereTheyNowAre) {
     t.Touch({&d, 1});
     EXPECT_FALSE(t.held(0));
     EXPECT_TRUE(t.held(1));
+}
+
+TEST(TouchControls, TheEditedLayoutSurvivesASaveAndLoad) {
+    TouchControls edited = TouchControls::Default(1280, 720);
+    edited.joystick.position = {220, 480};
+    edited.joystick.scale = 1.5f;
+    edited.buttons[0].position = {1000, 300};
+    edited.buttons[0].scale = 0.75f;
+    nlohmann::json saved = edited.SaveLayout();
+    // Damage that must not break loading: a vanished button, a bad scale, a malformed position.
+    saved["buttons"]["Grenade"] = {{"position", {1, 2}}, {"scale", 1}};
+    saved["buttons"]["Aim"] = {{"position", "left"}, {"scale", -2}};
+
+    TouchControls loaded = TouchControls::Default(1280, 720);
+    Vec2 aim = loaded.buttons[1].position;
+    loaded.LoadLayout(nlohmann::json::parse(saved.dump()));
+    EXPECT_EQ(loaded.joystick.position, (Vec2{220, 480}));
+    EXPECT_EQ(loaded.joystick.scale, 1.5f);
+    EXPECT_EQ(loaded.buttons[0].position, (Vec2{1000, 300}));
+    EXPECT_EQ(loaded.buttons[0].scale, 0.75f);
+    EXPECT_EQ(loaded.buttons[1].position, aim);
+    EXPECT_EQ(loaded.buttons[1].scale, 1.0f);
+    EXPECT_EQ(loaded.buttons.size(), edited.buttons.size());
+    loaded.LoadLayout(nlohmann::json::array()); // not a layout at all
+    EXPECT_EQ(loaded.joystick.scale, 1.5f);
 }
