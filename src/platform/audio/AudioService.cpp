@@ -30,6 +30,23 @@ int AudioService::GroupIndex(std::string_view name) const {
     return g < 0 ? 0 : g;
 }
 
+bool AudioService::PlayClipAtPoint(std::string_view clip, const Vec3& position, float volume, std::string_view group,
+                                   float minDistance) {
+    SourceSettings s;
+    s.clip = clips_.Find(clip);
+    if (!s.clip) {
+        log::Warning("Audio: no clip named \"{}\"", clip);
+        return false;
+    }
+    s.volume = volume;
+    s.spatialBlend = 1.0f;
+    s.position = position;
+    s.minDistance = minDistance;
+    s.group = GroupIndex(group);
+    mixer_.PlayOneShot(s);
+    return true;
+}
+
 bool AudioService::deviceOpen() const { return device_ && device_->isOpen(); }
 
 void AudioService::SyncScene(World& world) {

@@ -38,6 +38,11 @@ public:
     /// Mixer group by name; unknown names play through Master.
     int GroupIndex(std::string_view name) const;
 
+    /// Plays a clip once at a world position, tied to no object (a blast whose grenade is already
+    /// gone). Fully positional, attenuated from `minDistance` metres. False for an unknown clip.
+    bool PlayClipAtPoint(std::string_view clip, const Vec3& position, float volume = 1.0f,
+                         std::string_view group = "Effects", float minDistance = 1.0f);
+
     bool deviceOpen() const;
     bool recording() const { return wav_.isOpen(); }
     /// Stereo frames mixed since start.

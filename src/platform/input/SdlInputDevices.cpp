@@ -100,6 +100,9 @@ bool SdlInputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
         if (key != KeyCode::None) input.SetKey(key, down);
         return true;
     }
+    case SDL_TEXTINPUT:
+        text_ += e.text.text;
+        return true;
     case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) return true; // the touch events already said it
         if (cursor_.locked()) {

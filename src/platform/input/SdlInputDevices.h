@@ -1,6 +1,9 @@
 #pragma once
 // Keyboard, mouse, game controller and touch screen, read from SDL events and written into the
 // engine's InputState. Events come from whoever pumps SDL (the app's loop or InputService).
+#include <string>
+#include <utility>
+
 #include "platform/core/InputState.h"
 #include "platform/input/CursorLock.h"
 #include "platform/input/Gyroscope.h"
@@ -42,6 +45,9 @@ public:
     /// Screen size in pixels, for turning SDL's normalised touch positions into pixels.
     Vec2 screenSize{1280, 720};
     bool controllerConnected() const { return controller_ != nullptr; }
+    /// UTF-8 text typed since the last call (SDL text input, with the keyboard layout and input
+    /// methods applied), for the UI's text fields.
+    std::string TakeText() { return std::exchange(text_, {}); }
     /// True once any finger touched the screen: the UI shows the touch controls from then on.
     bool touchSeen() const { return touchSeen_; }
 
@@ -57,6 +63,7 @@ private:
     int controllerId_ = -1;      ///< its joystick instance id
     bool subsystem_ = false;
     bool touchSeen_ = false;
+    std::string text_;
     Vec2 leftStick_, rightStick_;
     bool leftTrigger_ = false, rightTrigger_ = false;
 };

@@ -145,6 +145,13 @@ TEST(AudioScene, SourcesStayQuietWithoutAServiceAndWarnOnceOfUnknownClips) {
     tw->Destroy(go);
     tw.Step();
     EXPECT_EQ(audio.mixer().settings(id), nullptr);
+
+    // Sounds at a point outlive any object; out of earshot they are silent.
+    EXPECT_TRUE(audio.PlayClipAtPoint("Blast/Frag", {0, 0, 3}));
+    EXPECT_EQ(audio.mixer().activeVoiceCount(), 1u);
+    EXPECT_FALSE(audio.PlayClipAtPoint("Blast/Nuke", {}));
+    tw.Step(100);
+    EXPECT_EQ(audio.mixer().activeVoiceCount(), 0u) << "a one-shot ends with its clip";
 }
 
 TEST(AudioScene, MissingAudioDeviceMeansSilenceAndOneLogLine) {

@@ -112,6 +112,14 @@ TEST(SdlInputDevices, KeyboardAndMouseWithCursorCapture) {
     dev.HandleEvent(Key(SDLK_w, true, true), in);
     in.BeginFrame(0.02f);
     EXPECT_FALSE(in.GetKeyDown(KeyCode::W));
+    // Typed text is collected for the UI, once.
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    SDL_strlcpy(typed.text.text, "gö", sizeof typed.text.text);
+    dev.HandleEvent(typed, in);
+    dev.HandleEvent(typed, in);
+    EXPECT_EQ(dev.TakeText(), "gögö");
+    EXPECT_EQ(dev.TakeText(), "");
     // Losing focus lets go of everything.
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
