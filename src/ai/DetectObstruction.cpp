@@ -1,0 +1,143 @@
+#include "ai/DetectObstruction.h"
+
+#include <algorithm>
+
+#include "ai/StandInEnemy.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflect.h"
+#include "platform/net/NetworkView.h"
+#include "platform/physics/Collider.h"
+
+namespace kestrel {
+
+namespace {
+
+/// Player is a game type above this folder; a detector only needs to know whether one sits above it.
+bool HasPlayerAbove(const GameObject& go) {
+    for (const Transform* t = &go.transform(); t; t = t->parent())
+        for (const auto& c : t->gameObject().components())
+            if (c->type().name() == "Player") return true;
+    return false;
+}
+
+bool Live(const Ref<Collider>& c) {
+    const Collider* p = c.get();
+    return p && p->isActiveAndEnabled();
+}
+
+} // namespace
+
+void DetectObstruction::Reflect(TypeInfo<DetectObstruction>& t) {
+    t.field("ObjectTagName", &DetectObstruction::ObjectTagName, std::string()).doc("empty: every solid collider");
+    t.field("ObjectTagNames", &DetectObstruction::ObjectTagNames);
+    t.field("Obstruction", &DetectObstruction::Obstruction, false);
+    t.field("CheckPV", &DetectObstruction::CheckPV, false);
+    t.field("PV", &DetectObstruction::PV);
+    t.field("detectObjectsUpdate", &DetectObstruction::detectObjectsUpdate, false);
+    t.field("detectObjectsUpdateSlow", &DetectObstruction::detectObjectsUpdateSlow, false);
+    t.field("DetectEnemy", &DetectObstruction::DetectEnemy, false);
+    t.field("DetectPlayer", &DetectObstruction::DetectPlayer, false);
+    t.field("DetectDownedPlayer", &DetectObstruction::DetectDownedPlayer, false);
+    t.field("Object", &DetectObstruction::Object);
+    t.field("count", &DetectObstruction::count, 0.0f);
+    t.invokable("UpdateObjects", &DetectObstruction::UpdateObjects);
+    t.invokable("NoObstruction", &DetectObstruction::NoObstruction);
+}
+
+void DetectObstruction::Awake() {
+    const std::string& tag = ObjectTagName;
+    if ((tag == "Wall" && HasPlayerAbove(gameObject())) || tag == "Player" || tag == "enemy" || tag == "LampTrap" ||
+        tag == "Minicam")
+        detectObjectsUpdate = true;
+    if (tag == "enemy") DetectEnemy = true;
+    if (tag == "Player") DetectPlayer = true;
+    if (tag == "DownedPlayer") DetectDownedPlayer = true;
+    if (detectObjectsUpdateSlow) InvokeRepeating("UpdateObjects", 1.0f, 1.0f);
+}
+
+bool DetectObstruction::Watches(const Collider& col) const {
+    if (ObjectTagName.empty()) return true;
+    if (col.CompareTag(ObjectTagName)) return true;
+    return std::any_of(ObjectTagNames.begin(), ObjectTagNames.end(),
+                       [&](const std::string& name) { return col.CompareTag(name); });
+}
+
+void DetectObstruction::OnTriggerEnter(Collider& col) {
+    if (col.isTrigger) return;
+    if (Watches(col)) {
+        GameObject& obj = col.gameObject();
+        AddObject(obj);
+        auto it = std::find(Object.begin(), Object.end(), &obj);
+        auto& cols = inside_[size_t(it - Object.begin())];
+        if (std::find(cols.begin(), cols.end(), &col) == cols.end()) cols.emplace_back(&col);
+    }
+    if (CheckPV)
+        if (auto* view = col.gameObject().GetComponent<net::NetworkView>()) PV = view;
+}
+
+void DetectObstruction::OnTriggerExit(Collider& col) {
+    if (col.isTrigger) return;
+    GameObject& obj = col.gameObject();
+    auto it = std::find(Object.begin(), Object.end(), &obj);
+    if (it == Object.end()) return;
+    // Colliders switched off inside never report leaving; they no longer hold the entry either.
+    auto& cols = inside_[size_t(it - Object.begin())];
+    std::erase_if(cols, [&](const Ref<Collider>& c) { return c == &col || !Live(c); });
+    if (cols.empty()) RemoveObject(obj);
+}
+
+void DetectObstruction::AddObject(GameObject& obj) {
+    if (std::find(Object.begin(), Object.end(), &obj) != Object.end()) return;
+    Object.emplace_back(&obj);
+    inside_.emplace_back();
+    count += 1.0f;
+    if (count >= 1.0f) Obstruction = true;
+}
+
+void DetectObstruction::RemoveObject(GameObject& obj) {
+    auto it = std::find(Object.begin(), Object.end(), &obj);
+    if (it != Object.end()) RemoveAt(size_t(it - Object.begin()));
+}
+
+void DetectObstruction::RemoveAt(size_t i) {
+    count -= 1.0f;
+    if (count < 1.0f) Obstruction = false;
+    Object.erase(Object.begin() + std::ptrdiff_t(i));
+    inside_.erase(inside_.begin() + std::ptrdiff_t(i));
+}
+
+bool DetectObstruction::IsStale(const GameObject* obj) const {
+    // Destroyed or switched-off occupants send no leave event, so they are always dropped here;
+    // otherwise a removed door or a despawned player would hold the volume forever.
+    if (!obj || obj->destroyPending() || !obj->activeInHierarchy()) return true;
+    if (!detectObjectsUpdate) return false;
+    if (DetectPlayer && !obj->CompareTag("Player")) return true;
+    if (DetectDownedPlayer && !obj->CompareTag("DownedPlayer")) return true;
+    if (DetectEnemy) {
+        // Objects tagged "enemy" always carry the health part; one without it is simply kept.
+        const auto* enemy = obj->GetComponentInParent<StandInEnemy>();
+        if (enemy && enemy->Dead) return true;
+    }
+    return false;
+}
+
+void DetectObstruction::FixedUpdate() {
+    if (count < 1.0f) {
+        Obstruction = false;
+        return;
+    }
+    Obstruction = true;
+    for (size_t i = 0; i < Object.size();) {
+        if (IsStale(Object[i].get())) RemoveAt(i);
+        else ++i;
+    }
+}
+
+void DetectObstruction::UpdateObjects() {
+    for (size_t i = 0; i < Object.size();) {
+        if (!Object[i].get()) RemoveAt(i);
+        else ++i;
+    }
+}
+
+} // namespace kestrel

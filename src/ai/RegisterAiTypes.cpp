@@ -1,0 +1,24 @@
+#include "ai/RegisterAiTypes.h"
+
+#include "ai/DetectObsParent.h"
+#include "ai/DetectObstruction.h"
+#include "ai/DetectObstructionChild.h"
+#include "ai/NodeMovement.h"
+#include "ai/NodeMovementGroup.h"
+#include "ai/StandInEnemy.h"
+#include "ai/StandInManager.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace kestrel {
+
+void RegisterAiTypes(TypeRegistry& types) {
+    types.Register<DetectObstruction>();
+    types.Register<DetectObstructionChild>();
+    types.Register<DetectObsParent>();
+    types.Register<NodeMovement>();
+    types.Register<NodeMovementGroup>();
+    types.Register<StandInEnemy>();
+    types.Register<StandInManager>();
+}
+
+} // namespace kestrel
