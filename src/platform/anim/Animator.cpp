@@ -117,6 +117,10 @@ void Animator::Bind() {
     bound_ = true;
 }
 
+void Animator::Rebind() {
+    if (controller_) Bind();
+}
+
 void Animator::ResetState() {
     if (!controller_) return;
     const AnimatorController& c = *controller_;
@@ -310,7 +314,7 @@ void Animator::StartTransition(int layer, int state, float seconds, float offset
     if (ls.inTransition) {
         // A cross-fade during a cross-fade leaves from whichever side shows more, so the pose moves on
         // from what is mostly on screen.
-        if (ls.inTransition && ls.duration > 0.0f && ls.elapsed * 2.0f >= ls.duration) ls.current = ls.next;
+        if (ls.duration > 0.0f && ls.elapsed * 2.0f >= ls.duration) ls.current = ls.next;
         ls.inTransition = false;
     }
     Playing dest{state, offset, offset, true};

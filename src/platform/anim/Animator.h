@@ -59,7 +59,9 @@ public:
     // --- States ---
     /// Jumps to a state on `layer` (-1: the first layer that has it) at `normalizedTime` passes.
     void Play(std::string_view state, int layer = -1, float normalizedTime = kKeepTime);
-    /// Blends into a state over `normalizedDuration` passes of the state being left.
+    /// Blends into a state over `normalizedDuration` passes of the state being left. Fading to the state
+    /// already playing restarts it, fading from its old self; fading to the state a fade is already
+    /// heading for changes nothing. A fade started during a fade leaves from the side showing more.
     void CrossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedTimeOffset = 0.0f);
     /// Blends into a state over `seconds`, the destination starting `fixedTimeOffset` seconds in.
     void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1, float fixedTimeOffset = 0.0f);
@@ -97,6 +99,9 @@ public:
     void Evaluate(float deltaTime);
     /// Back to default states, parameters and layer weights.
     void ResetState();
+    /// Finds the animated children again and takes their current local poses as the rest pose, keeping
+    /// states and parameters; call it after moving objects into or out of the animated hierarchy.
+    void Rebind();
 
     static void Reflect(TypeInfo<Animator>& t);
 

@@ -202,3 +202,25 @@ TEST_F(AnimFixture, ActiveTracksSwitchObjectsAndCurvesDriveFloats) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnimFixture, MissingChildrenWarnOnceAndRebindPicksUpLateOnes) {
+    Clip("Reach", {{"length", 1}, {"tracks", {{"Arm/Tool", {{"position", {{0, {0, 2, 0}}, {1, {0, 2, 0}}}}}}}}});
+    Controller("R", {{"layers", {{{"name", "Base"}, {"states", {{{"name", "Reach"}, {"clip", "Reach"}}}}}}}});
+    LogCapture log;
+    Animator* a = Animate("R");
+    body->AddComponent<Animator>()->SetController("R"); // a second user of the controller: no second warning
+    EXPECT_EQ(log.Count("\"Arm/Tool\""), 1);
+    tw.Step();
+    GameObject* tool = tw->CreateGameObject("Tool");
+    tool->transform().SetParent(&arm->transform(), false);
+    tool->transform().SetLocalPosition({0, 7, 0});
+    tw.Step();
+    EXPECT_FLOAT_EQ(tool->transform().localPosition().y, 7.0f);
+    a->Rebind();
+    tw.Step();
+    EXPECT_FLOAT_EQ(tool->transform().localPosition().y, 2.0f);
+}
+
+} // namespace
