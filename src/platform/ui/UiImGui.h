@@ -1,0 +1,15 @@
+#pragma once
+#include <vector>
+
+#include "platform/ui/UiPainter.h"
+
+struct ImDrawList;
+
+namespace kestrel {
+
+/// Draws UI commands into an ImGui draw list (usually ImGui::GetForegroundDrawList(), between the
+/// app's ImGui NewFrame and Render) with the current ImGui font. `screenHeight` in pixels flips the
+/// UI's bottom-left origin to ImGui's top-left.
+void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& list, float screenHeight);
+
+} // namespace kestrel

@@ -1,0 +1,30 @@
+#pragma once
+// Turns the UI trees into flat drawing commands in screen pixels, in draw order (lower canvases
+// first, parents before children, open dropdown lists last, over everything). Any backend can draw
+// them; the ImGui one is in UiImGui.h.
+#include <string>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiText.h"
+
+namespace kestrel {
+
+class World;
+
+struct UiDrawCommand {
+    enum class Kind { Rect, Text };
+    Kind kind = Kind::Rect;
+    UiRect rect; ///< pixels, origin bottom left
+    Color color;
+    std::string text;     ///< Text only
+    float fontSize = 0;   ///< pixels; Text only
+    TextAlign align = TextAlign::Center;
+    bool caret = false; ///< Text only: draw a text cursor after the last character
+};
+
+/// Drawing commands for every active canvas of the world.
+std::vector<UiDrawCommand> PaintUi(const World& world);
+
+} // namespace kestrel

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include "platform/ui/UiImGui.h"
+
+using namespace kestrel;
+
+TEST(UiImGui, DrawsCommandsWithTheOriginFlipped) {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {800, 600};
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    ImGui::NewFrame();
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    size_t before = static_cast<size_t>(list->VtxBuffer.Size);
+
+    std::vector<UiDrawCommand> cmds(1);
+    cmds[0].rect = {{10, 20}, {100, 50}};
+    cmds[0].color = {1, 1, 1, 1};
+    DrawUiWithImGui(cmds, *list, 600);
+    ASSERT_EQ(static_cast<size_t>(list->VtxBuffer.Size), before + 4);
+    // A rect at the bottom of the UI's space is at the bottom of ImGui's (y down) space.
+    ImVec2 topLeft = list->VtxBuffer[static_cast<int>(before)].pos;
+    EXPECT_FLOAT_EQ(topLeft.x, 10);
+    EXPECT_FLOAT_EQ(topLeft.y, 600 - 70);
+
+    UiDrawCommand text;
+    text.kind = UiDrawCommand::Kind::Text;
+    text.rect = {{0, 0}, {800, 600}};
+    text.color = {1, 1, 1, 1};
+    text.text = "Ready";
+    text.fontSize = 16;
+    text.caret = true;
+    size_t rectOnly = static_cast<size_t>(list->VtxBuffer.Size);
+    DrawUiWithImGui({text}, *list, 600);
+    EXPECT_GE(static_cast<size_t>(list->VtxBuffer.Size), rectOnly + 5 * 4 + 4) << "five glyphs and a caret";
+    ImGui::Render();
+    ImGui::DestroyContext();
+}
