@@ -30,10 +30,12 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::Build(const char* name, const char* vertex, const char* fragment, bool es, std::string* error) {
-    const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                    "precision highp sampler2D;\nprecision highp sampler2DShadow;\n"
-                                  : "#version 330 core\n";
+bool GlProgram::Build(const char* name, const char* vertex, const char* fragment, bool es, std::string* error,
+                      const char* defines) {
+    const std::string header = std::string(es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                                "precision highp sampler2D;\nprecision highp sampler2DShadow;\n"
+                                              : "#version 330 core\n") +
+                               defines;
     std::string log;
     GLuint vs = Compile(GL_VERTEX_SHADER, header + vertex, &log);
     if (!vs) {

@@ -17,8 +17,10 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    /// Compiles both stages with the version header of the current context. False with `error` set.
-    bool Build(const char* name, const char* vertex, const char* fragment, bool es, std::string* error);
+    /// Compiles both stages with the version header of the current context and `defines` (lines of
+    /// "#define ...") after it. False with `error` set.
+    bool Build(const char* name, const char* vertex, const char* fragment, bool es, std::string* error,
+               const char* defines = "");
     void Use() const { glUseProgram(id_); }
     GLuint Id() const { return id_; }
 

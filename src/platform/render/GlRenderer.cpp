@@ -26,6 +26,29 @@ const Matrix4 kShadowBias = [] {
 
 Color Scaled(const Color& c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
 
+// Packs every fog mode into (x, y, z, w) for factor = clamp(x d + y) * exp2(-e mix(1, e, w)) with
+// e = z d, so the shaders need no branch on the mode.
+void FogUniform(GlProgram& p, const FogSettings& fog, bool enabled) {
+    const float log2e = 1.4426950f;
+    float x = 0, y = 1, z = 0, w = 0;
+    if (enabled) switch (fog.mode) {
+        case FogMode::Off: break;
+        case FogMode::Linear: {
+            float span = std::max(fog.end - fog.start, 1e-4f);
+            x = -1.0f / span;
+            y = fog.end / span;
+            break;
+        }
+        case FogMode::Exponential: z = fog.density * log2e; break;
+        case FogMode::ExponentialSquared:
+            z = fog.density * std::sqrt(log2e);
+            w = 1;
+            break;
+        }
+    p.Set("uFog", x, y, z, w);
+    p.SetRgb("uFogColor", fog.color);
+}
+
 } // namespace
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
@@ -41,7 +64,8 @@ bool GlRenderer::Init(std::string* error) {
         if (error) *error = "OpenGL " + std::to_string(version / 10) + "." + std::to_string(version % 10) + " is too old";
         return false;
     }
-    if (!lit_.Build("lit", glsl::kLitVertex, glsl::kLitFragment, es_, error) ||
+    if (!litPoint_.Build("lit", glsl::kLitVertex, glsl::kLitFragment, es_, error) ||
+        !litSpot_.Build("lit with spots", glsl::kLitVertex, glsl::kLitFragment, es_, error, "#define SPOT_LIGHTS 1\n") ||
         !depth_.Build("depth", glsl::kDepthVertex, glsl::kDepthFragment, es_, error) ||
         !sky_.Build("sky", glsl::kSkyVertex, glsl::kSkyFragment, es_, error) ||
         !sprite_.Build("sprite", glsl::kSpriteVertex, glsl::kSpriteFragment, es_, error) ||
@@ -50,9 +74,11 @@ bool GlRenderer::Init(std::string* error) {
         !composite_.Build("composite", glsl::kFullscreenVertex, glsl::kCompositeFragment, es_, error))
         return false;
 
-    lit_.Use();
-    lit_.Set("uTexture", 0);
-    lit_.Set("uShadowMap", 1);
+    for (GlProgram* p : {&litPoint_, &litSpot_}) {
+        p->Use();
+        p->Set("uTexture", 0);
+        p->Set("uShadowMap", 1);
+    }
     sprite_.Use();
     sprite_.Set("uTexture", 0);
     composite_.Use();
@@ -487,26 +513,6 @@ void GlRenderer::DrawInstanced(const MeshRecord& mesh, size_t firstInstance, GLs
 
 void GlRenderer::SetLitFrameUniforms(const RenderFrame& frame, const CameraView& cam, const Matrix4& viewProj,
                                      const SunState& sun) {
-    lit_.Use();
-    lit_.Set("uViewProj", viewProj);
-    lit_.Set("uCameraPos", cam.position);
-    lit_.SetRgb("uAmbient", frame.environment.ambient);
-    if (sun.light) {
-        lit_.Set("uSunDir", sun.light->direction.Normalized());
-        lit_.SetRgb("uSunColor", Scaled(sun.light->color, sun.light->intensity));
-    } else {
-        lit_.Set("uSunDir", Vec3::Down());
-        lit_.SetRgb("uSunColor", Color::Black());
-    }
-    lit_.Set("uShadowOn", sun.shadows ? 1 : 0);
-    lit_.Set("uShadowMatrix", sun.shadowMatrix);
-    lit_.Set("uShadowStrength", sun.light ? Clamp01(sun.light->shadowStrength) : 0.0f);
-    lit_.Set("uShadowTexel", sun.texel, sun.texel);
-    lit_.Set("uShadowNormalBias", quality_.shadowDistance / float(std::max(256, shadowSize_)) * 1.5f);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, sun.shadows ? sun.shadowTexture : dummyShadow_);
-    glActiveTexture(GL_TEXTURE0);
-
     // The strongest lights near the camera; all draws share them so that runs stay instanced.
     lightPick_.clear();
     const Frustum frustum = Frustum::FromViewProjection(viewProj);
@@ -525,6 +531,31 @@ void GlRenderer::SetLitFrameUniforms(const RenderFrame& frame, const CameraView&
                          [&](const LightDesc* a, const LightDesc* b) { return weight(a) > weight(b); });
         lightPick_.resize(maxLights);
     }
+    // The shader runs the cone test only from the first spot on.
+    std::stable_partition(lightPick_.begin(), lightPick_.end(), [](const LightDesc* l) { return l->type == LightType::Point; });
+    int pointCount = 0;
+    for (const LightDesc* l : lightPick_) pointCount += l->type == LightType::Point ? 1 : 0;
+    lit_ = size_t(pointCount) < lightPick_.size() ? &litSpot_ : &litPoint_;
+    lit_->Use();
+    lit_->Set("uViewProj", viewProj);
+    lit_->Set("uCameraPos", cam.position);
+    lit_->SetRgb("uAmbient", frame.environment.ambient);
+    if (sun.light) {
+        lit_->Set("uSunDir", sun.light->direction.Normalized());
+        lit_->SetRgb("uSunColor", Scaled(sun.light->color, sun.light->intensity));
+    } else {
+        lit_->Set("uSunDir", Vec3::Down());
+        lit_->SetRgb("uSunColor", Color::Black());
+    }
+    lit_->Set("uShadowOn", sun.shadows ? 1 : 0);
+    lit_->Set("uShadowMatrix", sun.shadowMatrix);
+    lit_->Set("uShadowStrength", sun.light ? Clamp01(sun.light->shadowStrength) : 0.0f);
+    lit_->Set("uShadowTexel", sun.texel, sun.texel);
+    lit_->Set("uShadowNormalBias", quality_.shadowDistance / float(std::max(256, shadowSize_)) * 1.5f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, sun.shadows ? sun.shadowTexture : dummyShadow_);
+    glActiveTexture(GL_TEXTURE0);
+
     float posRange[32] = {}, color[32] = {}, dir[32] = {};
     for (size_t i = 0; i < lightPick_.size(); ++i) {
         const LightDesc& l = *lightPick_[i];
@@ -548,30 +579,28 @@ void GlRenderer::SetLitFrameUniforms(const RenderFrame& frame, const CameraView&
             color[i * 4 + 3] = -2.0f;
         }
     }
-    lit_.Set("uLightCount", int(lightPick_.size()));
-    glUniform4fv(lit_.Loc("uLightPosRange"), 8, posRange);
-    glUniform4fv(lit_.Loc("uLightColor"), 8, color);
-    glUniform4fv(lit_.Loc("uLightDir"), 8, dir);
+    lit_->Set("uLightCount", int(lightPick_.size()));
+    lit_->Set("uPointCount", pointCount);
+    glUniform4fv(lit_->Loc("uLightPosRange"), 8, posRange);
+    glUniform4fv(lit_->Loc("uLightColor"), 8, color);
+    glUniform4fv(lit_->Loc("uLightDir"), 8, dir);
 
-    const FogSettings& fog = frame.environment.fog;
-    lit_.Set("uFogMode", int(fog.mode));
-    lit_.SetRgb("uFogColor", fog.color);
-    lit_.Set("uFogParams", Vec3{fog.start, fog.end, fog.density});
-    lit_.SetRgba("uGlobalTint", globals_.GetColor("_GlobalTint", Color::White()));
-    lit_.SetRgb("uGlobalLift", globals_.GetColor("_GlobalLift", Color::Black()));
+    FogUniform(*lit_, frame.environment.fog, true);
+    lit_->SetRgba("uGlobalTint", globals_.GetColor("_GlobalTint", Color::White()));
+    lit_->SetRgb("uGlobalLift", globals_.GetColor("_GlobalLift", Color::Black()));
 }
 
 void GlRenderer::SetMaterialUniforms(const MaterialDesc& m) {
-    lit_.SetRgba("uColor", m.color);
-    lit_.SetRgb("uEmission", m.emission);
-    lit_.Set("uSmoothness", Clamp01(m.smoothness));
+    lit_->SetRgba("uColor", m.color);
+    lit_->SetRgb("uEmission", m.emission);
+    lit_->Set("uSmoothness", Clamp01(m.smoothness));
     GLuint tex = TextureId(m.texture);
-    lit_.Set("uUseTexture", tex ? 1 : 0);
+    lit_->Set("uUseTexture", tex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
-    lit_.Set("uTexScale", m.textureScale.x, m.textureScale.y);
-    lit_.Set("uGridSpacing", m.gridSpacing);
-    lit_.SetRgba("uGridColor", m.gridColor);
-    lit_.Set("uUnlit", m.unlit ? 1 : 0);
+    lit_->Set("uTexScale", m.textureScale.x, m.textureScale.y);
+    lit_->Set("uGridSpacing", m.gridSpacing);
+    lit_->SetRgba("uGridColor", m.gridColor);
+    lit_->Set("uUnlit", m.unlit ? 1 : 0);
     if (m.doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
 }
@@ -643,7 +672,7 @@ void GlRenderer::RenderCamera(const RenderFrame& frame, const CameraView& cam, G
     if (cam.desc.clear == ClearMode::Sky) DrawSky(frame, viewProj);
 
     if (!queue_.transparent.empty()) {
-        lit_.Use();
+        lit_->Use();
         for (size_t i = 0; i < queue_.transparent.size(); ++i) instanceOffsets_[i] = queue_.opaque.size() + i;
         DrawItems(frame, queue_.transparent, false);
     }
@@ -788,10 +817,7 @@ void GlRenderer::DrawSprites(const RenderFrame& frame, const CameraView& cam, co
     sprite_.Use();
     sprite_.Set("uViewProj", viewProj);
     sprite_.Set("uCameraPos", cam.position);
-    const FogSettings& fog = frame.environment.fog;
-    sprite_.Set("uFogMode", overlay ? 0 : int(fog.mode));
-    sprite_.SetRgb("uFogColor", fog.color);
-    sprite_.Set("uFogParams", Vec3{fog.start, fog.end, fog.density});
+    FogUniform(sprite_, frame.environment.fog, !overlay);
     sprite_.SetRgba("uGlobalTint", globals_.GetColor("_GlobalTint", Color::White()));
     sprite_.SetRgb("uGlobalLift", globals_.GetColor("_GlobalLift", Color::Black()));
     glBindVertexArray(spriteVao_);

@@ -80,7 +80,8 @@ private:
     GLuint TextureId(TextureHandle h) const;
 
     bool es_ = false;
-    GlProgram lit_, depth_, sky_, sprite_, bright_, blur_, composite_;
+    GlProgram litPoint_, litSpot_, depth_, sky_, sprite_, bright_, blur_, composite_;
+    GlProgram* lit_ = &litPoint_; ///< the variant this camera pass uses
     GLuint instanceVbo_ = 0;
     GLuint spriteVao_ = 0, spriteVbo_ = 0;
     GLuint emptyVao_ = 0;

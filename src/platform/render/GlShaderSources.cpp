@@ -65,13 +65,13 @@ uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 
 uniform int uLightCount;
+uniform int uPointCount;
 uniform vec4 uLightPosRange[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDir[8];
 
-uniform int uFogMode;
+uniform vec4 uFog;
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;
 uniform vec4 uGlobalTint;
 uniform vec3 uGlobalLift;
 
@@ -98,14 +98,11 @@ float Grid(vec3 n) {
     return (1.0 - min(min(g.x, g.y), 1.0)) * fade;
 }
 
-vec3 Fog(vec3 c) {
-    if (uFogMode == 0) return c;
-    float d = length(uCameraPos - vWorldPos);
-    float f;
-    if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFogParams.z * d);
-    else { float x = uFogParams.z * d; f = exp(-x * x); }
-    return mix(uFogColor, c, f);
+// All fog modes in one branch-free formula; the backend packs the parameters (see FogUniform).
+float FogFactor(vec3 worldPos) {
+    float d = length(uCameraPos - worldPos);
+    float e = uFog.z * d;
+    return clamp(uFog.x * d + uFog.y, 0.0, 1.0) * exp2(-e * mix(1.0, e, uFog.w));
 }
 
 void main() {
@@ -134,6 +131,8 @@ void main() {
         vec3 h = normalize(v - uSunDir);
         spec += uSunColor * pow(max(dot(n, h), 0.0), shininess) * specScale * sh;
     }
+    // Point lights first, then spots. The cone test is compiled in only for frames that have spots:
+    // even a branch that no fragment takes costs a software rasteriser dearly.
     for (int i = 0; i < 8; ++i) {
         if (i >= uLightCount) break;
         vec3 l = uLightPosRange[i].xyz - vWorldPos;
@@ -143,10 +142,9 @@ void main() {
         float atten = x * x;
         if (atten <= 0.0) continue;
         l *= inversesqrt(max(d2, 1e-8));
-        if (uLightColor[i].w > -1.5) {
-            float cd = dot(-l, uLightDir[i].xyz);
-            atten *= smoothstep(uLightColor[i].w, uLightDir[i].w, cd);
-        }
+#ifdef SPOT_LIGHTS
+        if (i >= uPointCount) atten *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
+#endif
         float ndl = max(dot(n, l), 0.0);
         diffuse += uLightColor[i].rgb * ndl * atten;
         vec3 h = normalize(v + l);
@@ -154,7 +152,7 @@ void main() {
     }
     vec3 c = base.rgb * diffuse + spec + uEmission;
     c = c * uGlobalTint.rgb + uGlobalLift;
-    fragColor = vec4(Fog(c), base.a);
+    fragColor = vec4(mix(uFogColor, c, FogFactor(vWorldPos)), base.a);
 }
 )";
 
@@ -247,9 +245,8 @@ layout(location = 0) out vec4 fragColor;
 uniform int uMode;          // 0 colour, 1 soft dot, 2 alpha texture (text), 3 colour texture
 uniform sampler2D uTexture;
 uniform vec3 uCameraPos;
-uniform int uFogMode;
+uniform vec4 uFog;
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;
 uniform int uAdditive;
 uniform vec4 uGlobalTint;
 uniform vec3 uGlobalLift;
@@ -265,15 +262,11 @@ void main() {
     }
     if (c.a <= 0.002) discard;
     c.rgb = c.rgb * uGlobalTint.rgb + uGlobalLift;
-    if (uFogMode != 0) {
-        float d = length(uCameraPos - vWorldPos);
-        float f;
-        if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-        else if (uFogMode == 2) f = exp(-uFogParams.z * d);
-        else { float x = uFogParams.z * d; f = exp(-x * x); }
-        // Additive light fades to nothing in fog rather than to the fog colour.
-        if (uAdditive != 0) c.rgb *= f; else c.rgb = mix(uFogColor, c.rgb, f);
-    }
+    float d = length(uCameraPos - vWorldPos);
+    float e = uFog.z * d;
+    float f = clamp(uFog.x * d + uFog.y, 0.0, 1.0) * exp2(-e * mix(1.0, e, uFog.w));
+    // Additive light fades to nothing in fog rather than to the fog colour.
+    if (uAdditive != 0) c.rgb *= f; else c.rgb = mix(uFogColor, c.rgb, f);
     fragColor = c;
 }
 )";

@@ -35,15 +35,34 @@ void BuildCameraQueue(const RenderFrame& frame, const CameraView& camera, const 
         else
             transparent.push_back({queue, 0, dist, i});
     }
-    // Grouping by material and mesh lets the backend draw each run as one instanced call; stable
-    // sorting keeps frame order inside a run so results never depend on sort internals.
+    // Runs of one material and mesh become one instanced call. Inside a run, and between runs, the
+    // nearest goes first so the depth test rejects hidden fragments before they are shaded. Stable
+    // sorts keep the result independent of sort internals.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Keyed& x, const Keyed& y) {
-        return x.a != y.a ? x.a < y.a : x.b < y.b;
+        if (x.a != y.a) return x.a < y.a;
+        if (x.b != y.b) return x.b < y.b;
+        return x.distance < y.distance;
+    });
+    struct Run {
+        size_t begin, end;
+        uint64_t queue;
+        float nearest;
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < opaque.size();) {
+        size_t j = i + 1;
+        while (j < opaque.size() && opaque[j].a == opaque[i].a && opaque[j].b == opaque[i].b) ++j;
+        runs.push_back({i, j, opaque[i].a >> 32, opaque[i].distance});
+        i = j;
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const Run& x, const Run& y) {
+        return x.queue != y.queue ? x.queue < y.queue : x.nearest < y.nearest;
     });
     std::stable_sort(transparent.begin(), transparent.end(), [](const Keyed& x, const Keyed& y) {
         return x.a != y.a ? x.a < y.a : x.distance > y.distance;
     });
-    for (const Keyed& k : opaque) out.opaque.push_back(k.index);
+    for (const Run& r : runs)
+        for (size_t i = r.begin; i < r.end; ++i) out.opaque.push_back(opaque[i].index);
     for (const Keyed& k : transparent) out.transparent.push_back(k.index);
 }
 

@@ -54,12 +54,9 @@ TEST(RenderQueue, CullsByLayerAndFrustumAndGroupsRuns) {
     s.cam.desc.cullingMask = ~(1u << 9);
     CameraQueue q = s.Queue();
     EXPECT_EQ(q.culled, 1);
-    // Same material and mesh end up side by side (one instanced call), frame order inside a run.
-    ASSERT_EQ(q.opaque.size(), 4u);
-    EXPECT_EQ(q.opaque[0], c);
-    EXPECT_EQ(q.opaque[2], a);
-    EXPECT_EQ(q.opaque[3], d);
-    EXPECT_TRUE(q.opaque[1] == b);
+    // Same material and mesh end up side by side (one instanced call); runs and the items inside
+    // them go nearest first.
+    EXPECT_EQ(q.opaque, (std::vector<uint32_t>{a, d, b, c}));
     EXPECT_TRUE(q.transparent.empty());
 }
 
