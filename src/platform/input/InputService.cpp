@@ -16,7 +16,7 @@ InputService::InputService(const std::filesystem::path& dataRoot, InputOptions o
     }
     if (!options_.userDataDir.empty()) config_.LoadOverrides(InputOverridesFile(options_.userDataDir));
     devices_.cursor().SetPlaying(options_.playing);
-    if (options_.pumpEvents) devices_.Open();
+    if (options_.openDevices) devices_.Open();
 }
 
 bool InputService::Save() {

@@ -10,16 +10,19 @@ namespace kestrel {
 struct InputOptions {
     /// The player's data folder, where rebinds are kept; "" keeps rebinds for this run only.
     std::filesystem::path userDataDir;
-    /// Poll SDL's event queue each frame. Turn off when the app's own loop polls and hands events to
-    /// devices().HandleEvent (that also saves a frame of latency: the service's events land in the
-    /// frame after they were read).
-    bool pumpEvents = true;
+    /// Poll SDL's event queue each frame (and request quit when the window closes). Leave it off
+    /// where the app's loop polls and hands events to devices().HandleEvent before each world frame:
+    /// events read here land a frame later, since the world publishes input before services run.
+    bool pumpEvents = false;
+    /// Open a connected game controller and the gyro.
+    bool openDevices = true;
     /// Capture the mouse pointer for gameplay from the start.
     bool playing = true;
 };
 
 /// Connects the input devices to the world's InputState: loads the bindings (data/config/input.json
-/// plus the player's rebinds), pumps SDL events, requests quit when the window closes.
+/// plus the player's rebinds) and, once a frame, the devices' continuous input (right-stick look,
+/// gyro, pointer capture); optionally pumps SDL events itself.
 class InputService final : public Service {
 public:
     /// `dataRoot`: the game's data folder (for config/input.json); "" for the built-in bindings.

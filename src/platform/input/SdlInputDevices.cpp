@@ -156,6 +156,8 @@ bool SdlInputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
                   : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                            : TouchPhase::Moved;
         touch_.Touch({&p, 1});
+        // Written at once, so a tap read before the world's frame counts in that frame.
+        touch_.Apply(input);
         return true;
     }
     case SDL_WINDOWEVENT:

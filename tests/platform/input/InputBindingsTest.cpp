@@ -25,7 +25,7 @@ void Write(const std::filesystem::path& file, const std::string& text) {
 InputOptions Offline(const std::filesystem::path& userDir) {
     InputOptions o;
     o.userDataDir = userDir;
-    o.pumpEvents = false;
+    o.openDevices = false;
     return o;
 }
 

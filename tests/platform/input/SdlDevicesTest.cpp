@@ -175,8 +175,7 @@ TEST(SdlInputDevices, FingersDriveTheTouchControls) {
     f.tfinger.x = fire.x / 1280.0f;
     f.tfinger.y = fire.y / 720.0f;
     dev.HandleEvent(f, in);
-    dev.Update(0.02f, in);
-    in.BeginFrame(0.02f);
+    in.BeginFrame(0.02f); // no Update needed: a tap counts in the frame it was read before
     EXPECT_TRUE(dev.touchSeen());
     EXPECT_TRUE(in.GetButtonDown("Fire1"));
 }
