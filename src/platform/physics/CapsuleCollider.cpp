@@ -7,17 +7,8 @@
 #include "platform/core/Reflect.h"
 
 namespace kestrel {
-namespace {
-
-Vec3 AbsScale(const Transform& t) {
-    Vec3 s = t.lossyScale();
-    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
-}
-
-} // namespace
-
 physics::ShapeDesc CapsuleCollider::Shape() const {
-    Vec3 s = AbsScale(transform());
+    Vec3 s = AbsoluteScale();
     int axis = direction >= 0 && direction <= 2 ? direction : 1;
     // The height follows the scale along the axis, the radius the larger of the other two.
     float along = s[axis];

@@ -1,5 +1,7 @@
 #include "platform/physics/Collider.h"
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsService.h"
@@ -19,6 +21,11 @@ bool Moved(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
 }
 
 } // namespace
+
+Vec3 Collider::AbsoluteScale() const {
+    Vec3 s = transform().lossyScale();
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
 
 Bounds Collider::bounds() const { return service_ && id_ ? service_->engine().ColliderBounds(id_) : Bounds{}; }
 

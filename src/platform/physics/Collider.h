@@ -45,6 +45,8 @@ public:
 
 protected:
     template <class T> static void ReflectCommon(TypeInfo<T>& t);
+    /// The object's world scale with signs dropped: mirrored objects get the same shape.
+    Vec3 AbsoluteScale() const;
 
 private:
     friend class PhysicsService;

@@ -1,19 +1,14 @@
 #pragma once
 // A ball joint for ragdoll bones: this object's Rigidbody swings about `anchor` within a cone around
 // `axis` and twists about it within `twistSpan`.
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/physics/PhysicsTypes.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Joint.h"
 
 namespace kestrel {
 
 template <class T> class TypeInfo;
 
-class ConeTwistJoint final : public Component {
+class ConeTwistJoint final : public Joint {
 public:
-    /// The parent bone; none pins the bone to the world.
-    Ref<Rigidbody> connectedBody;
     /// Pivot in this object's frame, metres.
     Vec3 anchor;
     /// Twist axis in this object's frame.
@@ -24,15 +19,11 @@ public:
     /// Degrees of twist allowed each way.
     float twistSpan = 20.0f;
 
-    void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
     static void Reflect(TypeInfo<ConeTwistJoint>& t);
 
-private:
-    void Create();
-    physics::JointId id_;
-    bool started_ = false;
+protected:
+    physics::JointId CreateJoint(PhysicsService& service, physics::BodyId body, physics::BodyId connected) override;
+    const char* JointName() const override { return "ConeTwistJoint"; }
 };
 
 } // namespace kestrel

@@ -1,19 +1,14 @@
 #pragma once
 // Ties this object's Rigidbody to another body (or to a point in the world) with a spring that pulls
 // whenever the anchors are further apart than maxDistance or closer than minDistance.
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/physics/PhysicsTypes.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Joint.h"
 
 namespace kestrel {
 
 template <class T> class TypeInfo;
 
-class SpringJoint final : public Component {
+class SpringJoint final : public Joint {
 public:
-    /// None: `connectedAnchor` is a world point.
-    Ref<Rigidbody> connectedBody;
     /// In this object's frame, metres.
     Vec3 anchor;
     /// In the connected object's frame (or the world), metres.
@@ -32,15 +27,11 @@ public:
     /// Current distance between the anchors, metres.
     float currentLength() const;
 
-    void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
     static void Reflect(TypeInfo<SpringJoint>& t);
 
-private:
-    void Create();
-    physics::JointId id_;
-    bool started_ = false;
+protected:
+    physics::JointId CreateJoint(PhysicsService& service, physics::BodyId body, physics::BodyId connected) override;
+    const char* JointName() const override { return "SpringJoint"; }
 };
 
 } // namespace kestrel
