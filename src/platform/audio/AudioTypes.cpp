@@ -1,5 +1,6 @@
 #include "platform/audio/AudioTypes.h"
 
+#include "platform/audio/AudioGroupVolume.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundCheck.h"
@@ -12,6 +13,7 @@ void RegisterAudioTypes(TypeRegistry& types) {
     types.Register<AudioSource>();
     types.Register<AudioListener>();
     types.Register<SoundCheck>();
+    types.Register<AudioGroupVolume>();
 }
 
 } // namespace kestrel

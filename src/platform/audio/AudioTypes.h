@@ -4,7 +4,8 @@ namespace kestrel {
 
 class TypeRegistry;
 
-/// Registers the audio components (AudioSource, AudioListener, SoundCheck) for scene data.
+/// Registers the audio components (AudioSource, AudioListener, SoundCheck,
+/// AudioGroupVolume) for scene data.
 void RegisterAudioTypes(TypeRegistry& types);
 
 } // namespace kestrel

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/audio/AudioGroupVolume.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTypes.h"
@@ -174,4 +175,20 @@ TEST(AudioScene, MissingAudioDeviceMeansSilenceAndOneLogLine) {
     }
     if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(AudioScene, GroupVolumesAreSetFromDataAndByName) {
+    TestWorld tw;
+    RegisterAudioTypes(tw.types());
+    AudioService& audio = AttachAudio(tw.world(), Options(false));
+    auto loaded = tw.LoadScene(nlohmann::json::parse(R"({"objects": [{"name": "Settings", "components": [
+        {"type": "AudioGroupVolume", "group": "Voice", "volume": 0.25},
+        {"type": "AudioGroupVolume", "group": "Radio"}]}]})"));
+    ASSERT_TRUE(loaded.ok()) << loaded.FirstError();
+    int voice = audio.mixer().FindGroup("Voice");
+    EXPECT_FLOAT_EQ(audio.mixer().GroupVolume(voice), 0.25f);
+    // A settings slider calls it by name with its value; out-of-range values are clamped.
+    auto* knob = tw->Find("Settings")->GetComponent<AudioGroupVolume>();
+    EXPECT_TRUE(knob->CallMethod("SetVolume", {1.5f}));
+    EXPECT_FLOAT_EQ(audio.mixer().GroupVolume(voice), 1.0f);
 }
