@@ -64,11 +64,11 @@ int RecordSoundCheck(const std::filesystem::path& file, uint64_t* framesMixed = 
     EXPECT_NE(check, nullptr);
     if (!check) return 0;
     for (int i = 0; i < 3000 && !check->finished(); ++i) tw.Step();
-    // Shutdown destroys the scene's objects: read the component before it.
+    // Shutdown finishes the file, then destroys the scene's objects and the services: read them first.
     const int played = check->played();
-    tw->Shutdown();
-    if (framesMixed) *framesMixed = audio.framesMixed();
     EXPECT_EQ(played, static_cast<int>(audio.clips().size()));
+    if (framesMixed) *framesMixed = audio.framesMixed();
+    tw->Shutdown();
     return played;
 }
 
