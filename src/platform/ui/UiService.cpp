@@ -15,4 +15,6 @@ void UiService::OnFrameBegin(World& world) {
         if (in.GetKeyDown(k)) events_.Key(k);
 }
 
+UiService& AttachUi(World& world) { return world.AddService<UiService>(world); }
+
 } // namespace kestrel

@@ -23,4 +23,7 @@ private:
     Vec2 lastPointer_;
 };
 
+/// Adds a UiService to the world (after the input service, so it sees this frame's input).
+UiService& AttachUi(World& world);
+
 } // namespace kestrel

@@ -91,7 +91,7 @@ struct UiWorld {
         auto r = tw.LoadScene(Scene());
         EXPECT_TRUE(r.ok()) << r.FirstError();
         receiver = tw->FindObjectOfType<Receiver>();
-        ui = &tw->AddService<UiService>(tw.world()).events();
+        ui = &AttachUi(tw.world()).events();
         ui->SetScreenSize({800, 600});
     }
     void Click(Vec2 p) { Click(p, p); }
