@@ -3,7 +3,7 @@
 #include <chrono>
 #include <fmt/format.h>
 
-#include "GameTypes.h"
+#include "GameSession.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -30,9 +30,10 @@ int RunPlay(const PlayOptions& options) {
         fmt::print(stderr, "kestrel: no data folder found (use --data DIR or set KESTREL_DATA_DIR)\n");
         return 1;
     }
-    TypeRegistry types;
-    RegisterGameTypes(types);
-    World world(types, WorldOptions{options.seed, options.dataDir});
+    auto session = GameSession::Create(
+        {options.dataDir, options.seed, options.headless, options.profileDir, options.recordAudio});
+    if (!session) return 1;
+    World& world = session->world();
     std::string scene = options.scene;
     if (scene.empty()) {
         if (world.sceneList().empty()) {

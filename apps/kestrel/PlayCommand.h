@@ -11,6 +11,8 @@ struct PlayOptions {
     float seconds = 10.0f;   ///< simulated seconds for headless runs
     uint64_t seed = 1;
     bool headless = false;
+    std::string profileDir;
+    std::filesystem::path recordAudio;
 };
 
 /// Runs a scene; returns the process exit code.

@@ -9,6 +9,9 @@
 #include "ProfileCommand.h"
 #include "platform/core/DataCheck.h"
 #include "platform/core/Log.h"
+#if KESTREL_HAS_ANIM
+#include "platform/anim/AnimLibrary.h"
+#endif
 
 using namespace kestrel;
 
@@ -24,6 +27,15 @@ int RunCheck(const std::string& path, const std::string& dataFlag, const char* a
     TypeRegistry types;
     RegisterGameTypes(types);
     DataCheckReport report = CheckData(target, types);
+#if KESTREL_HAS_ANIM
+    // Clips and controllers have formats of their own; check them whenever a whole folder is checked.
+    std::error_code ec;
+    if (std::filesystem::is_directory(target, ec)) {
+        auto root = FindDataRootOf(target);
+        if (!root.empty())
+            for (auto& e : CheckAnimData(root)) report.errors.push_back(std::move(e));
+    }
+#endif
     for (const auto& e : report.errors) fmt::print(stderr, "{}\n", e.ToString());
     fmt::print("checked {} file(s) under {}: {} error(s)\n", report.files, target.string(), report.errors.size());
     return report.errors.empty() ? 0 : 1;
@@ -56,6 +68,8 @@ int main(int argc, char** argv) {
     playCmd->add_option("--scene", play.scene, "scene name (default: build index 0)");
     playCmd->add_option("--seconds", play.seconds, "simulated seconds to run headless")->check(CLI::PositiveNumber);
     playCmd->add_option("--seed", play.seed, "seed of the world's random source");
+    playCmd->add_option("--profile-dir", play.profileDir, "profile folder (default: the user's data folder)");
+    playCmd->add_option("--record-audio", play.recordAudio, "write the mixed sound of the run to a WAV file");
 
     std::string checkPath;
     auto* checkCmd = app.add_subcommand("check", "validate data files and list every error");

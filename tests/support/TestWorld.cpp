@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace kestrel::test {
 
@@ -37,6 +38,12 @@ TestWorld::TestWorld(Options options) : types_(std::make_unique<TypeRegistry>())
 }
 
 void TestWorld::WriteData(const std::string& relativePath, const nlohmann::json& json) {
+    if (!temp_) {
+        // Tests run in parallel against the one repository folder: writing there would race and
+        // leave files behind in the checkout.
+        ADD_FAILURE() << "WriteData(\"" << relativePath << "\") on a world using the repository's data";
+        return;
+    }
     auto file = dataDir_ / relativePath;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << json.dump(2);
@@ -44,8 +51,7 @@ void TestWorld::WriteData(const std::string& relativePath, const nlohmann::json&
 }
 
 LoadResult<Scene> TestWorld::LoadScene(const nlohmann::json& scene, const std::string& name, LoadSceneMode mode) {
-    WriteData("scenes/" + name + ".json", scene);
-    return world_->LoadSceneNow(name, mode);
+    return world_->LoadSceneJson(scene, name, mode);
 }
 
 LoadResult<Scene> TestWorld::LoadScene(const std::string& name, LoadSceneMode mode) {

@@ -54,9 +54,10 @@ public:
     /// Data folder of this world (the private temp one unless repoData).
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
-    /// Writes `json` as a data file under the data folder ("resources/Props/Crate.json").
+    /// Writes `json` as a data file under the private data folder ("resources/Props/Crate.json");
+    /// a failure on a world that uses the repository's data.
     void WriteData(const std::string& relativePath, const nlohmann::json& json);
-    /// Loads a scene given as JSON (written to scenes/<name>.json first).
+    /// Loads a scene given as JSON, without writing it anywhere.
     LoadResult<Scene> LoadScene(const nlohmann::json& scene, const std::string& name = "Test",
                                 LoadSceneMode mode = LoadSceneMode::Single);
     /// Loads a scene of the data folder by name.

@@ -129,6 +129,9 @@ public:
     LoadResult<Scene> LoadSceneNow(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     LoadResult<Scene> LoadSceneFile(const std::filesystem::path& file, std::string name, int buildIndex,
                                     LoadSceneMode mode);
+    /// Loads a scene given as JSON (tests, tools); errors name `name` as the file.
+    LoadResult<Scene> LoadSceneJson(const nlohmann::json& scene, std::string name,
+                                    LoadSceneMode mode = LoadSceneMode::Single);
     /// Destroys a loaded scene's objects at the end of the frame and forgets it.
     void UnloadScene(std::string_view name);
     Scene* activeScene() const { return activeScene_; }
@@ -216,6 +219,8 @@ private:
     void SetSceneRecursive(GameObject& go, Scene* scene);
     GameObject* CloneTree(const GameObject& original, CloneMap& map, std::vector<std::pair<const Component*, Component*>>& pairs);
     Scene& CreateScene(std::string name, int buildIndex);
+    LoadResult<Scene> BuildScene(const nlohmann::json& json, const std::string& file, std::string name,
+                                 int buildIndex, LoadSceneMode mode);
     void LoadSceneList();
 
     ComponentPool& PoolFor(const TypeInfoBase& type);

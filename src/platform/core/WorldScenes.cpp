@@ -75,9 +75,20 @@ LoadResult<Scene> World::LoadSceneFile(const std::filesystem::path& file, std::s
         r.errors.push_back({file.string(), "/", err.substr(std::min(err.size(), file.string().size() + 2))});
         return r;
     }
+    return BuildScene(*json, file.string(), std::move(name), buildIndex, mode);
+}
+
+LoadResult<Scene> World::LoadSceneJson(const nlohmann::json& scene, std::string name, LoadSceneMode mode) {
+    std::string file = name + ".json";
+    return BuildScene(scene, file, std::move(name), -1, mode);
+}
+
+LoadResult<Scene> World::BuildScene(const nlohmann::json& json, const std::string& file, std::string name,
+                                    int buildIndex, LoadSceneMode mode) {
+    LoadResult<Scene> r;
     ObjectBuilder builder(*this);
-    LoadContext ctx = builder.MakeContext(file.string());
-    auto roots = builder.BuildScene(*json, ctx);
+    LoadContext ctx = builder.MakeContext(file);
+    auto roots = builder.BuildScene(json, ctx);
     ctx.RunFixups();
     if (!ctx.ok()) {
         for (GameObject* go : roots) Discard(*go);
@@ -96,7 +107,6 @@ LoadResult<Scene> World::LoadSceneFile(const std::filesystem::path& file, std::s
                                      [](const std::unique_ptr<Scene>& s) { return !s->persistent_; }),
                       scenes_.end());
         activeScene_ = nullptr;
-        // Delayed destroys and held starts of the old scenes die with their targets.
     }
     Scene& scene = CreateScene(std::move(name), buildIndex);
     if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = &scene;

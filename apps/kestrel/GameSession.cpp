@@ -1,0 +1,87 @@
+#include "GameSession.h"
+
+#include <fmt/format.h>
+#include <optional>
+
+#include "GameTypes.h"
+#include "platform/core/Log.h"
+#if KESTREL_HAS_PHYSICS
+#include "platform/physics/PhysicsService.h"
+#endif
+#if KESTREL_HAS_NAV
+#include "platform/nav/Navigation.h"
+#endif
+#if KESTREL_HAS_ANIM
+#include "platform/anim/AnimationService.h"
+#endif
+#if KESTREL_HAS_AUDIO
+#include "platform/audio/AudioService.h"
+#endif
+#if KESTREL_HAS_STORE
+#include "platform/store/ProfileDir.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/store/ProfileStoreService.h"
+#endif
+#if KESTREL_HAS_NET
+#include "platform/net/RoomClient.h"
+#include "platform/net/RoomService.h"
+#endif
+
+namespace kestrel {
+
+GameSession::~GameSession() {
+    // The world first: its services flush into the profile and reach the registry.
+    world_.reset();
+    profile_.reset();
+}
+
+std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options) {
+    std::unique_ptr<GameSession> s(new GameSession());
+    s->types_ = std::make_unique<TypeRegistry>();
+    RegisterGameTypes(*s->types_);
+
+#if KESTREL_HAS_STORE
+    auto dir = ResolveProfileDir(options.profileDir.empty() ? std::nullopt : std::optional(options.profileDir));
+    if (dir.dir.empty()) {
+        fmt::print(stderr, "kestrel: {}\n", dir.error);
+        return nullptr;
+    }
+    auto opened = ProfileStore::Open({dir.dir});
+    if (opened.status == ProfileOpenStatus::InUse) {
+        fmt::print(stderr, "kestrel: {}\n", opened.message);
+        return nullptr;
+    }
+    if (!opened.message.empty()) fmt::print(stderr, "kestrel: {}\n", opened.message);
+    s->profile_ = std::move(opened.store);
+#endif
+
+    s->world_ = std::make_unique<World>(*s->types_, WorldOptions{options.seed, options.dataDir});
+    World& w = *s->world_;
+    // Service order is hook order: physics steps before navigation moves agents; the store flushes last.
+#if KESTREL_HAS_NET
+    w.AddService<net::RoomService>(w, net::RoomClient::CreateOffline());
+#endif
+#if KESTREL_HAS_PHYSICS
+    w.AddService<PhysicsService>(w);
+#endif
+#if KESTREL_HAS_NAV
+    NavigationOptions nav;
+    if (s->profile_) nav.cacheDirectory = dir.dir / "navcache";
+    w.AddService<Navigation>(nav);
+#endif
+#if KESTREL_HAS_ANIM
+    w.AddService<AnimationService>();
+#endif
+#if KESTREL_HAS_AUDIO
+    AudioOptions audio;
+    audio.device = !options.headless;
+    audio.recordFile = options.recordAudio;
+    AttachAudio(w, audio);
+#endif
+#if KESTREL_HAS_STORE
+    w.AddService<ProfileStoreService>(*s->profile_);
+#endif
+    return s;
+}
+
+} // namespace kestrel

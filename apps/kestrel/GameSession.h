@@ -1,0 +1,40 @@
+#pragma once
+// One running game: the type registry, the profile and the world with every service the game uses,
+// set up the same way for a window, a headless run and the tests of the app.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/World.h"
+
+namespace kestrel {
+
+class ProfileStore;
+
+struct SessionOptions {
+    std::filesystem::path dataDir;
+    uint64_t seed = 1;
+    bool headless = false;
+    /// --profile-dir; empty: KESTREL_PROFILE_DIR, then the user's data folder.
+    std::string profileDir;
+    /// Write the mixed sound of the run to this WAV file.
+    std::filesystem::path recordAudio;
+};
+
+class GameSession {
+public:
+    ~GameSession();
+    /// Builds the session, or returns null after printing why (profile in use, no data).
+    static std::unique_ptr<GameSession> Create(const SessionOptions& options);
+    World& world() { return *world_; }
+    ProfileStore* profile() { return profile_.get(); }
+
+private:
+    GameSession() = default;
+    std::unique_ptr<TypeRegistry> types_;
+    // The profile outlives the world, whose store service refers to it.
+    std::unique_ptr<ProfileStore> profile_;
+    std::unique_ptr<World> world_;
+};
+
+} // namespace kestrel
