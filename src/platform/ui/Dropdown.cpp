@@ -39,6 +39,17 @@ int32_t Dropdown::PressWhileExpanded(Vec2 canvasPoint) {
     return -1;
 }
 
+void Dropdown::OnKey(KeyCode key) {
+    if (key == KeyCode::Return || key == KeyCode::KeypadEnter || key == KeyCode::Space) {
+        expanded_ ? Hide() : Show();
+    } else if (expanded_ && (key == KeyCode::UpArrow || key == KeyCode::DownArrow)) {
+        // The list hangs downward: down is the next option.
+        SetValue(value + (key == KeyCode::DownArrow ? 1 : -1));
+    } else if (key == KeyCode::Escape) {
+        Hide();
+    }
+}
+
 void Dropdown::OnPointerUp(const UiPointer&, bool inside) {
     bool was = pressed_;
     pressed_ = false;

@@ -33,6 +33,9 @@ public:
     void OnPointerDown(const UiPointer&) override { pressed_ = true; }
     void OnPointerUp(const UiPointer&, bool inside) override;
     void OnDeselect() override { expanded_ = false; }
+    /// Submit opens and closes the list; while it is open, up and down pick the option.
+    void OnKey(KeyCode key) override;
+    bool capturesArrows() const override { return expanded_; }
 
 private:
     bool expanded_ = false;

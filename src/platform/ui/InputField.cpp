@@ -84,7 +84,11 @@ void InputField::OnText(const std::string& typed) {
 }
 
 void InputField::OnKey(KeyCode key) {
-    if (!focused_) return;
+    if (!focused_) {
+        // Reached by keyboard or pad: submit starts editing.
+        if (key == KeyCode::Return || key == KeyCode::KeypadEnter) focused_ = interactable;
+        return;
+    }
     if (key == KeyCode::Backspace && !text.empty()) {
         std::string before = text;
         // Step back over continuation bytes so a multi-byte character goes whole.

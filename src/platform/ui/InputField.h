@@ -39,6 +39,7 @@ public:
     void OnKey(KeyCode key) override;
     void OnDeselect() override;
     bool keepsFocus() const override { return true; }
+    bool capturesArrows() const override { return focused_; }
 
 private:
     /// Appends what the filter and the limit allow of `typed` to `into`.

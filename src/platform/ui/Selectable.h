@@ -32,6 +32,8 @@ public:
     virtual void OnDeselect() {}
     /// Controls that keep the focus after a click (text fields) say so.
     virtual bool keepsFocus() const { return false; }
+    /// True while the control wants the arrow keys itself (a text field being edited).
+    virtual bool capturesArrows() const { return false; }
 
     RectTransform* rect() const;
 };

@@ -30,6 +30,12 @@ void Slider::SetValue(float v) {
 
 float Slider::normalizedValue() const { return InverseLerp(minValue, maxValue, value); }
 
+void Slider::OnKey(KeyCode key) {
+    if (key != KeyCode::LeftArrow && key != KeyCode::RightArrow) return;
+    float step = wholeNumbers ? 1.0f : (maxValue - minValue) * 0.1f;
+    SetValue(value + (key == KeyCode::RightArrow ? step : -step));
+}
+
 void Slider::FromPointer(const UiPointer& p) {
     RectTransform* rt = rect();
     if (!rt) return;

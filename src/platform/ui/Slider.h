@@ -25,6 +25,8 @@ public:
 
     void OnPointerDown(const UiPointer& p) override { FromPointer(p); }
     void OnDrag(const UiPointer& p) override { FromPointer(p); }
+    /// Left and right arrows step the value by a tenth of the range (by one for whole numbers).
+    void OnKey(KeyCode key) override;
 
 private:
     void FromPointer(const UiPointer& p);

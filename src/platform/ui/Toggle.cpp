@@ -24,4 +24,8 @@ void Toggle::OnPointerUp(const UiPointer&, bool inside) {
     if (was && inside) SetIsOn(!isOn);
 }
 
+void Toggle::OnKey(KeyCode key) {
+    if (key == KeyCode::Return || key == KeyCode::KeypadEnter || key == KeyCode::Space) SetIsOn(!isOn);
+}
+
 } // namespace kestrel

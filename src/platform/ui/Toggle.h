@@ -19,6 +19,7 @@ public:
 
     void OnPointerDown(const UiPointer&) override { pressed_ = true; }
     void OnPointerUp(const UiPointer&, bool inside) override;
+    void OnKey(KeyCode key) override;
 
 private:
     bool pressed_ = false;

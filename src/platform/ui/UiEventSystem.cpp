@@ -1,6 +1,7 @@
 #include "platform/ui/UiEventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/core/Transform.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 
@@ -109,8 +111,63 @@ void UiEventSystem::Text(const std::string& utf8) {
 
 void UiEventSystem::Key(KeyCode key) {
     Selectable* s = selected_.get();
-    if (!s || !s->isActiveAndEnabled()) return;
-    s->OnKey(key);
+    if (s && !s->isActiveAndEnabled()) s = nullptr;
+    Vec2 dir;
+    switch (key) {
+    case KeyCode::UpArrow: dir = {0, 1}; break;
+    case KeyCode::DownArrow: dir = {0, -1}; break;
+    case KeyCode::LeftArrow: dir = {-1, 0}; break;
+    case KeyCode::RightArrow: dir = {1, 0}; break;
+    default: break;
+    }
+    bool sideways = dir.y == 0.0f;
+    bool sliderArrow = s && sideways && dynamic_cast<Slider*>(s) != nullptr;
+    if ((dir.x != 0.0f || dir.y != 0.0f) && !(s && s->capturesArrows()) && !sliderArrow) {
+        Navigate(dir);
+        return;
+    }
+    if (s) s->OnKey(key);
+}
+
+std::vector<Selectable*> UiEventSystem::Navigable() const {
+    std::vector<Selectable*> out;
+    std::function<void(GameObject&)> visit = [&](GameObject& go) {
+        if (!go.activeInHierarchy()) return;
+        if (auto* s = go.GetComponent<Selectable>(); s && s->enabled() && s->interactable && s->rect())
+            out.push_back(s);
+        for (Transform* child : go.transform().children()) visit(child->gameObject());
+    };
+    // Only the top canvas that has controls: a menu opened over the HUD keeps the focus to itself.
+    auto canvases = SortedCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend() && out.empty(); ++it) visit((*it)->gameObject());
+    return out;
+}
+
+bool UiEventSystem::Navigate(Vec2 direction) {
+    auto candidates = Navigable();
+    if (candidates.empty()) return false;
+    Selectable* from = selected_.get();
+    if (!from || std::find(candidates.begin(), candidates.end(), from) == candidates.end()) {
+        Select(candidates.front());
+        return true;
+    }
+    Vec2 d = direction.Normalized();
+    Vec2 c = from->rect()->CanvasRect().center();
+    Selectable* best = nullptr;
+    float bestScore = 0.0f;
+    for (Selectable* s : candidates) {
+        if (s == from) continue;
+        Vec2 v = s->rect()->CanvasRect().center() - c;
+        float along = Vec2::Dot(v, d);
+        if (along <= 1e-3f) continue;
+        // Straight ahead beats nearer but off to the side.
+        float across = std::fabs(v.x * d.y - v.y * d.x);
+        float score = along + 2.0f * across;
+        if (!best || score < bestScore) best = s, bestScore = score;
+    }
+    if (!best) return false;
+    Select(best);
+    return true;
 }
 
 void UiEventSystem::SetScreenSize(Vec2 pixels) {

@@ -28,7 +28,13 @@ public:
     void PointerMove(Vec2 screen);
     void PointerUp(Vec2 screen);
     void Text(const std::string& utf8);
+    /// Keys for the control with the focus. Arrow keys move the focus to the nearest control in
+    /// that direction, unless the focused control uses them (a slider's left and right, a text field
+    /// being edited, an open dropdown).
     void Key(KeyCode key);
+    /// Moves the focus toward `direction` (canvas axes, y up) to the nearest interactable control;
+    /// with no focus, focuses the first one. False when there is nothing that way.
+    bool Navigate(Vec2 direction);
 
     /// The control with the focus, or null.
     Selectable* selected() const { return selected_.get(); }
@@ -40,6 +46,7 @@ public:
 private:
     UiPointer Pointer(Vec2 screen, const Canvas* canvas) const;
     std::vector<Canvas*> SortedCanvases() const;
+    std::vector<Selectable*> Navigable() const;
 
     World& world_;
     Ref<Selectable> pressed_;

@@ -31,7 +31,7 @@ UiRect Inset(const UiRect& r, float share) {
 
 class Painter {
 public:
-    explicit Painter(std::vector<UiDrawCommand>& out) : out_(out) {}
+    Painter(std::vector<UiDrawCommand>& out, const Selectable* focused) : out_(out), focused_(focused) {}
 
     void Canvas(const kestrel::Canvas& canvas) {
         scale_ = canvas.scaleFactor();
@@ -48,6 +48,13 @@ private:
         out_.push_back({UiDrawCommand::Kind::Text, r, c, std::move(s), size, a, false});
     }
     void Emit(const UiDrawCommand& c) { out_.push_back(c); }
+    /// An outline `w` pixels wide just outside `r`.
+    void Frame(const UiRect& r, Color c, float w) {
+        Rect({{r.min.x - w, r.min.y - w}, {r.size.x + 2 * w, w}}, c);
+        Rect({{r.min.x - w, r.max().y}, {r.size.x + 2 * w, w}}, c);
+        Rect({{r.min.x - w, r.min.y}, {w, r.size.y}}, c);
+        Rect({{r.max().x, r.min.y}, {w, r.size.y}}, c);
+    }
 
     void Visit(const GameObject& go) {
         if (!go.activeInHierarchy()) return;
@@ -99,10 +106,12 @@ private:
         }
         if (auto* t = go.GetComponent<UiText>(); t && t->enabled())
             Text(r, t->color, t->text, static_cast<float>(t->fontSize) * scale_, t->alignment);
+        if (sel && sel == focused_) Frame(r, kAccent, 2.0f * scale_);
     }
 
     std::vector<UiDrawCommand>& out_;
     std::vector<UiDrawCommand> lists_;
+    const Selectable* focused_ = nullptr;
     float scale_ = 1.0f;
 };
 
@@ -114,13 +123,13 @@ bool IsRootCanvas(const kestrel::Canvas& c) {
 
 } // namespace
 
-std::vector<UiDrawCommand> PaintUi(const World& world) {
+std::vector<UiDrawCommand> PaintUi(const World& world, const Selectable* focused) {
     std::vector<Canvas*> canvases;
     for (Canvas* c : world.FindObjectsOfType<Canvas>())
         if (c->enabled() && IsRootCanvas(*c)) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiDrawCommand> out;
-    Painter p(out);
+    Painter p(out, focused);
     for (Canvas* c : canvases) p.Canvas(*c);
     p.Lists();
     return out;

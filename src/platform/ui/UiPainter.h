@@ -24,7 +24,10 @@ struct UiDrawCommand {
     bool caret = false; ///< Text only: draw a text cursor after the last character
 };
 
-/// Drawing commands for every active canvas of the world.
-std::vector<UiDrawCommand> PaintUi(const World& world);
+class Selectable;
+
+/// Drawing commands for every active canvas of the world; `focused` (the event system's selected
+/// control, for keyboard and pad users) gets a frame around it.
+std::vector<UiDrawCommand> PaintUi(const World& world, const Selectable* focused = nullptr);
 
 } // namespace kestrel

@@ -11,8 +11,11 @@ void UiService::OnFrameBegin(World& world) {
     else if (in.GetKey(KeyCode::Mouse0) && !(p == lastPointer_)) events_.PointerMove(p);
     if (in.GetKeyUp(KeyCode::Mouse0)) events_.PointerUp(p);
     lastPointer_ = p;
-    for (KeyCode k : {KeyCode::Backspace, KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Escape})
+    for (KeyCode k : {KeyCode::Backspace, KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Escape, KeyCode::UpArrow,
+                      KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow})
         if (in.GetKeyDown(k)) events_.Key(k);
+    // A pad's A button submits, like Return.
+    if (in.GetKeyDown(KeyCode::JoystickButton0)) events_.Key(KeyCode::Return);
 }
 
 UiService& AttachUi(World& world) { return world.AddService<UiService>(world); }

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include "platform/core/Reflect.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiPainter.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/UiTypes.h"
 #include "support/TestWorld.h"
@@ -217,4 +224,63 @@ TEST(UiEvents, TheServiceRoutesTheMouseFromInputState) {
     w.tw.input().SetKey(KeyCode::Mouse0, false);
     w.tw.Step();
     EXPECT_EQ(w.Take(), (Calls{"Back"}));
+}
+
+TEST(UiEvents, KeysMoveTheFocusAndWorkTheFocusedControl) {
+    // Two rows of buttons over a slider and a toggle:   [A] [B]
+    //                                                   [C] [D]
+    //                                                  [slider] [toggle]
+    TestWorld tw;
+    RegisterUiTypes(tw.types());
+    tw.Register<Receiver>();
+    auto* canvas = tw->CreateGameObject("Canvas")->AddComponent<Canvas>();
+    canvas->referenceResolution = canvas->screenSize = {800, 600};
+    auto add = [&](const char* name, Vec2 centre, Vec2 size) {
+        GameObject* go = tw->CreateGameObject(name);
+        go->transform().SetParent(&canvas->transform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->anchoredPosition = centre;
+        rt->sizeDelta = size;
+        return go;
+    };
+    std::map<std::string, Selectable*> at;
+    for (auto [name, x, y] : {std::tuple{"A", 200.0f, 400.0f}, {"B", 400.0f, 420.0f}, {"C", 200.0f, 300.0f},
+                              {"D", 420.0f, 300.0f}})
+        at[name] = add(name, {x, y}, {100, 50})->AddComponent<Button>();
+    auto* slider = add("Slider", {200, 150}, {200, 20})->AddComponent<Slider>();
+    auto* toggle = add("Toggle", {420, 150}, {40, 40})->AddComponent<Toggle>();
+    UiEventSystem ui(tw.world());
+
+    ui.Key(KeyCode::DownArrow);
+    EXPECT_EQ(ui.selected(), at["A"]) << "the first key with nothing focused focuses the first control";
+    struct Step {
+        KeyCode key;
+        Selectable* expect;
+    };
+    for (Step s : {Step{KeyCode::RightArrow, at["B"]}, {KeyCode::DownArrow, at["D"]}, {KeyCode::LeftArrow, at["C"]},
+                   {KeyCode::LeftArrow, at["C"]}, {KeyCode::DownArrow, slider}, {KeyCode::UpArrow, at["C"]},
+                   {KeyCode::DownArrow, slider}}) {
+        ui.Key(s.key);
+        EXPECT_EQ(ui.selected(), s.expect) << KeyName(s.key);
+    }
+    // On a slider left and right change the value instead of moving on.
+    ui.Key(KeyCode::RightArrow);
+    ui.Key(KeyCode::RightArrow);
+    EXPECT_EQ(ui.selected(), slider);
+    EXPECT_NEAR(slider->value, 0.2f, 1e-6f);
+    ui.Key(KeyCode::UpArrow);
+    ui.Key(KeyCode::DownArrow);
+    EXPECT_EQ(ui.selected(), slider) << "down from C comes back to the slider, not the toggle";
+    ui.Select(toggle);
+    ui.Key(KeyCode::Return);
+    EXPECT_TRUE(toggle->isOn);
+
+    // The focused control is outlined for whoever is not using a mouse.
+    auto framed = [&](const Selectable* focus) {
+        int n = 0;
+        for (const auto& c : PaintUi(tw.world(), focus)) n += c.kind == UiDrawCommand::Kind::Rect;
+        return n;
+    };
+    EXPECT_EQ(framed(toggle), framed(nullptr) + 4);
 }
