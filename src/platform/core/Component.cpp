@@ -6,6 +6,8 @@
 
 namespace kestrel {
 
+const TypeInfoBase& Component::type() const { return *world().objects().TypeAt(slot()); }
+
 void Component::SetEnabled(bool on) { world().SetEnabledInternal(*this, on); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }

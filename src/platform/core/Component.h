@@ -33,7 +33,7 @@ class Component : public Object {
 public:
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
-    const TypeInfoBase& type() const { return *type_; }
+    const TypeInfoBase& type() const;
 
     /// The component's own switch; Update and friends run only when it and its object are active.
     bool enabled() const { return enabled_; }
@@ -94,7 +94,7 @@ private:
     bool inPhaseLists_ = false;
     bool destroyPending_ = false;
     GameObject* gameObject_ = nullptr;
-    const TypeInfoBase* type_ = nullptr;
+    // The type lives in the world's object table by slot, like the creation id.
 };
 
 } // namespace kestrel

@@ -7,6 +7,7 @@ namespace kestrel {
 
 class World;
 class Object;
+class TypeInfoBase;
 
 /// Slots of every live engine object (game objects and components). A slot's generation grows when its
 /// object is destroyed, which is what lets a `Ref` notice that its target is gone.
@@ -16,6 +17,9 @@ public:
         Object* object = nullptr;
         uint32_t generation = 1;
         uint64_t creationId = 0;
+        /// A component's reflected type (null for game objects). Kept when the slot is freed, so a
+        /// component can still find its pool while it is being deleted.
+        const TypeInfoBase* type = nullptr;
     };
 
     Object* Resolve(uint32_t slot, uint32_t generation) const {
@@ -30,6 +34,8 @@ public:
     uint32_t GenerationOf(uint32_t slot) const { return slots_[slot].generation; }
     uint64_t CreationIdOf(uint32_t slot) const { return slots_[slot].creationId; }
     void SetCreationId(uint32_t slot, uint64_t id) { slots_[slot].creationId = id; }
+    const TypeInfoBase* TypeAt(uint32_t slot) const { return slots_[slot].type; }
+    void SetType(uint32_t slot, const TypeInfoBase* type) { slots_[slot].type = type; }
     size_t LiveCount() const { return slots_.size() - free_.size(); }
 
 private:

@@ -19,7 +19,7 @@ ComponentPool& World::PoolFor(const TypeInfoBase& type) {
 }
 
 void World::ReleaseComponent(Component* c) {
-    ComponentPool& pool = PoolFor(*c->type_);
+    ComponentPool& pool = PoolFor(c->type());
     c->~Component();
     pool.Free(c);
 }
@@ -194,6 +194,7 @@ void World::RegisterObject(Object& o) {
     o.slot_ = objects_.Add(&o);
     o.generation_ = objects_.GenerationOf(o.slot_);
     objects_.SetCreationId(o.slot_, nextCreationId_++);
+    objects_.SetType(o.slot_, nullptr);
 }
 
 GameObject* World::CreateStaged(std::string name) {
@@ -204,8 +205,8 @@ GameObject* World::CreateStaged(std::string name) {
     const TypeInfoBase& ttype = TypeOf<Transform>();
     auto* t = static_cast<Transform*>(ttype.ConstructComponent(PoolFor(ttype).Allocate()));
     RegisterObject(*t);
+    objects_.SetType(t->slot_, &ttype);
     t->gameObject_ = go;
-    t->type_ = &ttype;
     go->transform_ = t;
     go->components_.emplace_back(t);
     return go;
@@ -222,7 +223,7 @@ Component* World::AddComponentStaged(GameObject& go, const TypeInfoBase& type) {
     }
     RegisterObject(*c);
     c->gameObject_ = &go;
-    c->type_ = &type;
+    objects_.SetType(c->slot_, &type);
     go.components_.emplace_back(c);
     return c;
 }
@@ -255,14 +256,14 @@ GameObject* World::CreateGameObject(std::string name) {
 
 void World::RegisterPhases(Component& c) {
     if (c.inPhaseLists_) return;
-    if (c.type_->phases() == 0) return;
+    if (c.type().phases() == 0) return;
     c.inPhaseLists_ = true;
     if (inPhase_) phasePending_.push_back(&c);
     else AppendToPhases(c);
 }
 
 void World::AppendToPhases(Component& c) {
-    uint32_t phases = c.type_->phases();
+    uint32_t phases = c.type().phases();
     if (phaseIndex_.size() <= c.slot_) phaseIndex_.resize(c.slot_ + 1);
     for (int p = 0; p < 3; ++p) {
         if (!(phases & (1u << p))) continue;
@@ -279,7 +280,7 @@ void World::UnregisterPhases(Component& c) {
         phasePending_.erase(pending);
         return;
     }
-    uint32_t phases = c.type_->phases();
+    uint32_t phases = c.type().phases();
     for (int p = 0; p < 3; ++p)
         if (phases & (1u << p)) phaseLists_[p][phaseIndex_[c.slot_][p]] = nullptr;
     phasesDirty_ = true;
@@ -660,7 +661,7 @@ GameObject* World::CloneTree(const GameObject& original, CloneMap& map,
     pairs.emplace_back(&ot, &ct);
     for (size_t i = 1; i < original.components_.size(); ++i) {
         const Component* oc = original.components_[i].get();
-        Component* cc = AddComponentStaged(*copy, *oc->type_);
+        Component* cc = AddComponentStaged(*copy, oc->type());
         if (!cc) continue;
         cc->enabled_ = oc->enabled_;
         map.Add(oc, cc);
@@ -680,7 +681,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     GameObject* copy = CloneTree(original, map, pairs);
     // Fields are copied once every copy exists, so references can be pointed into the copy.
     for (auto& [from, to] : pairs)
-        for (const auto& f : from->type_->fields()) f.access->Copy(to, from, map);
+        for (const auto& f : from->type().fields()) f.access->Copy(to, from, map);
     copy->name = original.name + "(Clone)";
     if (!parent) {
         // A root copy keeps the original's world pose.
@@ -698,7 +699,7 @@ GameObject* World::Instantiate(const GameObject& original, const Vec3& position,
     std::vector<std::pair<const Component*, Component*>> pairs;
     GameObject* copy = CloneTree(original, map, pairs);
     for (auto& [from, to] : pairs)
-        for (const auto& f : from->type_->fields()) f.access->Copy(to, from, map);
+        for (const auto& f : from->type().fields()) f.access->Copy(to, from, map);
     copy->name = original.name + "(Clone)";
     Transform& t = *copy->transform_;
     if (parent) {

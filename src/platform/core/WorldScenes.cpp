@@ -168,9 +168,9 @@ uint64_t World::StateHash() const {
         FieldCodec<Vec3>::Hash(t.localScale_, h);
         for (size_t i = 1; i < go.components_.size(); ++i) {
             const Component& c = *go.components_[i];
-            h.Add(std::string_view(c.type_->name()));
+            h.Add(std::string_view(c.type().name()));
             h.Add(c.enabled_);
-            for (const auto& f : c.type_->fields()) f.access->Hash(&c, h);
+            for (const auto& f : c.type().fields()) f.access->Hash(&c, h);
         }
     });
     return h.value();
