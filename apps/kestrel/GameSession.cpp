@@ -22,6 +22,12 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 #endif
+#if KESTREL_HAS_INPUT
+#include "platform/input/InputService.h"
+#endif
+#if KESTREL_HAS_UI
+#include "platform/ui/UiService.h"
+#endif
 #if KESTREL_HAS_NET
 #include "platform/net/RoomClient.h"
 #include "platform/net/RoomService.h"
@@ -57,7 +63,20 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options) 
 
     s->world_ = std::make_unique<World>(*s->types_, WorldOptions{options.seed, options.dataDir});
     World& w = *s->world_;
-    // Service order is hook order: physics steps before navigation moves agents; the store flushes last.
+    // Service order is hook order: devices first, then the UI that reads them; physics steps before
+    // navigation moves agents; the store flushes last.
+#if KESTREL_HAS_INPUT
+    InputOptions input;
+    input.openDevices = !options.headless;
+    input.playing = !options.headless;
+#if KESTREL_HAS_STORE
+    input.userDataDir = dir.dir;
+#endif
+    AttachInput(w, input);
+#endif
+#if KESTREL_HAS_UI
+    AttachUi(w);
+#endif
 #if KESTREL_HAS_NET
     w.AddService<net::RoomService>(w, net::RoomClient::CreateOffline());
 #endif
