@@ -1,5 +1,6 @@
 // kestrel-viewer: the greybox room through the engine's renderer, windowed or to a PNG.
 //   kestrel-viewer [--screenshot FILE --frames N] [--headless] [--post NAME] [--quality N]
+//   kestrel-viewer --scene NAME [--data DIR]   a data scene through the world's render components
 // Keys: WASD move, mouse look (click to capture, Esc to release), Space/E up, Ctrl/Q down, Shift fast,
 // 1-6 toggle grading, vignette, bloom, lens distortion, glitch, blur; N night; F11 full screen.
 #include <SDL2/SDL.h>
@@ -9,6 +10,10 @@
 #include <memory>
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/fx/FxTypes.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/WindowedRun.h"
 #include "platform/render/FlyCamera.h"
 #include "platform/render/FrameLoop.h"
 #include "platform/render/GlRenderer.h"
@@ -63,8 +68,34 @@ int main(int argc, char** argv) {
     app.add_flag("--night", night, "night sky");
     app.add_flag("--es", es, "prefer an OpenGL ES 3.0 context");
     app.add_flag("--headless", headless, "no window: the null renderer");
+    std::string sceneName, dataDir;
+    app.add_option("--scene", sceneName, "a scene of the data folder, drawn through its components");
+    app.add_option("--data", dataDir, "data folder (default: KESTREL_DATA_DIR or ./data)");
     CLI11_PARSE(app, argc, argv);
     if (!screenshot.empty() && frames <= 0) frames = 3;
+
+    if (!sceneName.empty()) {
+        if (dataDir.empty()) dataDir = std::getenv("KESTREL_DATA_DIR") ? std::getenv("KESTREL_DATA_DIR") : "data";
+        TypeRegistry types;
+        RegisterRenderTypes(types);
+        RegisterFxTypes(types);
+        World world(types, WorldOptions{1, dataDir});
+        auto loaded = world.LoadSceneNow(sceneName);
+        if (!loaded.ok()) {
+            std::fprintf(stderr, "kestrel-viewer: %s\n", loaded.FirstError().c_str());
+            return 1;
+        }
+        WindowedOptions wo;
+        wo.window.title = "Kestrel viewer: " + sceneName;
+        wo.window.width = width;
+        wo.window.height = height;
+        wo.window.preferEs = es;
+        wo.headless = headless;
+        wo.loop.frames = frames;
+        wo.loop.screenshotPath = screenshot;
+        wo.loop.fixedFrameTime = !screenshot.empty();
+        return RunWindowed(world, wo);
+    }
 
     WindowOptions wo;
     wo.title = "Kestrel viewer";

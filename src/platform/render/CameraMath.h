@@ -8,7 +8,7 @@
 #include "platform/math/Geometry.h"
 #include "platform/math/Matrix4.h"
 #include "platform/math/Vec2.h"
-#include "platform/render/Camera.h"
+#include "platform/render/CameraDesc.h"
 
 namespace kestrel {
 

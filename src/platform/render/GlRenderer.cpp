@@ -359,7 +359,10 @@ void GlRenderer::Render(const RenderFrame& frame) {
         if (!c.desc.target && c.post && c.post->AnyEnabled() && quality_.postEffects) post = c.post;
     }
     const bool scaled = resolution_.width != output_.width || resolution_.height != output_.height;
-    sceneOffscreen_ = post || scaled;
+    bool anyScreen = false;
+    for (uint32_t i : order) anyScreen = anyScreen || !frame.cameras[i].desc.target;
+    // A frame of render-texture cameras only (a bake) leaves the screen alone.
+    sceneOffscreen_ = anyScreen && (post || scaled);
     if (sceneOffscreen_) EnsureColorTarget(scene_, resolution_.width, resolution_.height, true);
     const PixelSize screenSize = sceneOffscreen_ ? resolution_ : output_;
     const GLuint screenFbo = sceneOffscreen_ ? scene_.fbo : 0;

@@ -8,6 +8,8 @@
 
 namespace kestrel {
 
+template <class T> class TypeInfo;
+
 struct ColorGradingSettings {
     bool enabled = false;
     float exposure = 0.0f;     ///< stops
@@ -15,6 +17,7 @@ struct ColorGradingSettings {
     float saturation = 0.0f;   ///< -100..100
     Color filter = Color::White(); ///< multiplies the image
     Color lift = Color::Clear();   ///< added to the image (rgb)
+    static void Reflect(TypeInfo<ColorGradingSettings>& t);
 };
 
 struct VignetteSettings {
@@ -23,6 +26,7 @@ struct VignetteSettings {
     float intensity = 0.35f;   ///< 0..1
     float smoothness = 0.4f;   ///< 0..1
     Vec2 center{0.5f, 0.5f};
+    static void Reflect(TypeInfo<VignetteSettings>& t);
 };
 
 struct BloomSettings {
@@ -30,6 +34,7 @@ struct BloomSettings {
     float threshold = 0.8f;    ///< brightness where blooming starts, 0..1
     float intensity = 0.6f;
     Color tint = Color::White();
+    static void Reflect(TypeInfo<BloomSettings>& t);
 };
 
 struct LensDistortionSettings {
@@ -39,6 +44,7 @@ struct LensDistortionSettings {
     float yMultiplier = 1.0f;  ///< 0..1
     Vec2 center{0.5f, 0.5f};
     float scale = 1.0f;        ///< zooms to hide the edges the distortion pulls in
+    static void Reflect(TypeInfo<LensDistortionSettings>& t);
 };
 
 /// Analogue-style screen glitch: rows jitter sideways, the picture rolls and colours drift apart.
@@ -48,11 +54,13 @@ struct GlitchSettings {
     float verticalJump = 0.0f;    ///< 0..1
     float horizontalShake = 0.0f; ///< 0..1
     float colorDrift = 0.0f;      ///< 0..1
+    static void Reflect(TypeInfo<GlitchSettings>& t);
 };
 
 struct BlurSettings {
     bool enabled = false;
     float radius = 2.0f;       ///< pixels at the render resolution
+    static void Reflect(TypeInfo<BlurSettings>& t);
 };
 
 struct PostProfile {
@@ -68,6 +76,7 @@ struct PostProfile {
         return colorGrading.enabled || vignette.enabled || bloom.enabled || lensDistortion.enabled ||
                glitch.enabled || blur.enabled;
     }
+    static void Reflect(TypeInfo<PostProfile>& t);
 };
 
 /// The source point a lens-distorted picture shows at normalised screen point `uv` (0..1, origin

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/math/Geometry.h"
-#include "platform/render/Camera.h"
+#include "platform/render/CameraDesc.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/Material.h"
 #include "platform/render/Particles.h"

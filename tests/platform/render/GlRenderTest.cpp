@@ -7,7 +7,12 @@
 #include "platform/render/GreyboxRoom.h"
 #include "platform/render/MeshGen.h"
 #include "platform/render/PostProfile.h"
+#include "platform/fx/FxTypes.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/WindowedRun.h"
 #include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 using namespace kestrel;
 
@@ -292,4 +297,35 @@ TEST(GlRender, TheLoopWritesAScreenshotOfTheGreyboxRoom) {
     EXPECT_NE(top.b, bottom.b);
     // Static batching keeps the room to a few dozen draw calls.
     EXPECT_LT(gl.renderer->LastStats().drawCalls, 80);
+}
+
+TEST(GlRender, TheGreyboxSceneRunsWindowedToAScreenshot) {
+    // Probe first: the run itself cannot tell "no display" from a real failure.
+    test::GlTestWindow probe(64, 64);
+    REQUIRE_GL(probe);
+    probe.renderer.reset();
+    probe.window.reset(); // an Xvfb it started stays up for the run
+    test::TempDir tmp;
+    test::TestWorld tw{test::TestWorld::Options{1, true}};
+    RegisterRenderTypes(tw.types());
+    RegisterFxTypes(tw.types());
+    auto loaded = tw.LoadScene(std::string("Greybox"));
+    ASSERT_TRUE(loaded.ok()) << loaded.FirstError();
+    WindowedOptions o;
+    o.window.width = 320;
+    o.window.height = 180;
+    o.loop.frames = 4;
+    o.loop.fixedFrameTime = true;
+    o.loop.screenshotPath = tmp.str() + "/greybox.png";
+    ASSERT_EQ(RunWindowed(tw.world(), o), 0);
+    Image shot;
+    ASSERT_TRUE(ReadPng(o.loop.screenshotPath, shot));
+    EXPECT_EQ(shot.width, 320);
+    // The sky shows above the open ceiling and the floor below; they differ clearly.
+    Color top = shot.Average(0, 0, shot.width, 8), bottom = shot.Average(0, shot.height - 30, shot.width, shot.height);
+    EXPECT_GT(top.b, top.r);
+    EXPECT_GT(std::fabs(top.b - bottom.b) + std::fabs(top.r - bottom.r), 0.1f);
+    // The world lives on after the window closed, drawing to nothing.
+    tw.Step(2);
+    EXPECT_TRUE(tw->GetService<RenderService>()->renderer().IsNull());
 }

@@ -1,0 +1,58 @@
+#include "platform/fx/MeshDestroy.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "platform/fx/ShatterPieces.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace kestrel {
+
+void MeshDestroy::Reflect(TypeInfo<MeshDestroy>& t) {
+    t.field("hitPoints", &MeshDestroy::hitPoints, 100.0f);
+    t.field("pieces", &MeshDestroy::pieces, 8).doc("roughly how many pieces");
+    t.field("force", &MeshDestroy::force, 4.0f).doc("metres per second");
+    t.field("pieceLifetime", &MeshDestroy::pieceLifetime, 2.0f).doc("seconds");
+    t.field("destroyObject", &MeshDestroy::destroyObject, true);
+    t.invokable("Damage", &MeshDestroy::Damage);
+    t.invokable("BreakNow", &MeshDestroy::BreakNow);
+}
+
+void MeshDestroy::Damage(float amount) { DamageAt(amount, transform().position()); }
+
+void MeshDestroy::DamageAt(float amount, const Vec3& point) {
+    if (broken_) return;
+    hitPoints -= amount;
+    if (hitPoints <= 0.0f) BreakFrom(point);
+}
+
+void MeshDestroy::BreakNow() { BreakFrom(transform().position()); }
+
+void MeshDestroy::BreakFrom(const Vec3& point) {
+    if (broken_) return;
+    broken_ = true;
+    MeshRenderer* mr = GetComponent<MeshRenderer>();
+    if (!mr) mr = GetComponentInChildren<MeshRenderer>();
+    if (mr) {
+        ShatterSettings s;
+        s.pieces = pieces;
+        s.force = force;
+        s.lifetime = pieceLifetime;
+        s.seed = uint32_t(gameObject().creationId() * 2654435761u) | 1u;
+        std::shared_ptr<const MeshData> mesh = mr->Mesh();
+        if (mesh) {
+            GameObject* go = world().CreateGameObject(gameObject().name + " Fragments");
+            go->tag = "Fragments";
+            go->SetLayer(gameObject().layer());
+            auto* pieceSet = go->AddComponent<ShatterPieces>();
+            pieceSet->simulation.settings = s;
+            pieceSet->material = mr->material;
+            pieceSet->color = mr->color;
+            pieceSet->SetPieces(ShatterMesh(*mesh, mr->transform().localToWorldMatrix(), point, s));
+        }
+        if (!destroyObject) mr->SetEnabled(false);
+    }
+    if (destroyObject) world().Destroy(&gameObject());
+}
+
+} // namespace kestrel
