@@ -7,6 +7,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/net/NetworkView.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace kestrel {
 
@@ -18,6 +19,12 @@ bool HasPlayerAbove(const GameObject& go) {
         for (const auto& c : t->gameObject().components())
             if (c->type().name() == "Player") return true;
     return false;
+}
+
+/// A detector carried by a body never counts that body's own colliders (its capsule, its other parts).
+bool CarriesMe(const Collider& col, const GameObject& me) {
+    const Rigidbody* body = col.attachedRigidbody();
+    return body && me.transform().IsChildOf(body->transform());
 }
 
 bool Live(const Ref<Collider>& c) {
@@ -63,16 +70,48 @@ bool DetectObstruction::Watches(const Collider& col) const {
 }
 
 void DetectObstruction::OnTriggerEnter(Collider& col) {
-    if (col.isTrigger) return;
+    if (col.isTrigger || CarriesMe(col, gameObject())) return;
     if (Watches(col)) {
-        GameObject& obj = col.gameObject();
-        AddObject(obj);
-        auto it = std::find(Object.begin(), Object.end(), &obj);
-        auto& cols = inside_[size_t(it - Object.begin())];
-        if (std::find(cols.begin(), cols.end(), &col) == cols.end()) cols.emplace_back(&col);
+        AddObject(col.gameObject());
+        Track(col);
     }
     if (CheckPV)
         if (auto* view = col.gameObject().GetComponent<net::NetworkView>()) PV = view;
+}
+
+void DetectObstruction::OnTriggerStay(Collider& col) {
+    if (col.isTrigger) return;
+    auto it = std::find(Object.begin(), Object.end(), &col.gameObject());
+    if (it != Object.end()) Track(col);
+}
+
+void DetectObstruction::Track(Collider& col) {
+    auto it = std::find(Object.begin(), Object.end(), &col.gameObject());
+    if (it == Object.end()) return;
+    auto& cols = inside_[size_t(it - Object.begin())];
+    if (std::find(cols.begin(), cols.end(), &col) == cols.end()) cols.emplace_back(&col);
+    seen_.emplace_back(&col);
+}
+
+void DetectObstruction::DropUnseen() {
+    for (size_t i = 0; i < Object.size();) {
+        auto& cols = inside_[i];
+        // Entries added by hand have no colliders to watch; they stay until removed by hand.
+        if (cols.empty()) {
+            ++i;
+            continue;
+        }
+        // Volumes carried by a moving body can be re-placed in the physics world between steps,
+        // which costs them a step's report now and then; two silent steps in a row mean gone.
+        std::erase_if(cols, [&](const Ref<Collider>& c) {
+            return std::find(seen_.begin(), seen_.end(), c) == seen_.end() &&
+                   std::find(seenBefore_.begin(), seenBefore_.end(), c) == seenBefore_.end();
+        });
+        if (cols.empty()) RemoveAt(i);
+        else ++i;
+    }
+    seenBefore_.swap(seen_);
+    seen_.clear();
 }
 
 void DetectObstruction::OnTriggerExit(Collider& col) {
@@ -122,6 +161,7 @@ bool DetectObstruction::IsStale(const GameObject* obj) const {
 }
 
 void DetectObstruction::FixedUpdate() {
+    DropUnseen();
     if (count < 1.0f) {
         Obstruction = false;
         return;

@@ -52,6 +52,7 @@ public:
     void Awake() override;
     void FixedUpdate() override;
     void OnTriggerEnter(Collider& col) override;
+    void OnTriggerStay(Collider& col) override;
     void OnTriggerExit(Collider& col) override;
 
     static void Reflect(TypeInfo<DetectObstruction>& t);
@@ -60,10 +61,15 @@ private:
     /// Which colliders of each entry are inside, parallel to `Object`: an object stays listed until
     /// the last of its colliders has left.
     std::vector<std::vector<Ref<Collider>>> inside_;
+    /// Entry colliders the last two physics steps still reported inside. An entry none of whose
+    /// colliders was reported in either has left, whether or not its leave event arrived.
+    std::vector<Ref<Collider>> seen_, seenBefore_;
 
     bool Watches(const Collider& col) const;
     bool IsStale(const GameObject* obj) const;
     void RemoveAt(size_t i);
+    void Track(Collider& col);
+    void DropUnseen();
 };
 
 } // namespace kestrel

@@ -193,6 +193,28 @@ TEST_F(DetectObstructionWorld, DeactivatedOrDestroyedOccupantsAreDroppedInEveryM
     EXPECT_EQ(Names(zone()), (std::vector<std::string>{"A"}));
 }
 
+TEST_F(DetectObstructionWorld, CarriedDetectorIgnoresItsCarrierAndSeesThingsLeave) {
+    // A detector on a child of a moving body (the operator's ground and vault checks): the body's own
+    // colliders never count, and a box it moves away from drops out though it sends no leave event.
+    json carrier = Mover("Carrier", "Player", {0, 0, 0});
+    carrier["children"] = {Zone("Zone", {}, {0, 0, 0.5f})}; // overlaps the carrier's own box
+    Load({carrier, {{"name", "Crate"}, {"transform", At({0, 0, 1.2f})},
+                    {"components", {{{"type", "BoxCollider"}, {"size", {0.5, 0.5, 0.5}}}}}}});
+    tw.Step(2);
+    EXPECT_EQ(Names(zone()), (std::vector<std::string>{"Crate"}));
+    for (int i = 0; i < 20; ++i) {
+        Move("Carrier", {0, 0, -0.25f * float(i)});
+        tw.Step();
+    }
+    EXPECT_TRUE(zone().Object.empty());
+    EXPECT_FALSE(zone().Obstruction);
+    for (int i = 20; i >= 0; --i) {
+        Move("Carrier", {0, 0, -0.25f * float(i)});
+        tw.Step();
+    }
+    EXPECT_EQ(Names(zone()), (std::vector<std::string>{"Crate"}));
+}
+
 TEST_F(DetectObstructionWorld, NoObstructionLastsUntilTheNextStep) {
     Load({Zone("Zone", {}), Mover("A", "Untagged", kOut)});
     tw.Step();
