@@ -1,0 +1,11 @@
+#include "player/PickUpColliders.h"
+
+#include "platform/core/Reflect.h"
+
+namespace kestrel {
+
+void PickUpColliders::Reflect(TypeInfo<PickUpColliders>& t) {
+    t.field("KickCollider", &PickUpColliders::KickCollider, false).doc("looking at it shows the kick prompt");
+}
+
+} // namespace kestrel

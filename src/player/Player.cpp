@@ -1,0 +1,208 @@
+#include "player/Player.h"
+
+#include <cmath>
+
+#include "ai/DetectObstruction.h"
+#include "ai/StandInManager.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "platform/math/MathUtil.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "player/FirstPersonBody.h"
+#include "player/PickUpColliders.h"
+#include "player/StandInAvatar.h"
+#include "player/StandInCameraShake.h"
+#include "player/StandInGun.h"
+#include "platform/anim/Animator.h"
+
+namespace kestrel {
+
+void Player::Reflect(TypeInfo<Player>& t) {
+    t.field("currentSpeed", &Player::currentSpeed).doc("walking force factor; the scene value is the base speed");
+    t.field("default_speed", &Player::default_speed, 0.0f);
+    t.field("Slowed", &Player::Slowed, false);
+    t.field("dragAir", &Player::dragAir).doc("per second");
+    t.field("dragGround", &Player::dragGround).doc("per second");
+    t.field("input_x", &Player::input_x, 0.0f);
+    t.field("input_y", &Player::input_y, 0.0f);
+    t.field("gravityForce", &Player::gravityForce).doc("extra downward force factor while airborne");
+    t.field("cam", &Player::cam);
+    t.field("camshake", &Player::camshake);
+    t.field("AllSolids", &Player::AllSolids);
+    t.field("LeanCamera", &Player::LeanCamera);
+    t.field("LeanWeapon", &Player::LeanWeapon);
+    t.field("cc", &Player::cc);
+    t.field("rb", &Player::rb);
+    t.field("rbfps", &Player::rbfps);
+    t.field("playerGFX", &Player::playerGFX);
+    t.field("GFX", &Player::GFX);
+    t.field("GFXAnim", &Player::GFXAnim);
+    t.field("CamRotation", &Player::CamRotation);
+    t.field("lean_left", &Player::lean_left, false);
+    t.field("lean_right", &Player::lean_right, false);
+    t.field("vaultLow", &Player::vaultLow);
+    t.field("vaultUp", &Player::vaultUp);
+    t.field("vault_time", &Player::vault_time).doc("seconds");
+    t.field("vault_cd", &Player::vault_cd, 0.0f);
+    t.field("vaultcooldown", &Player::vaultcooldown, 0.0f);
+    t.field("vaultposref", &Player::vaultposref);
+    t.field("currentposref", &Player::currentposref, Vec3{});
+    t.field("playerpos", &Player::playerpos, Vec3{});
+    t.field("Vaulting", &Player::Vaulting, false);
+    t.field("t_vault", &Player::t_vault, 0.0f);
+    t.field("vaulInputTimer", &Player::vaulInputTimer, 0.0f).doc("seconds");
+    t.field("noGunAction", &Player::noGunAction, false);
+    t.field("Kicking", &Player::Kicking, false);
+    t.field("kick_cd", &Player::kick_cd, 0.0f).doc("seconds");
+    t.field("IsAction", &Player::IsAction, false);
+    t.field("currentGun", &Player::currentGun);
+    t.field("currentGunScript", &Player::currentGunScript);
+    t.field("hasPickup", &Player::hasPickup, false);
+    t.field("curPickup", &Player::curPickup);
+    t.field("lastGroundedPos", &Player::lastGroundedPos, Vec3{});
+    t.field("lastGrounded_timer", &Player::lastGrounded_timer, 0.0f);
+    t.field("fallDamageTimer", &Player::fallDamageTimer, 0.0f).doc("seconds airborne");
+    t.field("health", &Player::health, 100);
+    t.field("Downed", &Player::Downed, false);
+    t.field("adrenaline_speed", &Player::adrenaline_speed, false);
+    t.field("OnRappel", &Player::OnRappel, false);
+    t.field("IsRappelling", &Player::IsRappelling, false);
+    t.field("StartRappelJump", &Player::StartRappelJump, false);
+    t.field("IsDroning", &Player::IsDroning, false);
+    t.field("Rappel_ForwardDetect", &Player::Rappel_ForwardDetect);
+    t.invokable("StopSlow", &Player::StopSlow);
+    t.invokable("StopKick", &Player::StopKick);
+    t.invokable("KnifeCheck", &Player::KnifeCheck);
+    t.invokable("DieOutOfBounds", &Player::DieOutOfBounds);
+    t.invokable("Slow", &Player::Slow);
+    t.invokable("TakeDamage", &Player::TakeDamage);
+}
+
+void Player::Start() {
+    manager = world().FindObjectOfType<StandInManager>();
+    InvokeRepeating("KnifeCheck", 1.0f, 0.5f);
+    world().time().SetTimeScale(1.0f);
+    default_speed = currentSpeed;
+    rb = GetComponent<Rigidbody>();
+    rbfps = GetComponent<FirstPersonBody>();
+    IsAction = true;
+    // Until the first grounded sample the start point is the safe place to return to.
+    lastGroundedPos = transform().position();
+    if (StandInManager* m = manager.get()) {
+        audioManager = m;
+        m->player = this;
+        m->UpdateAbilities();
+        m->SetMap();
+        AllSolids = m->WallFloorGlassAllSolids;
+        for (const Ref<GameObject>& command : m->Commands)
+            if (GameObject* c = command.get()) c->SetActive(false);
+    }
+}
+
+bool Player::grounded() const {
+    const FirstPersonBody* body = rbfps.get();
+    return body && body->m_IsGrounded;
+}
+
+bool Player::GunDrawn() const {
+    const GameObject* gun = currentGun.get();
+    return gun && gun->activeInHierarchy();
+}
+
+void Player::Update() {
+    const float dt = world().time().deltaTime();
+    const InputState& in = world().input();
+    UpdateCamshake();
+    PickUpColliderUpdate();
+    UpdateAvatar(dt);
+    input_x = in.GetAxisRaw("Horizontal");
+    input_y = in.GetAxisRaw("Vertical");
+
+    Rigidbody* body = rb.get();
+    FirstPersonBody* fps = rbfps.get();
+    if (body && !grounded()) body->AddForce(Vec3{0.0f, -60.0f * dt * gravityForce, 0.0f});
+    if (body) body->isKinematic = false;
+    if (fps) fps->CanMove = fps->canrotate;
+    if (body && Vaulting) body->isKinematic = true;
+
+    if (CapsuleCollider* capsule = cc.get()) {
+        capsule->height = Clamp(capsule->height + dt * 5.0f, 0.0f, 2.0f);
+        if (Vaulting || OnRappel) capsule->height = 0.5f;
+    }
+
+    UpdateSpeed();
+    noGunAction = Vaulting || IsAction;
+    UpdateVault(dt);
+    UpdateKick(dt);
+    UpdateLean(dt);
+    UpdateDrag();
+}
+
+void Player::UpdateSpeed() {
+    // Each rule that applies replaces the ones before it: the factors never multiply.
+    currentSpeed = default_speed;
+    if (adrenaline_speed) currentSpeed = default_speed * 1.3f;
+    const StandInGun* gun = currentGunScript.get();
+    if (gun && gun->enabled() && gun->Aiming) currentSpeed = gun->PointAim ? default_speed / 1.7f : default_speed / 3.0f;
+    if (Slowed) currentSpeed = default_speed * 0.5f;
+    if (Downed) currentSpeed = default_speed * 0.5f;
+}
+
+void Player::UpdateCamshake() {
+    StandInCameraShake* shake = camshake.get();
+    if (!shake) return;
+    shake->DefaultPosInfluence = {0.15f, 0.15f, 0.15f};
+    shake->DefaultRotInfluence = {1, 1, 1};
+    const StandInGun* gun = currentGunScript.get();
+    if (!gun) return;
+    if (gun->IsShootingLocal) {
+        shake->DefaultPosInfluence = {0.1f, 0.1f, 0.1f};
+        shake->DefaultRotInfluence = gun->Aiming ? Vec3{1, 1, 50} : Vec3{1, 1, 30};
+    }
+    if (gun->Aiming) shake->DefaultPosInfluence = {0.05f, 0.05f, 0.3f};
+}
+
+void Player::UpdateDrag() {
+    const float dt = world().time().deltaTime();
+    const bool onGround = grounded();
+    Rigidbody* body = rb.get();
+    if (body) {
+        body->drag = onGround ? dragGround : dragAir;
+        if (OnRappel) {
+            const DetectObstruction* wall = Rappel_ForwardDetect.get();
+            body->drag = wall && wall->Obstruction ? 2.0f : 0.2f;
+        }
+    }
+
+    lastGrounded_timer -= dt;
+    if (lastGrounded_timer < 0.0f && onGround) {
+        lastGroundedPos = transform().position();
+        lastGrounded_timer = 2.0f;
+    }
+
+    fallDamageTimer += dt;
+    if (fallDamageTimer > 0.8f && onGround) TakeDamage(static_cast<int32_t>(fallDamageTimer * 70.0f));
+    const FirstPersonBody* fps = rbfps.get();
+    if (onGround || IsRappelling || Vaulting || (fps && !fps->canrotate)) fallDamageTimer = 0.0f;
+}
+
+void Player::Slow(int32_t slowTime) {
+    Slowed = true;
+    // A fresh slow restarts the time: an earlier, shorter one must not end it.
+    CancelInvoke("StopSlow");
+    Invoke("StopSlow", static_cast<float>(slowTime));
+}
+
+void Player::TakeDamage(int32_t damage) {
+    health -= damage;
+    if (health < 0) health = 0;
+}
+
+void Player::DieOutOfBounds() {
+    TakeDamage(500);
+    transform().SetPosition(lastGroundedPos);
+    if (Rigidbody* body = rb.get()) body->SetVelocity(Vec3{});
+}
+
+} // namespace kestrel

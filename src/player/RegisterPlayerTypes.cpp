@@ -1,0 +1,22 @@
+#include "player/RegisterPlayerTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+#include "player/FirstPersonBody.h"
+#include "player/PickUpColliders.h"
+#include "player/Player.h"
+#include "player/StandInAvatar.h"
+#include "player/StandInCameraShake.h"
+#include "player/StandInGun.h"
+
+namespace kestrel {
+
+void RegisterPlayerTypes(TypeRegistry& types) {
+    types.Register<Player>();
+    types.Register<FirstPersonBody>();
+    types.Register<PickUpColliders>();
+    types.Register<StandInGun>();
+    types.Register<StandInAvatar>();
+    types.Register<StandInCameraShake>();
+}
+
+} // namespace kestrel

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace kestrel {
+
+class TypeRegistry;
+
+/// The operator (Player, FirstPersonBody, PickUpColliders) and the stand-ins it drives until the gun,
+/// avatar and camera-shake issues land.
+void RegisterPlayerTypes(TypeRegistry& types);
+
+} // namespace kestrel
