@@ -1,0 +1,102 @@
+#include "mission/LevelHolder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "mission/ManagerStandIn.h"
+#include "mission/NetObjectDestroy.h"
+#include "mission/RenderSettingsStandIn.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/store/ProfileStoreService.h"
+
+namespace kestrel {
+
+void LevelHolder::Reflect(TypeInfo<LevelHolder>& t) {
+    t.field("manager", &LevelHolder::manager);
+    t.field("levelindex", &LevelHolder::levelindex, 0);
+    t.field("spawns", &LevelHolder::spawns);
+    t.field("TrapsDivision", &LevelHolder::TrapsDivision, 2.0f).doc("fraction 0..1 of Traps deactivated at set-up");
+    t.field("EnemyDivision", &LevelHolder::EnemyDivision, 1.0f).doc("fraction 0..1 of Enemies removed at set-up");
+    t.field("BagsDivision", &LevelHolder::BagsDivision, 1.0f).doc("fraction 0..1 of Bags removed at set-up");
+    t.field("Traps", &LevelHolder::Traps);
+    t.field("Enemies", &LevelHolder::Enemies);
+    t.field("Bags", &LevelHolder::Bags);
+    t.field("ambientColor", &LevelHolder::ambientColor, Color{0.35f, 0.37f, 0.42f, 1.0f});
+    t.field("skybox", &LevelHolder::skybox, std::string("Day")).doc("day sky material");
+    t.field("Started", &LevelHolder::Started, false);
+    t.invokable("SetupObjects", &LevelHolder::SetupObjects);
+    t.invokable("NightVisionOn", &LevelHolder::NightVisionOn);
+}
+
+int32_t LevelHolder::Removals(float division, size_t size) {
+    // A division above 1 would ask for more removals than there are entries, and a random pick from
+    // an emptied list has nothing to pick; a negative or non-number division removes nothing.
+    float n = std::trunc(division * static_cast<float>(size));
+    if (!(n > 0.0f)) return 0;
+    return n >= static_cast<float>(size) ? static_cast<int32_t>(size) : static_cast<int32_t>(n);
+}
+
+void LevelHolder::Awake() {
+    manager = world().FindObjectOfType<ManagerStandIn>(true);
+    ManagerStandIn* m = manager.get();
+    if (!m) {
+        log::Warning("level: \"{}\" found no mission controller to register with", gameObject().name);
+        return;
+    }
+    m->levelholder = this;
+    m->DetectMap();
+}
+
+void LevelHolder::RemoveRandom(std::vector<Ref<NetObjectDestroy>>& list, int32_t n, bool deactivate) {
+    for (int32_t k = 0; k < n && !list.empty(); ++k) {
+        size_t i = static_cast<size_t>(world().random().Range(0, static_cast<int>(list.size())));
+        if (NetObjectDestroy* obj = list[i].get()) {
+            if (deactivate) obj->Deactivate();
+            else obj->DestroyObjectNow();
+        }
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void LevelHolder::SetupObjects() {
+    RemoveRandom(Traps, Removals(TrapsDivision, Traps.size()), true);
+    RemoveRandom(Enemies, Removals(EnemyDivision, Enemies.size()), false);
+    auto* profile = world().GetService<ProfileStoreService>();
+    if (profile && profile->store().GetInt("DisableEnemies") == 1)
+        for (const auto& e : Enemies)
+            if (NetObjectDestroy* obj = e.get()) obj->DestroyObjectNow();
+    RemoveRandom(Bags, Removals(BagsDivision, Bags.size()), false);
+}
+
+void LevelHolder::SetAmbient(const Color& c) {
+    if (auto* rs = world().FindObjectOfType<RenderSettingsStandIn>(true)) rs->ambientColor = c;
+}
+
+void LevelHolder::SetSky(const std::string& material) {
+    if (auto* rs = world().FindObjectOfType<RenderSettingsStandIn>(true)) rs->skybox = material;
+}
+
+void LevelHolder::NightVisionOn() { SetAmbient({0.607f, 0.607f, 0.607f, 1.0f}); }
+
+void LevelHolder::Update() {
+    ManagerStandIn* m = manager.get();
+    if (Started || !m || !m->gameStart) return;
+    const std::string& map = gameObject().name;
+    if (map == "Plane") m->PlaySound("AmbiencePlane");
+    else if (map == "Ship") m->PlaySound("AmbienceShip");
+    else if (map == "Subway") m->PlaySound("AmbienceSubway");
+    else if (m->nightmode == 0) m->PlaySound("Ambience");
+    Started = true;
+    SetAmbient(ambientColor);
+    SetSky(skybox);
+    if (m->nightmode == 1) {
+        SetAmbient({0.1f, 0.1f, 0.1f, 1.0f});
+        SetSky(m->NightMaterial);
+    }
+    if (map == "Subway") SetSky(m->NightMaterial);
+}
+
+} // namespace kestrel

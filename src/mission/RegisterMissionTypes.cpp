@@ -1,0 +1,32 @@
+#include "mission/RegisterMissionTypes.h"
+
+#include "mission/BagIntel.h"
+#include "mission/LevelHolder.h"
+#include "mission/ManagerStandIn.h"
+#include "mission/MissionManagerStandIn.h"
+#include "mission/NetObjectDestroy.h"
+#include "mission/NetObjectManager.h"
+#include "mission/OutOfBoundTrigger.h"
+#include "mission/PlayerStandIn.h"
+#include "mission/QuitOnEscapeOrBack.h"
+#include "mission/RenderSettingsStandIn.h"
+#include "mission/ShowStatusWhenConnecting.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace kestrel {
+
+void RegisterMissionTypes(TypeRegistry& types) {
+    types.Register<NetObjectDestroy>();
+    types.Register<NetObjectManager>();
+    types.Register<LevelHolder>();
+    types.Register<BagIntel>();
+    types.Register<OutOfBoundTrigger>();
+    types.Register<ShowStatusWhenConnecting>();
+    types.Register<QuitOnEscapeOrBack>();
+    types.Register<ManagerStandIn>();
+    types.Register<PlayerStandIn>();
+    types.Register<MissionManagerStandIn>();
+    types.Register<RenderSettingsStandIn>();
+}
+
+} // namespace kestrel

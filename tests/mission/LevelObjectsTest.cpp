@@ -1,0 +1,181 @@
+// One peer: the wire identity of level objects, the host's set-up, the mission-start look and the
+// out-of-bounds volume.
+#include <gtest/gtest.h>
+
+#include "MissionFixture.h"
+#include "mission/LevelHolder.h"
+#include "mission/ManagerStandIn.h"
+#include "mission/NetObjectDestroy.h"
+#include "mission/NetObjectManager.h"
+#include "mission/PlayerStandIn.h"
+#include "mission/RenderSettingsStandIn.h"
+#include "platform/core/Reflect.h"
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+/// Sits beside the network object manager and records the indices its remote calls carry.
+class WireSpy : public Component {
+public:
+    std::vector<int32_t> destroyed, deactivated;
+    void DestroyObjectNewRPC(int32_t i) { destroyed.push_back(i); }
+    void DeactivateObjectNewRPC(int32_t i) { deactivated.push_back(i); }
+    static void Reflect(TypeInfo<WireSpy>& t) {
+        t.rpc("DestroyObjectNewRPC", &WireSpy::DestroyObjectNewRPC);
+        t.rpc("DeactivateObjectNewRPC", &WireSpy::DeactivateObjectNewRPC);
+    }
+};
+
+struct LevelWorld : ::testing::Test {
+    MissionPeer peer;
+    LevelWorld() { peer.tw.Register<WireSpy>(); }
+    void LoadMap(const MapSpec& m, json extra = json::array()) {
+        json objects = MapObjects(m);
+        for (json& o : objects)
+            if (o["name"] == "NetObjects") o["components"].push_back({{"type", "WireSpy"}});
+        for (const json& o : extra) objects.push_back(o);
+        peer.Load(objects);
+        peer.tw.Step(1);
+    }
+    ManagerStandIn& manager() { return *peer.Get<ManagerStandIn>("Manager"); }
+    NetObjectManager& objects() { return *peer.Get<NetObjectManager>("NetObjects"); }
+    WireSpy& spy() { return *peer.Get<WireSpy>("NetObjects"); }
+};
+
+} // namespace
+
+TEST_F(LevelWorld, ListPositionsNameTheObjectsAndStaleOrForeignIndicesAreIgnored) {
+    LoadMap({.enemies = 6, .bags = 3, .traps = 2}, json::array({{{"name", "Stray"}, {"components", {{{"type", "NetObjectDestroy"}}}}}}));
+    ASSERT_EQ(objects().AllPVDestroys.size(), 9u);
+    ASSERT_EQ(objects().AllPVSetActiveFalse.size(), 2u);
+    EXPECT_EQ(objects().AllPVDestroys[7].get(), peer.Get<NetObjectDestroy>("Bag1"));
+
+    LogCapture log(log::Level::Debug);
+    peer.Get<NetObjectDestroy>("Bag1")->DestroyObjectNow();
+    peer.Get<NetObjectDestroy>("Bag1")->DestroyObjectNow();  // same frame: still there, already going
+    peer.Get<NetObjectDestroy>("Trap1")->Deactivate();
+    peer.Get<NetObjectDestroy>("Stray")->DestroyObjectNow();
+    EXPECT_EQ(spy().destroyed, (std::vector<int32_t>{7, 7}));
+    EXPECT_EQ(spy().deactivated, (std::vector<int32_t>{1}));
+    EXPECT_EQ(log.Count("already gone"), 1);
+    EXPECT_EQ(log.Count("\"Stray\" is not a listed level object"), 1);
+    peer.tw.Step(1);
+
+    // Indices another peer may send for entries this peer no longer has, or never had.
+    for (int32_t i : {7, 9, -1, 1000}) objects().CallMethod("DestroyObjectNewRPC", {i});
+    objects().CallMethod("DeactivateObjectNewRPC", {int32_t{2}});
+    peer.tw.Step(1);
+    EXPECT_EQ(log.Count("already gone"), 2);
+    EXPECT_EQ(log.Count("outside"), 4);
+
+    EXPECT_EQ(peer.Present(Names("Enemy", 6)), Names("Enemy", 6));
+    EXPECT_EQ(peer.Present({"Bag0", "Bag1", "Bag2", "Trap0", "Trap1", "Stray"}),
+              (std::vector<std::string>{"Bag0", "Bag2", "Trap0", "Stray"}));
+    ASSERT_NE(objects().AllPVSetActiveFalse[1].get(), nullptr);  // deactivated, not destroyed
+    EXPECT_FALSE(objects().AllPVSetActiveFalse[1]->gameObject().activeSelf());
+}
+
+TEST_F(LevelWorld, SetupRemovesEachDivisionAndTheObjectiveCountsWhatIsLeft) {
+    struct Case {
+        const char* what;
+        MapSpec map;
+        bool disableEnemies;
+        size_t enemies, bags, traps;  // objects left in the scene
+        int32_t killsNeeded, bagsNeeded;
+    };
+    const Case cases[] = {
+        {"quarter of ten hostiles is two", {.enemies = 10, .bags = 4, .traps = 3, .enemyDivision = 0.25f,
+                                            .bagsDivision = 0.5f, .trapsDivision = 0.5f}, false, 8, 2, 2, 8, 2},
+        {"every hostile goes, the objective stays", {.enemies = 10, .bags = 4, .traps = 3, .enemyDivision = 0.25f,
+                                                     .bagsDivision = 0.5f, .trapsDivision = 0.5f}, true, 0, 2, 2, 8, 2},
+        {"a division above one empties the list", {.enemies = 5, .bags = 2, .traps = 3, .enemyDivision = 2.0f,
+                                                   .bagsDivision = 1.5f, .trapsDivision = 2.0f}, false, 0, 0, 0, 0, 0},
+        {"a negative division removes nothing", {.enemies = 3, .bags = 2, .traps = 1, .enemyDivision = -0.5f,
+                                                 .bagsDivision = 0.0f, .trapsDivision = -1.0f}, false, 3, 2, 1, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        peer.profile->SetInt("DisableEnemies", c.disableEnemies ? 1 : 0);
+        LoadMap(c.map);
+        EXPECT_EQ(manager().EnemiesKilledNeeded, c.killsNeeded);
+        EXPECT_EQ(manager().BagsNeeded, c.bagsNeeded);
+        EXPECT_TRUE(manager().EliminationMode);
+        EXPECT_EQ(manager().detectMapCalls, 1);
+
+        auto& holder = *peer.Get<LevelHolder>(c.map.name);
+        EXPECT_EQ(manager().levelholder.get(), &holder);
+        holder.SetupObjects();
+        peer.tw.Step(1);
+        EXPECT_EQ(peer.Present(Names("Enemy", c.map.enemies)).size(), c.enemies);
+        EXPECT_EQ(peer.Present(Names("Bag", c.map.bags)).size(), c.bags);
+        EXPECT_EQ(peer.Present(Names("Trap", c.map.traps)).size(), c.traps);
+        // Removed entries leave the lists; the hostiles removed by the profile switch stay listed.
+        EXPECT_EQ(holder.Enemies.size(), c.disableEnemies ? size_t{8} : c.enemies);
+        EXPECT_EQ(holder.Bags.size(), c.bags);
+        EXPECT_EQ(holder.Traps.size(), c.traps);
+        // The wire lists keep every entry, so indices sent later still name the same objects.
+        EXPECT_EQ(objects().AllPVDestroys.size(), size_t(c.map.enemies + c.map.bags));
+    }
+}
+
+TEST_F(LevelWorld, TheMissionStartLookIsAppliedOnceWhenTheMissionRuns) {
+    struct Case {
+        const char* map;
+        int32_t night;
+        std::vector<std::string> sounds;
+        Color ambient;
+        const char* sky;
+    };
+    const Color day{0.5f, 0.4f, 0.3f, 1}, dark{0.1f, 0.1f, 0.1f, 1};
+    const Case cases[] = {
+        {"Food Court", 0, {"Ambience"}, day, "Desert"},
+        {"Food Court", 1, {}, dark, "Night"},
+        {"Plane", 1, {"AmbiencePlane"}, dark, "Night"},
+        {"Ship", 0, {"AmbienceShip"}, day, "Desert"},
+        {"Subway", 0, {"AmbienceSubway"}, day, "Night"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.map) + (c.night ? " by night" : " by day"));
+        LoadMap({.name = c.map});
+        manager().nightmode = c.night;
+        auto& look = *peer.Get<RenderSettingsStandIn>("Manager");
+        peer.tw.Step(2);
+        EXPECT_TRUE(manager().soundsPlayed.empty());
+        EXPECT_EQ(look.skybox, "Day");
+
+        manager().gameStart = true;
+        peer.tw.Step(3);
+        EXPECT_TRUE(peer.Get<LevelHolder>(c.map)->Started);
+        EXPECT_EQ(manager().soundsPlayed, c.sounds);
+        EXPECT_EQ(look.ambientColor, c.ambient);
+        EXPECT_EQ(look.skybox, c.sky);
+    }
+    peer.Get<LevelHolder>("Subway")->NightVisionOn();
+    EXPECT_EQ(peer.Get<RenderSettingsStandIn>("Manager")->ambientColor, (Color{0.607f, 0.607f, 0.607f, 1}));
+}
+
+TEST_F(LevelWorld, FallingOutOfTheMapKillsTheOperatorEachTimeItEnters) {
+    json voidVolume = {{"name", "Void"}, {"transform", At({0, -50, 0})},
+                       {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {20, 4, 20}}},
+                                       {{"type", "OutOfBoundTrigger"}}}}};
+    json crate = Operator({6, 0, 0});
+    crate["name"] = "Crate";
+    crate["tag"] = "Untagged";
+    crate["components"].erase(2);  // no operator on it
+    LoadMap({}, json::array({voidVolume, Operator({0, 0, 0}), crate}));
+    auto& op = *peer.Get<PlayerStandIn>("Operator");
+    peer.Find("Crate")->transform().SetPosition({3, -50, 0});
+    peer.tw.Step(3);
+    EXPECT_EQ(op.outOfBoundsDeaths, 0);
+
+    peer.Find("Operator")->transform().SetPosition({0, -50, 0});
+    peer.tw.Step(3);
+    EXPECT_EQ(op.outOfBoundsDeaths, 1);  // staying inside is not a second death
+    peer.Find("Operator")->transform().SetPosition({0, 0, 0});
+    peer.tw.Step(2);
+    peer.Find("Operator")->transform().SetPosition({0, -50, 0});
+    peer.tw.Step(2);
+    EXPECT_EQ(op.outOfBoundsDeaths, 2);
+}

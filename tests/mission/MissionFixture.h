@@ -1,0 +1,156 @@
+#pragma once
+// Worlds for the mission tests: physics, rooms (offline or on a loopback hub), an in-memory profile,
+// and JSON builders for small maps with a level holder, its level objects and the controller stand-ins.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/RegisterAiTypes.h"
+#include "mission/RegisterMissionTypes.h"
+#include "platform/net/RoomService.h"
+#include "platform/physics/PhysicsService.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/store/ProfileStoreService.h"
+#include "platform/ui/UiTypes.h"
+#include "support/TestWorld.h"
+
+namespace kestrel::test {
+
+using nlohmann::json;
+
+inline json At(Vec3 p) { return {{"position", {p.x, p.y, p.z}}}; }
+
+/// The map's level objects: `enemies` hostiles "Enemy0".., `bags` bags "Bag0".., `traps` traps "Trap0"..
+struct MapSpec {
+    std::string name = "Food Court";
+    int32_t levelindex = 0;
+    int enemies = 0, bags = 0, traps = 0;
+    float enemyDivision = 0.0f, bagsDivision = 0.0f, trapsDivision = 0.0f;
+};
+
+inline std::vector<std::string> Names(const char* prefix, int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back(prefix + std::to_string(i));
+    return out;
+}
+
+/// The controller stand-ins, a level holder with its lists, the level objects and the network
+/// object manager (scene view 10). Bags are plain level objects here; `PickUpBag` builds real ones.
+inline json MapObjects(const MapSpec& m) {
+    json objects = json::array();
+    objects.push_back({{"name", "Manager"},
+                       {"components",
+                        {{{"type", "ManagerStandIn"}}, {{"type", "MissionManagerStandIn"}}, {{"type", "RenderSettingsStandIn"}}}}});
+    json lists = json::object();
+    auto add = [&](const char* prefix, int n, const char* field) {
+        json refs = json::array();
+        for (const std::string& name : Names(prefix, n)) {
+            objects.push_back({{"id", name}, {"name", name}, {"components", {{{"type", "NetObjectDestroy"}}}}});
+            refs.push_back("#" + name);
+        }
+        lists[field] = refs;
+    };
+    add("Enemy", m.enemies, "Enemies");
+    add("Bag", m.bags, "Bags");
+    add("Trap", m.traps, "Traps");
+    json holder = {{"type", "LevelHolder"}, {"levelindex", m.levelindex}, {"EnemyDivision", m.enemyDivision},
+                   {"BagsDivision", m.bagsDivision}, {"TrapsDivision", m.trapsDivision},
+                   {"ambientColor", {0.5, 0.4, 0.3, 1}}, {"skybox", "Desert"}};
+    holder.update(lists);
+    objects.push_back({{"name", m.name}, {"components", {holder}}});
+    objects.push_back({{"id", "net"}, {"name", "NetObjects"},
+                       {"components", {{{"type", "NetworkView"}, {"view_id", 10}}, {{"type", "NetObjectManager"}, {"pv", "#net"}}}}});
+    return objects;
+}
+
+/// An intelligence bag at `at` (scene view `viewId`) whose 2 m pick-up volume watches players.
+inline json PickUpBag(const std::string& name, int viewId, Vec3 at) {
+    return {{"id", name}, {"name", name}, {"transform", At(at)},
+            {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 2, 2}}},
+                            {{"type", "DetectObstruction"}, {"ObjectTagName", "Player"}},
+                            {{"type", "NetworkView"}, {"view_id", viewId}},
+                            {{"type", "NetObjectDestroy"}},
+                            {{"type", "BagIntel"}, {"PlayerDetect", "#" + name}}}}};
+}
+
+/// The local operator: a kinematic box tagged "Player" that tests move by its transform.
+inline json Operator(Vec3 at) {
+    return {{"name", "Operator"}, {"tag", "Player"}, {"transform", At(at)},
+            {"components", {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                            {{"type", "BoxCollider"}, {"size", {0.5, 0.5, 0.5}}},
+                            {{"type", "PlayerStandIn"}}}}};
+}
+
+/// One peer: a world with physics, a profile and, when given a client, the room service.
+struct MissionPeer {
+    TestWorld tw;
+    std::unique_ptr<ProfileStore> profile = ProfileStore::CreateInMemory();
+    net::RoomService* rooms = nullptr;
+
+    explicit MissionPeer(std::unique_ptr<net::RoomClient> client = nullptr, uint64_t seed = 1)
+        : tw(TestWorld::Options{seed, false}) {
+        RegisterPhysicsTypes(tw.types());
+        RegisterAiTypes(tw.types());
+        net::RegisterNetTypes(tw.types());
+        RegisterUiTypes(tw.types());
+        RegisterMissionTypes(tw.types());
+        tw->AddService<PhysicsService>(tw.world());
+        tw->AddService<ProfileStoreService>(*profile);
+        if (client) rooms = &tw->AddService<net::RoomService>(tw.world(), std::move(client));
+    }
+    net::RoomClient& client() { return rooms->client(); }
+    void Load(const json& objects, const std::string& scene = "Map") {
+        auto r = tw.LoadScene(json{{"objects", objects}}, scene);
+        ASSERT_TRUE(r.ok()) << r.FirstError();
+    }
+    GameObject* Find(const std::string& name) { return tw->Find(name); }
+    template <class T> T* Get(const std::string& name) {
+        GameObject* go = tw->Find(name);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    /// Names of the given objects still present and active, in the order given.
+    std::vector<std::string> Present(const std::vector<std::string>& names) {
+        std::vector<std::string> out;
+        for (const std::string& n : names)
+            if (tw->Find(n)) out.push_back(n);
+        return out;
+    }
+};
+
+/// Peers on one loopback hub, in room "1234", stepped together in 20 ms frames.
+struct Session {
+    net::LoopbackNetwork net{7, {15, 5, 0.1, 0.1}};
+    std::vector<std::unique_ptr<MissionPeer>> peers;
+
+    MissionPeer& Connect(const std::string& name) {
+        peers.push_back(std::make_unique<MissionPeer>(net::RoomClient::CreateLoopback(net), peers.size() + 1));
+        MissionPeer& p = *peers.back();
+        p.client().Connect({"app", "eu", "1.11", name, ""});
+        RunUntil([&] { return p.client().IsConnected(); });
+        return p;
+    }
+    MissionPeer& Join(const std::string& name) {
+        MissionPeer& p = Connect(name);
+        if (peers.size() == 1) p.client().CreateRoom("1234");
+        else p.client().JoinRoom("1234");
+        EXPECT_TRUE(RunUntil([&] { return p.client().InRoom(); })) << name;
+        Run(5);
+        return p;
+    }
+    void Frame() {
+        net.Advance(20);
+        for (auto& p : peers) p->tw.Step(1);
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) Frame();
+    }
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 300) {
+        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
+        return done();
+    }
+};
+
+} // namespace kestrel::test
