@@ -5,6 +5,7 @@
 
 #include "mission/ManagerStandIn.h"
 #include "mission/NetObjectDestroy.h"
+#include "mission/NetObjectManager.h"
 #include "mission/RenderSettingsStandIn.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -40,12 +41,21 @@ int32_t LevelHolder::Removals(float division, size_t size) {
 }
 
 void LevelHolder::Awake() {
-    manager = world().FindObjectOfType<ManagerStandIn>(true);
+    // The network object manager may have woken first and found no holder yet.
+    if (auto* objects = world().FindObjectOfType<NetObjectManager>(true)) objects->Register(*this);
+    Register();
+}
+
+void LevelHolder::Start() {
+    // A controller built in the same load after this holder is there by now.
+    if (!manager) Register();
+    if (!manager) log::Warning("level: \"{}\" found no mission controller to register with", gameObject().name);
+}
+
+void LevelHolder::Register() {
+    if (!manager) manager = world().FindObjectOfType<ManagerStandIn>(true);
     ManagerStandIn* m = manager.get();
-    if (!m) {
-        log::Warning("level: \"{}\" found no mission controller to register with", gameObject().name);
-        return;
-    }
+    if (!m) return;
     m->levelholder = this;
     m->DetectMap();
 }

@@ -52,10 +52,13 @@ public:
     void NightVisionOn();
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     static void Reflect(TypeInfo<LevelHolder>& t);
 
 private:
+    /// Registers with the mission controller, which reads the map's objectives at once.
+    void Register();
     /// Picks `n` entries of `list` at random, removing each on every peer and from the list.
     void RemoveRandom(std::vector<Ref<NetObjectDestroy>>& list, int32_t n, bool deactivate);
     void SetAmbient(const Color& c);

@@ -22,19 +22,22 @@ void NetObjectManager::Reflect(TypeInfo<NetObjectManager>& t) {
 }
 
 void NetObjectManager::Awake() {
-    l = world().FindObjectOfType<LevelHolder>(true);
-    // The lists are the wire identity: rebuild them from the level holder alone, whatever the scene
-    // held, so that every peer numbers the same objects the same way.
+    // The lists are the wire identity: built from the level holder alone, whatever the scene held,
+    // so that every peer numbers the same objects the same way.
+    if (registered_) return;
     AllPVDestroys.clear();
     AllPVSetActiveFalse.clear();
-    LevelHolder* holder = l.get();
-    if (!holder) {
-        log::Warning("level objects: \"{}\" found no LevelHolder; nothing can be removed", gameObject().name);
-        return;
-    }
-    AllPVDestroys.insert(AllPVDestroys.end(), holder->Enemies.begin(), holder->Enemies.end());
-    AllPVDestroys.insert(AllPVDestroys.end(), holder->Bags.begin(), holder->Bags.end());
-    AllPVSetActiveFalse = holder->Traps;
+    if (auto* holder = world().FindObjectOfType<LevelHolder>(true)) Register(*holder);
+}
+
+void NetObjectManager::Register(LevelHolder& holder) {
+    if (registered_) return;
+    registered_ = true;
+    l = &holder;
+    AllPVDestroys.clear();
+    AllPVDestroys.insert(AllPVDestroys.end(), holder.Enemies.begin(), holder.Enemies.end());
+    AllPVDestroys.insert(AllPVDestroys.end(), holder.Bags.begin(), holder.Bags.end());
+    AllPVSetActiveFalse = holder.Traps;
 }
 
 void NetObjectManager::Send(const char* method, const std::vector<Ref<NetObjectDestroy>>& list,

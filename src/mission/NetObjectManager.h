@@ -36,11 +36,15 @@ public:
     void DestroyObjectNewRPC(int32_t i);
     /// Deactivates this peer's copy of entry `i` of `AllPVSetActiveFalse`.
     void DeactivateObjectNewRPC(int32_t i);
+    /// Numbers the level holder's objects. Runs once, when the second of the two wakes: this manager
+    /// when the holder is already there, else the holder when it wakes.
+    void Register(LevelHolder& holder);
 
     void Awake() override;
     static void Reflect(TypeInfo<NetObjectManager>& t);
 
 private:
+    bool registered_ = false;
     void Send(const char* method, const std::vector<Ref<NetObjectDestroy>>& list, NetObjectDestroy& object);
     /// Entry `i` when it is in range and its object still exists here; otherwise logs why and gives null.
     GameObject* Entry(const char* method, const std::vector<Ref<NetObjectDestroy>>& list, int32_t i) const;

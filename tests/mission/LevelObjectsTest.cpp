@@ -31,8 +31,12 @@ public:
 struct LevelWorld : ::testing::Test {
     MissionPeer peer;
     LevelWorld() { peer.tw.Register<WireSpy>(); }
-    void LoadMap(const MapSpec& m, json extra = json::array()) {
+    void LoadMap(const MapSpec& m, json extra = json::array(), bool managerLast = false) {
         json objects = MapObjects(m);
+        if (managerLast) {
+            objects.push_back(objects[0]);  // the controller stand-ins come first in MapObjects
+            objects.erase(0);
+        }
         for (json& o : objects)
             if (o["name"] == "NetObjects") o["components"].push_back({{"type", "WireSpy"}});
         for (const json& o : extra) objects.push_back(o);
@@ -46,7 +50,23 @@ struct LevelWorld : ::testing::Test {
 
 } // namespace
 
-TEST_F(LevelWorld, ListPositionsNameTheObjectsAndStaleOrForeignIndicesAreIgnored) {
+TEST_F(LevelWorld, ListPositionsNameTheObjectsWhicheverWakesFirst) {
+    // The last order also builds the mission controller after the holder.
+    for (bool objectsFirst : {true, false}) {
+        SCOPED_TRACE(objectsFirst ? "object manager first" : "holder first, controller last");
+        LoadMap({.enemies = 6, .bags = 3, .traps = 2, .objectsFirst = objectsFirst}, json::array(), !objectsFirst);
+        ASSERT_EQ(objects().AllPVDestroys.size(), 9u);
+        ASSERT_EQ(objects().AllPVSetActiveFalse.size(), 2u);
+        EXPECT_EQ(objects().AllPVDestroys[5].get(), peer.Get<NetObjectDestroy>("Enemy5"));
+        EXPECT_EQ(objects().AllPVDestroys[6].get(), peer.Get<NetObjectDestroy>("Bag0"));
+        EXPECT_EQ(objects().AllPVSetActiveFalse[1].get(), peer.Get<NetObjectDestroy>("Trap1"));
+        EXPECT_EQ(manager().levelholder.get(), peer.Get<LevelHolder>("Food Court"));
+        EXPECT_EQ(manager().detectMapCalls, 1);
+        EXPECT_EQ(manager().EnemiesKilledNeeded, 6);
+    }
+}
+
+TEST_F(LevelWorld, RemovalsSendListPositionsAndStaleOrForeignIndicesAreIgnored) {
     LoadMap({.enemies = 6, .bags = 3, .traps = 2}, json::array({{{"name", "Stray"}, {"components", {{{"type", "NetObjectDestroy"}}}}}}));
     ASSERT_EQ(objects().AllPVDestroys.size(), 9u);
     ASSERT_EQ(objects().AllPVSetActiveFalse.size(), 2u);

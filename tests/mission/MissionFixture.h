@@ -29,6 +29,8 @@ struct MapSpec {
     int32_t levelindex = 0;
     int enemies = 0, bags = 0, traps = 0;
     float enemyDivision = 0.0f, bagsDivision = 0.0f, trapsDivision = 0.0f;
+    /// The network object manager comes before the level holder in the scene (and so wakes first).
+    bool objectsFirst = true;
 };
 
 inline std::vector<std::string> Names(const char* prefix, int n) {
@@ -41,6 +43,9 @@ inline std::vector<std::string> Names(const char* prefix, int n) {
 /// object manager (scene view 10). Bags are plain level objects here; `PickUpBag` builds real ones.
 inline json MapObjects(const MapSpec& m) {
     json objects = json::array();
+    const json netObjects = {{"id", "net"}, {"name", "NetObjects"},
+                             {"components", {{{"type", "NetworkView"}, {"view_id", 10}}, {{"type", "NetObjectManager"}, {"pv", "#net"}}}}};
+    if (m.objectsFirst) objects.push_back(netObjects);
     objects.push_back({{"name", "Manager"},
                        {"components",
                         {{{"type", "ManagerStandIn"}}, {{"type", "MissionManagerStandIn"}}, {{"type", "RenderSettingsStandIn"}}}}});
@@ -61,8 +66,7 @@ inline json MapObjects(const MapSpec& m) {
                    {"ambientColor", {0.5, 0.4, 0.3, 1}}, {"skybox", "Desert"}};
     holder.update(lists);
     objects.push_back({{"name", m.name}, {"components", {holder}}});
-    objects.push_back({{"id", "net"}, {"name", "NetObjects"},
-                       {"components", {{{"type", "NetworkView"}, {"view_id", 10}}, {{"type", "NetObjectManager"}, {"pv", "#net"}}}}});
+    if (!m.objectsFirst) objects.push_back(netObjects);
     return objects;
 }
 
