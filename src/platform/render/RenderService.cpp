@@ -228,6 +228,8 @@ void RenderService::DrawLine(const Vec3& from, const Vec3& to, const Color& colo
 }
 
 const RenderFrame& RenderService::BuildFrame(World& world) {
+    // Shattered pieces and rebuilt meshes leave GPU copies behind; sweep them now and then.
+    if (++framesBuilt_ % 120 == 0) ReleaseUnusedMeshes();
     frame_.Clear();
     realtime_ = world.time().realtimeSinceStartup();
     frame_.time = float(world.time().unscaledTime());

@@ -100,6 +100,7 @@ private:
     };
     std::vector<TimedLine> debugLines_;
     double realtime_ = 0.0;
+    uint64_t framesBuilt_ = 0;
 
     struct MeshEntry {
         std::weak_ptr<const MeshData> data;
