@@ -66,9 +66,10 @@ void NetObjectManager::DeactivateObjectNow(NetObjectDestroy& object) {
 
 GameObject* NetObjectManager::Entry(const char* method, const std::vector<Ref<NetObjectDestroy>>& list,
                                     int32_t i) const {
-    // The index comes from another peer: check it before it touches the list.
+    // The index comes from another peer: check it before it touches the list. One that was never in
+    // range means the peers numbered different lists, which is worth a warning.
     if (i < 0 || static_cast<size_t>(i) >= list.size()) {
-        log::Debug("level objects: {} {} is outside the {} listed objects; ignored", method, i, list.size());
+        log::Warning("level objects: {} {} is outside the {} listed objects; ignored", method, i, list.size());
         return nullptr;
     }
     NetObjectDestroy* target = list[static_cast<size_t>(i)].get();
