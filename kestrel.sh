@@ -12,8 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libspdlog-dev nlohmann-json3-dev libcli11-dev
   libsqlite3-dev libbullet-dev librecast-dev libenet-dev
-  libsdl2-dev libepoxy-dev libimgui-dev fonts-dejavu-core
-  xvfb xauth
+  libsdl2-dev libepoxy-dev libimgui-dev fonts-dejavu-core zlib1g-dev
+  libgl1-mesa-dri libegl-mesa0 xvfb xauth
 )
 
 install_missing() {

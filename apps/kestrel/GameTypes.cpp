@@ -26,6 +26,18 @@
 #include "platform/ui/UiTypes.h"
 #define KESTREL_TYPES_UI 1
 #endif
+#if KESTREL_HAS_RENDER && __has_include("platform/render/RenderTypes.h")
+#include "platform/render/RenderTypes.h"
+#define KESTREL_TYPES_RENDER 1
+#endif
+#if KESTREL_HAS_FX && __has_include("platform/fx/FxTypes.h")
+#include "platform/fx/FxTypes.h"
+#define KESTREL_TYPES_FX 1
+#endif
+#if KESTREL_HAS_MISSION && __has_include("mission/RegisterMissionTypes.h")
+#include "mission/RegisterMissionTypes.h"
+#define KESTREL_TYPES_MISSION 1
+#endif
 #if KESTREL_HAS_AI && __has_include("ai/RegisterAiTypes.h")
 #include "ai/RegisterAiTypes.h"
 #define KESTREL_TYPES_AI 1
@@ -56,6 +68,15 @@ void RegisterGameTypes(TypeRegistry& types) {
 #endif
 #ifdef KESTREL_TYPES_UI
     RegisterUiTypes(types);
+#endif
+#ifdef KESTREL_TYPES_RENDER
+    RegisterRenderTypes(types);
+#endif
+#ifdef KESTREL_TYPES_FX
+    RegisterFxTypes(types);
+#endif
+#ifdef KESTREL_TYPES_MISSION
+    RegisterMissionTypes(types);
 #endif
 #ifdef KESTREL_TYPES_AI
     RegisterAiTypes(types);

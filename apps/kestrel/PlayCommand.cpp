@@ -6,6 +6,9 @@
 #include "GameSession.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#if KESTREL_HAS_RENDER
+#include "platform/render/WindowedRun.h"
+#endif
 
 namespace kestrel {
 
@@ -47,11 +50,24 @@ int RunPlay(const PlayOptions& options) {
         for (const auto& e : loaded.errors) fmt::print(stderr, "{}\n", e.ToString());
         return 1;
     }
+#if KESTREL_HAS_RENDER
     if (!options.headless) {
-        // The windowed loop plugs in here once the renderer lands.
-        fmt::print("kestrel: no window backend in this build; running headless\n");
+        WindowedOptions w;
+        w.headlessSeconds = options.seconds;
+        w.loop.screenshotPath = options.screenshot;
+        w.loop.frames = options.frames;
+        // Screenshots and frame-limited runs step by exactly one frame each, so they repeat.
+        w.loop.fixedFrameTime = !options.screenshot.empty() || options.frames > 0;
+        int rc = RunWindowed(world, w);
+        world.Shutdown();
+        return rc;
     }
-    return RunHeadless(world, scene, options.seconds);
+#else
+    if (!options.headless) fmt::print("kestrel: this build has no renderer; running headless\n");
+#endif
+    int rc = RunHeadless(world, scene, options.seconds);
+    world.Shutdown();
+    return rc;
 }
 
 } // namespace kestrel

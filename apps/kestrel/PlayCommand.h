@@ -13,6 +13,9 @@ struct PlayOptions {
     bool headless = false;
     std::string profileDir;
     std::filesystem::path recordAudio;
+    /// Write the last frame as PNG after `frames` frames, then exit.
+    std::string screenshot;
+    int frames = 0;
 };
 
 /// Runs a scene; returns the process exit code.

@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     playCmd->add_option("--seed", play.seed, "seed of the world's random source");
     playCmd->add_option("--profile-dir", play.profileDir, "profile folder (default: the user's data folder)");
     playCmd->add_option("--record-audio", play.recordAudio, "write the mixed sound of the run to a WAV file");
+    playCmd->add_option("--screenshot", play.screenshot, "write the last frame to this PNG file and exit");
+    playCmd->add_option("--frames", play.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
 
     std::string checkPath;
     auto* checkCmd = app.add_subcommand("check", "validate data files and list every error");
