@@ -90,8 +90,9 @@ inline json Operator(Vec3 at) {
 
 /// One peer: a world with physics, a profile and, when given a client, the room service.
 struct MissionPeer {
-    TestWorld tw;
+    /// Declared before the world, whose profile service uses it until the world is gone.
     std::unique_ptr<ProfileStore> profile = ProfileStore::CreateInMemory();
+    TestWorld tw;
     net::RoomService* rooms = nullptr;
 
     explicit MissionPeer(std::unique_ptr<net::RoomClient> client = nullptr, uint64_t seed = 1)
