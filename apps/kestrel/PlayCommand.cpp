@@ -9,6 +9,9 @@
 #if KESTREL_HAS_RENDER
 #include "platform/render/WindowedRun.h"
 #endif
+#if KESTREL_HAS_RENDER && KESTREL_HAS_UI_IMGUI
+#include "UiOverlay.h"
+#endif
 
 namespace kestrel {
 
@@ -58,6 +61,10 @@ int RunPlay(const PlayOptions& options) {
         w.loop.frames = options.frames;
         // Screenshots and frame-limited runs step by exactly one frame each, so they repeat.
         w.loop.fixedFrameTime = !options.screenshot.empty() || options.frames > 0;
+#if KESTREL_HAS_UI_IMGUI
+        UiOverlay overlay(world);
+        overlay.Install(w);
+#endif
         int rc = RunWindowed(world, w);
         world.Shutdown();
         return rc;
