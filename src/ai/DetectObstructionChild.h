@@ -10,7 +10,10 @@ template <class T> class TypeInfo;
 
 class DetectObstructionChild final : public Component {
 public:
+    /// The detector above this object; found on creation when the scene leaves it unset.
     Ref<DetectObstruction> detectObstruction;
+
+    void Awake() override;
 
     static void Reflect(TypeInfo<DetectObstructionChild>& t);
 };

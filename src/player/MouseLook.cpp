@@ -122,14 +122,13 @@ void MouseLook::UpdateCursorLock(const InputState& input) {
 }
 
 void MouseLook::InternalLockUpdate(const InputState& input) {
-    if (input.GetKeyUp(KeyCode::Escape)) m_cursorIsLocked = false;
-    else if (input.GetKeyUp(KeyCode::Mouse0)) m_cursorIsLocked = true;
-    if (!cursor) return;
-    if (m_cursorIsLocked) {
-        if (!cursor->playing()) cursor->SetPlaying(true);
-        else cursor->OnClick();
-    } else {
-        cursor->OnEscape();
+    // Only the two transitions are forwarded, so a menu that released the pointer keeps it released.
+    if (input.GetKeyUp(KeyCode::Escape)) {
+        m_cursorIsLocked = false;
+        if (cursor) cursor->OnEscape();
+    } else if (input.GetKeyUp(KeyCode::Mouse0)) {
+        m_cursorIsLocked = true;
+        if (cursor) cursor->OnClick();
     }
 }
 

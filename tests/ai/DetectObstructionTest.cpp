@@ -2,6 +2,7 @@
 
 #include "AiFixture.h"
 #include "ai/DetectObstruction.h"
+#include "ai/DetectObstructionChild.h"
 #include "ai/StandInEnemy.h"
 #include "platform/physics/Collider.h"
 
@@ -213,6 +214,15 @@ TEST_F(DetectObstructionWorld, CarriedDetectorIgnoresItsCarrierAndSeesThingsLeav
         tw.Step();
     }
     EXPECT_EQ(Names(zone()), (std::vector<std::string>{"Crate"}));
+}
+
+TEST_F(DetectObstructionWorld, ChildMarkerFindsTheDetectorAbove) {
+    json z = Zone("Zone", {});
+    z["children"] = {{{"name", "Part"}, {"components", {{{"type", "DetectObstructionChild"}}}}}};
+    Load({z});
+    auto* marker = Get("Zone").transform().Find("Part")->gameObject().GetComponent<DetectObstructionChild>();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->detectObstruction.get(), &zone());
 }
 
 TEST_F(DetectObstructionWorld, NoObstructionLastsUntilTheNextStep) {

@@ -127,6 +127,11 @@ TEST_F(Gates, WithoutTheViewThereIsNoLookNoWalkAndNoFallCount) {
     body().canrotate = true;
     tw.Step();
     EXPECT_TRUE(body().CanMove);
+    // Flying the drone keeps the view where it is though the operator may still walk.
+    player().IsDroning = true;
+    tw.input().AddAxisDelta("Mouse X", 1000);
+    tw.Step();
+    EXPECT_NEAR(Yaw(), 0.0f, 1e-3f);
 }
 
 TEST_F(Gates, NoWalkingForceInTheAirOrOnARope) {

@@ -40,6 +40,10 @@ TEST_F(Locomotion, WalkSpeedPerStepFromEveryInputDevice) {
         tw.RunFor(3.0f);
         EXPECT_NEAR(HorizontalSpeed(), Settled(base, m, d), 0.05f);
         EXPECT_NEAR(rb().velocity().z, Settled(base, m, d), 0.05f); // straight ahead
+        // The body's own-frame velocity and its displacement over the last 0.05 s, for the gun sway.
+        EXPECT_NEAR(body().relativeMovementUpdate.z, Settled(base, m, d), 0.05f);
+        // The 0.05 s delay ends on the first frame at or after it: three 0.02 s frames here.
+        EXPECT_NEAR(body().relativeTransform.z, Settled(base, m, d) * 0.06f, 0.005f);
         dev.press(tw.input(), false);
         tw.RunFor(1.0f);
         EXPECT_LT(HorizontalSpeed(), 0.05f);
