@@ -1,0 +1,85 @@
+#include "weapons/BulletScript.h"
+
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsService.h"
+#include "platform/physics/Rigidbody.h"
+#include "weapons/AvatarStandIn.h"
+#include "weapons/BreakableWallStandIn.h"
+#include "weapons/OperatorStandIn.h"
+#include "weapons/PeerAuthority.h"
+#include "weapons/ShatterableStandIn.h"
+#include "weapons/TeammateStandIn.h"
+
+namespace kestrel {
+
+namespace {
+/// What a bullet does to a destructible wall's mesh.
+constexpr float kWallDamage = 30.0f;
+} // namespace
+
+void BulletScript::Reflect(TypeInfo<BulletScript>& t) {
+    t.field("AllyBullet", &BulletScript::AllyBullet, false).doc("the teammate's: never hurts players");
+    t.field("destroyAfter", &BulletScript::destroyAfter, 3.0f).doc("seconds of life");
+    t.field("speed", &BulletScript::speed, 10.0f).doc("tenths of metres per second");
+    t.field("damage", &BulletScript::damage, 10).doc("health a player loses");
+    t.field("layerCollision", &BulletScript::layerCollision, LayerMask::Everything());
+    t.field("HasHitTarget", &BulletScript::HasHitTarget, false);
+    t.invokable("DestroyAfter", &BulletScript::DestroyAfter);
+}
+
+void BulletScript::Start() {
+    Invoke("DestroyAfter", destroyAfter);
+    HitCheck();
+}
+
+void BulletScript::Update() {
+    Transform& t = transform();
+    t.SetPosition(t.position() + t.forward() * (speed * world().time().deltaTime() * 10.0f));
+}
+
+void BulletScript::FixedUpdate() {
+    HitCheck();
+}
+
+void BulletScript::DestroyAfter() {
+    if (IsHostPeer(world())) NetworkDestroy(gameObject());
+}
+
+void BulletScript::HitCheck() {
+    if (gameObject().destroyPending()) return;
+    auto* physics = world().GetService<PhysicsService>();
+    if (!physics) return;
+    Transform& t = transform();
+    const Vec3 forward = t.forward();
+    RaycastHit hit;
+    if (!physics->Raycast(t.position() - forward * 0.5f, forward, hit, 2.0f, layerCollision)) return;
+    GameObject& go = hit.collider->gameObject();
+
+    if (go.CompareTag("Player") && !AllyBullet && !HasHitTarget) {
+        if (auto* player = go.GetComponentInParent<OperatorStandIn>()) player->TakeDamage(damage);
+        if (auto* ally = go.GetComponentInParent<TeammateStandIn>())
+            ally->TakeDamage(damage, t.position() - forward * 2.0f);
+        HasHitTarget = true;
+    }
+    if (go.CompareTag("Glass")) {
+        if (auto* wall = go.GetComponentInParent<BreakableWallStandIn>()) wall->FragmentNow();
+    }
+    if (go.CompareTag("Wall")) {
+        if (auto* wall = go.GetComponentInParent<BreakableWallStandIn>(); wall && wall->IsGlass)
+            wall->FragmentNow();
+        if (auto* mesh = go.GetComponentInParent<ShatterableStandIn>()) mesh->Damage(kWallDamage);
+        if (IsHostPeer(world())) NetworkDestroy(gameObject());
+    }
+    if (go.CompareTag("Fragments")) {
+        if (Rigidbody* body = hit.rigidbody) body->isKinematic = true;
+    }
+    if (go.CompareTag("RiotShield")) {
+        if (auto* avatar = go.GetComponentInParent<AvatarStandIn>())
+            if (OperatorStandIn* bearer = avatar->player.get()) bearer->RiotShieldHit();
+        if (IsHostPeer(world())) NetworkDestroy(gameObject());
+    }
+}
+
+} // namespace kestrel

@@ -1,0 +1,11 @@
+#include "weapons/CameraShakeStandIn.h"
+
+#include "platform/core/Reflect.h"
+
+namespace kestrel {
+
+void CameraShakeStandIn::Reflect(TypeInfo<CameraShakeStandIn>& t) {
+    (void)t;
+}
+
+} // namespace kestrel

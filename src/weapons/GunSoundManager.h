@@ -1,0 +1,35 @@
+#pragma once
+// The pooled sound of one shot (pool slot 0): the taker sets `soundIndex` to its gun's sound, places
+// and activates it; it plays that clip and goes back to the pool a second later.
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace kestrel {
+
+class AudioSource;
+template <class T> class TypeInfo;
+
+class GunSoundManager final : public Component {
+public:
+    /// Clip names by a gun's sound index.
+    std::vector<std::string> AllSounds;
+    Ref<AudioSource> source;
+    /// Which clip to play; set by the taker before activation.
+    int32_t soundIndex = 0;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Reflect(TypeInfo<GunSoundManager>& t);
+
+    void DestroyAfter();
+
+private:
+    /// The source's audible range as the scene set it, metres.
+    float defaultMaxDistance_ = -1.0f;
+};
+
+} // namespace kestrel

@@ -1,0 +1,41 @@
+#include "weapons/ImpactScript.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "weapons/SimplePool.h"
+
+namespace kestrel {
+
+void ImpactScript::Reflect(TypeInfo<ImpactScript>& t) {
+    t.field("despawnTimer", &ImpactScript::despawnTimer, 10.0f).doc("seconds the mark stays");
+    t.field("deactivateInstead", &ImpactScript::deactivateInstead, false)
+        .doc("back to the pool instead of destroyed");
+    t.field("impactSounds", &ImpactScript::impactSounds).doc("clip names, one picked per impact");
+    t.field("audioSource", &ImpactScript::audioSource);
+    t.invokable("DespawnTimer", &ImpactScript::DespawnTimer);
+}
+
+void ImpactScript::OnEnable() {
+    Invoke("DespawnTimer", despawnTimer);
+    if (impactSounds.empty()) return;
+    const int pick = world().random().Range(0, static_cast<int>(impactSounds.size()));
+    if (AudioSource* source = audioSource.get()) {
+        source->clip = impactSounds[static_cast<size_t>(pick)];
+        source->Play();
+    }
+}
+
+// A pooled mark that is taken back early must not carry its old timer into its next use.
+void ImpactScript::OnDisable() {
+    CancelInvoke("DespawnTimer");
+}
+
+void ImpactScript::DespawnTimer() {
+    if (deactivateInstead)
+        SimplePool::Takeobj(gameObject());
+    else
+        world().Destroy(&gameObject());
+}
+
+} // namespace kestrel

@@ -1,0 +1,33 @@
+#pragma once
+// A bullet's mark on a wall (pool slot 2): plays one of its impact sounds when shown and leaves after
+// `despawnTimer` seconds, back to the pool or for good. The mark itself (decal, sparks) is drawn from
+// the components beside it.
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace kestrel {
+
+class AudioSource;
+template <class T> class TypeInfo;
+
+class ImpactScript final : public Component {
+public:
+    /// Seconds the mark stays.
+    float despawnTimer = 10.0f;
+    /// Go back to the pool rather than be destroyed (pooled marks).
+    bool deactivateInstead = false;
+    /// Clip names, one picked at random per impact.
+    std::vector<std::string> impactSounds;
+    Ref<AudioSource> audioSource;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Reflect(TypeInfo<ImpactScript>& t);
+
+    void DespawnTimer();
+};
+
+} // namespace kestrel

@@ -1,0 +1,19 @@
+#pragma once
+// Starts a particle burst each time its object is shown (pooled muzzle flashes and impact sparks).
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace kestrel {
+
+class ParticleStandIn;
+template <class T> class TypeInfo;
+
+class PlayParticle final : public Component {
+public:
+    Ref<ParticleStandIn> particle;
+
+    void OnEnable() override;
+    static void Reflect(TypeInfo<PlayParticle>& t);
+};
+
+} // namespace kestrel

@@ -1,0 +1,65 @@
+#include "weapons/RegisterWeaponsTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+#include "weapons/AvatarStandIn.h"
+#include "weapons/BodyStandIn.h"
+#include "weapons/BreakableWallStandIn.h"
+#include "weapons/BulletDecal.h"
+#include "weapons/BulletScript.h"
+#include "weapons/BulletScriptPlayer.h"
+#include "weapons/CameraShakeStandIn.h"
+#include "weapons/DecoyStandIn.h"
+#include "weapons/DestroyIn.h"
+#include "weapons/FXController.h"
+#include "weapons/GlitchStandIn.h"
+#include "weapons/GunSoundManager.h"
+#include "weapons/GunStandIn.h"
+#include "weapons/HostileStandIn.h"
+#include "weapons/ImpactScript.h"
+#include "weapons/LineRendererStandIn.h"
+#include "weapons/ManagerHubStandIn.h"
+#include "weapons/OperatorStandIn.h"
+#include "weapons/ParticleStandIn.h"
+#include "weapons/PlayParticle.h"
+#include "weapons/PlaySoundScript.h"
+#include "weapons/PostVolumeStandIn.h"
+#include "weapons/PropStandIn.h"
+#include "weapons/ShatterableStandIn.h"
+#include "weapons/SimplePool.h"
+#include "weapons/TeammateStandIn.h"
+
+namespace kestrel {
+
+void RegisterWeaponsTypes(TypeRegistry& types) {
+    // Pool and one-shots.
+    types.Register<SimplePool>();
+    types.Register<ObjectsPool>();
+    types.Register<BulletScriptPlayer>();
+    types.Register<BulletScript>();
+    types.Register<ImpactScript>();
+    types.Register<GunSoundManager>();
+    types.Register<DestroyIn>();
+    types.Register<PlaySoundScript>();
+    types.Register<FXController>();
+    types.Register<BulletDecal>();
+    types.Register<PlayParticle>();
+    // Stand-ins, until the gun, player, hostiles, world and renderer bring the real ones.
+    types.Register<ManagerHubStandIn>();
+    types.Register<OperatorStandIn>();
+    types.Register<TeammateStandIn>();
+    types.Register<HostileStandIn>();
+    types.Register<AvatarStandIn>();
+    types.Register<BreakableWallStandIn>();
+    types.Register<PropStandIn>();
+    types.Register<DecoyStandIn>();
+    types.Register<ShatterableStandIn>();
+    types.Register<GunStandIn>();
+    types.Register<BodyStandIn>();
+    types.Register<CameraShakeStandIn>();
+    types.Register<ParticleStandIn>();
+    types.Register<LineRendererStandIn>();
+    types.Register<PostVolumeStandIn>();
+    types.Register<GlitchStandIn>();
+}
+
+} // namespace kestrel

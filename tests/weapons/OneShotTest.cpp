@@ -1,0 +1,111 @@
+#include "PoolFixture.h"
+
+#include "frontend/ProfileKeys.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/store/ProfileStoreService.h"
+#include "weapons/DestroyIn.h"
+#include "weapons/FXController.h"
+#include "weapons/GlitchStandIn.h"
+#include "weapons/GunStandIn.h"
+#include "weapons/PostVolumeStandIn.h"
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+struct OneShot : WeaponsWorld {
+    static json Blast(bool deactivateInstead) {
+        return {{"name", "Blast"},
+                {"components",
+                 {{{"type", "AudioSource"}, {"maxDistance", 40.0}},
+                  {{"type", "DestroyIn"}, {"Timer_", 2.0}, {"DeactivateInstead", deactivateInstead}}}}};
+    }
+};
+
+} // namespace
+
+TEST_F(OneShot, ABlastsAudibleRadiusShrinksToNothingOverItsLife) {
+    Load({Blast(false)});
+    auto& source = Comp<AudioSource>("Blast");
+    tw.RunFor(1.0f);
+    EXPECT_NEAR(source.maxDistance, 20.0f, 0.5f);
+    tw.RunFor(0.9f);
+    EXPECT_NEAR(source.maxDistance, 2.0f, 0.5f);
+    EXPECT_GE(source.maxDistance, 0.0f);
+    tw.RunFor(0.2f);
+    EXPECT_EQ(tw->Find("Blast"), nullptr);
+}
+
+TEST_F(OneShot, APooledBlastStartsEachLifeAtItsFullRadius) {
+    Load({Blast(true)});
+    GameObject& blast = Get("Blast");
+    auto& source = *blast.GetComponent<AudioSource>();
+    tw.RunFor(2.1f);
+    ASSERT_FALSE(blast.activeSelf());
+    ASSERT_FALSE(blast.destroyPending());
+    blast.SetActive(true);
+    EXPECT_FLOAT_EQ(source.maxDistance, 40.0f);
+    EXPECT_FLOAT_EQ(blast.GetComponent<DestroyIn>()->x, 40.0f);
+    tw.RunFor(1.0f);
+    EXPECT_NEAR(source.maxDistance, 20.0f, 0.5f);
+}
+
+namespace {
+
+struct BodyCam : WeaponsWorld {
+    std::unique_ptr<ProfileStore> store = ProfileStore::CreateInMemory();
+    void Start(int effects, float glitchStart) {
+        store->SetInt(profile_keys::Effects, effects);
+        tw->AddService<ProfileStoreService>(*store);
+        Load({{{"id", "cam"},
+               {"name", "Camera"},
+               {"components",
+                {{{"type", "PostVolumeStandIn"}},
+                 {{"type", "GlitchStandIn"}},
+                 {{"type", "FXController"},
+                  {"post", "#cam"},
+                  {"glitch", "#cam"},
+                  {"player", "#op"},
+                  {"glitchValue", glitchStart},
+                  {"decreaseRateGlitch", 0.5}}}}},
+              {{"id", "op"},
+               {"name", "Operator"},
+               {"components",
+                {{{"type", "GunStandIn"}}, {{"type", "OperatorStandIn"}, {"currentGunScript", "#op"}}}}}});
+        tw.Step();
+    }
+};
+
+} // namespace
+
+TEST_F(BodyCam, OffWhenTheSettingIsOff) {
+    Start(0, 0.5f);
+    EXPECT_FALSE(Comp<GlitchStandIn>("Camera").enabled());
+    EXPECT_FALSE(Comp<PostVolumeStandIn>("Camera").hasLens);
+    tw.RunFor(1.0f);
+    EXPECT_FLOAT_EQ(Comp<FXController>("Camera").glitchValue, 0.5f);
+}
+
+TEST_F(BodyCam, GlitchSettlesWhileTheGunIsQuietAndHoldsWhileItFires) {
+    Start(1, 0.9f);
+    auto& volume = Comp<PostVolumeStandIn>("Camera");
+    auto& glitch = Comp<GlitchStandIn>("Camera");
+    EXPECT_TRUE(volume.hasLens);
+    EXPECT_FLOAT_EQ(volume.lensIntensityX, 0.8f);
+    EXPECT_FLOAT_EQ(volume.lensIntensity, 50.0f);
+    // Clamped to the top of its range at once.
+    EXPECT_FLOAT_EQ(glitch.scanLineJitter, 0.6f);
+    EXPECT_FLOAT_EQ(glitch.colorDrift, 0.2f);
+
+    Comp<GunStandIn>("Operator").IsShooting = true;
+    tw.RunFor(0.5f);
+    EXPECT_FLOAT_EQ(glitch.scanLineJitter, 0.6f);
+
+    Comp<GunStandIn>("Operator").IsShooting = false;
+    tw.RunFor(0.4f);
+    EXPECT_NEAR(glitch.scanLineJitter, 0.4f, 0.011f);
+    tw.RunFor(2.0f);
+    EXPECT_FLOAT_EQ(glitch.scanLineJitter, 0.15f) << "never below its floor";
+}
