@@ -5,11 +5,13 @@
 
 #include "GameTypes.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavGeometrySource.h"
 #if KESTREL_HAS_PHYSICS
 #include "platform/physics/PhysicsService.h"
 #endif
 #if KESTREL_HAS_NAV
 #include "platform/nav/Navigation.h"
+#include "platform/nav/StaticColliderSource.h"
 #endif
 #if KESTREL_HAS_ANIM
 #include "platform/anim/AnimationService.h"
@@ -38,6 +40,7 @@ namespace kestrel {
 GameSession::~GameSession() {
     // The world first: its services flush into the profile and reach the registry.
     world_.reset();
+    navSource_.reset();
     profile_.reset();
 }
 
@@ -86,7 +89,8 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options) 
 #if KESTREL_HAS_NAV
     NavigationOptions nav;
     if (s->profile_) nav.cacheDirectory = dir.dir / "navcache";
-    w.AddService<Navigation>(nav);
+    s->navSource_ = std::make_unique<StaticColliderSource>();
+    w.AddService<Navigation>(nav).AddGeometrySource(*s->navSource_);
 #endif
 #if KESTREL_HAS_ANIM
     w.AddService<AnimationService>();

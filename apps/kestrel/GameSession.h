@@ -10,6 +10,7 @@
 namespace kestrel {
 
 class ProfileStore;
+class NavGeometrySource;
 
 struct SessionOptions {
     std::filesystem::path dataDir;
@@ -32,8 +33,9 @@ public:
 private:
     GameSession() = default;
     std::unique_ptr<TypeRegistry> types_;
-    // The profile outlives the world, whose store service refers to it.
+    // The profile and the bake's geometry source outlive the world, whose services refer to them.
     std::unique_ptr<ProfileStore> profile_;
+    std::unique_ptr<NavGeometrySource> navSource_;
     std::unique_ptr<World> world_;
 };
 
