@@ -13,6 +13,8 @@
 #include "ai/DetectObstruction.h"
 #include "ai/RegisterAiTypes.h"
 #include "ai/StandInManager.h"
+#include "platform/anim/AnimationService.h"
+#include "platform/anim/RegisterAnimTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -42,8 +44,11 @@ struct Arena {
         RegisterPhysicsTypes(types);
         RegisterAiTypes(types);
         RegisterPlayerTypes(types);
+        // Both worlds play the lean rigs' animators, so their cost is on both sides.
+        RegisterAnimTypes(types);
         world = std::make_unique<World>(types, WorldOptions{1, KESTREL_BENCH_DATA_DIR});
         world->AddService<PhysicsService>(*world);
+        world->AddService<AnimationService>();
         auto r = world->LoadSceneNow("Proving Ground");
         if (!r.ok()) {
             std::fprintf(stderr, "%s\n", r.FirstError().c_str());
@@ -103,7 +108,7 @@ struct Arena {
         rb->drag = grounded ? 5.0f : 0.5f;
         // The probe every 0.5 s.
         if (++frame % 25 == 0) {
-            Transform& eye = *t.Find("CamRotation");
+            Transform& eye = *t.Find("LeanRig/CamRotation");
             RaycastHit hit;
             if (physics->Raycast(eye.position(), eye.forward(), hit, 1.5f, manager->KnifeCheckLayerMask)) ++found;
             found += int(physics->OverlapSphere(eye.position() + eye.forward(), 1.0f, LayerMask::Everything(),

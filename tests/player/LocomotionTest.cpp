@@ -121,6 +121,27 @@ TEST_F(Locomotion, LeanKeysToggle) {
     }
 }
 
+TEST_F(Locomotion, LeaningSlidesAndRollsTheViewAndUprightReturnsIt) {
+    Arena();
+    Animator& rig = *player().LeanCamera;
+    Tap(KeyCode::E);
+    tw.RunFor(0.2f); // one damping time: well on the way
+    EXPECT_GT(rig.GetFloat("Lean"), 0.4f);
+    EXPECT_LT(rig.GetFloat("Lean"), 0.9f);
+    EXPECT_GT(player().LeanWeapon->GetFloat("Lean"), rig.GetFloat("Lean")); // the gun, damped faster, leads
+    tw.RunFor(1.5f);
+    EXPECT_NEAR(rig.GetFloat("Lean"), 1.0f, 0.02f);
+    EXPECT_NEAR(leanRig().localPosition().x, 0.35f, 0.01f);
+    EXPECT_LT(pivot().right().y, -0.15f); // rolled to the right
+    Tap(KeyCode::Q);
+    tw.RunFor(2.0f);
+    EXPECT_NEAR(leanRig().localPosition().x, -0.35f, 0.01f);
+    Tap(KeyCode::Q);
+    tw.RunFor(2.0f);
+    EXPECT_NEAR(leanRig().localPosition().x, 0.0f, 0.01f);
+    EXPECT_NEAR(pivot().right().y, 0.0f, 1e-3f);
+}
+
 // A knee-high box (0.6 m) right in front of the operator: its near face touches the capsule.
 json LowBox() { return Box("LowBox", {0, 0.3f, 0.57f}, {2, 0.6f, 0.4f}); }
 

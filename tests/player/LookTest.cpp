@@ -11,8 +11,11 @@ using namespace kestrel::test;
 namespace {
 
 struct Look : OperatorWorld {
-    /// Degrees the camera looks above the horizon.
-    float Elevation() { return std::asin(Clamp(pivot().forward().y, -1.0f, 1.0f)) * kRad2Deg; }
+    /// Degrees the look pitches the camera up, apart from what the lean rig's animations add.
+    float Elevation() {
+        Vec3 f = pivot().localRotation() * Vec3::Forward();
+        return std::asin(Clamp(f.y, -1.0f, 1.0f)) * kRad2Deg;
+    }
     /// One frame of pointer movement, in device counts (the "Mouse" axes scale them by 0.1).
     void Turn(float x, float y) {
         if (x != 0) tw.input().AddAxisDelta("Mouse X", x);

@@ -11,6 +11,9 @@
 #include "ai/RegisterAiTypes.h"
 #include "ai/StandInManager.h"
 #include "frontend/ProfileKeys.h"
+#include "platform/anim/AnimationService.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/RegisterAnimTypes.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/physics/Rigidbody.h"
@@ -68,7 +71,9 @@ struct OperatorWorld : ::testing::Test {
         RegisterPhysicsTypes(tw.types());
         RegisterAiTypes(tw.types());
         RegisterPlayerTypes(tw.types());
+        RegisterAnimTypes(tw.types());
         tw->AddService<PhysicsService>(tw.world());
+        tw->AddService<AnimationService>();
         tw->AddService<ProfileStoreService>(*store);
         store->SetFloat(profile_keys::SensX, 3.0f);
         store->SetFloat(profile_keys::SensY, 3.0f);
@@ -95,7 +100,8 @@ struct OperatorWorld : ::testing::Test {
     Rigidbody& rb() { return *op().GetComponent<Rigidbody>(); }
     StandInGun& gun() { return *player().currentGunScript; }
     StandInManager& manager() { return *tw->Find("Manager")->GetComponent<StandInManager>(); }
-    Transform& pivot() { return *op().transform().Find("CamRotation"); }
+    Transform& pivot() { return *op().transform().Find("LeanRig/CamRotation"); }
+    Transform& leanRig() { return *op().transform().Find("LeanRig"); }
 
     /// One frame with the key pressed, then released.
     void Tap(KeyCode key) {
