@@ -1,6 +1,7 @@
 #include "weapons/RegisterWeaponsTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "weapons/AudioManager.h"
 #include "weapons/AvatarStandIn.h"
 #include "weapons/BodyStandIn.h"
 #include "weapons/BreakableWallStandIn.h"
@@ -26,6 +27,8 @@
 #include "weapons/PropStandIn.h"
 #include "weapons/ShatterableStandIn.h"
 #include "weapons/SimplePool.h"
+#include "weapons/SoundCamshakeRadius.h"
+#include "weapons/SoundManager.h"
 #include "weapons/TeammateStandIn.h"
 
 namespace kestrel {
@@ -43,6 +46,11 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<FXController>();
     types.Register<BulletDecal>();
     types.Register<PlayParticle>();
+    // Radius effects and sounds.
+    types.Register<SoundCamshakeRadius>();
+    types.Register<SoundManager>();
+    types.Register<AudioManager>();
+    types.Register<Sound>();
     // Stand-ins, until the gun, player, hostiles, world and renderer bring the real ones.
     types.Register<ManagerHubStandIn>();
     types.Register<OperatorStandIn>();

@@ -1,0 +1,140 @@
+#include "weapons/SoundCamshakeRadius.h"
+
+#include <algorithm>
+#include <span>
+
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsService.h"
+#include "weapons/CameraShakeStandIn.h"
+#include "weapons/HostileStandIn.h"
+#include "weapons/ManagerHubStandIn.h"
+#include "weapons/OperatorStandIn.h"
+#include "weapons/TeammateStandIn.h"
+
+namespace kestrel {
+
+namespace {
+/// Where a teammate's sight line ends: its head, or its body without one.
+Vec3 HeadOf(const TeammateStandIn& ally) {
+    const GameObject* head = ally.head.get();
+    return head ? head->transform().position() : ally.transform().position();
+}
+} // namespace
+
+void SoundCamshakeRadius::Reflect(TypeInfo<SoundCamshakeRadius>& t) {
+    t.field("m", &SoundCamshakeRadius::m);
+    t.invokable("SoundAlert", &SoundCamshakeRadius::SoundAlert);
+}
+
+void SoundCamshakeRadius::Awake() {
+    if (!m.get()) m = world().FindObjectOfType<ManagerHubStandIn>();
+}
+
+ManagerHubStandIn* SoundCamshakeRadius::Manager() {
+    if (!m.get()) m = world().FindObjectOfType<ManagerHubStandIn>();
+    return m.get();
+}
+
+void SoundCamshakeRadius::Overlap(const Vec3& center, float radius, LayerMask mask,
+                                  std::vector<Collider*>& out) {
+    out.clear();
+    auto* physics = world().GetService<PhysicsService>();
+    if (!physics || radius <= 0.0f) return;
+    std::span<Collider* const> hits = physics->OverlapSphere(center, radius, mask);
+    out.assign(hits.begin(), hits.end());
+}
+
+template <class F>
+void SoundCamshakeRadius::ForEachIn(const Vec3& center, float radius, LayerMask mask, F&& fn) {
+    if (busy_) {
+        std::vector<Collider*> nested;
+        Overlap(center, radius, mask, nested);
+        for (Collider* c : nested)
+            fn(*c);
+        return;
+    }
+    busy_ = true;
+    Overlap(center, radius, mask, found_);
+    for (Collider* c : found_)
+        fn(*c);
+    busy_ = false;
+}
+
+LayerMask SoundCamshakeRadius::PlayerLayer() const {
+    const int layer = world().layers().IndexOf("Player");
+    return layer < 0 ? LayerMask::Nothing() : LayerMask::Of(layer);
+}
+
+bool SoundCamshakeRadius::ClearLine(const Vec3& target) {
+    auto* physics = world().GetService<PhysicsService>();
+    ManagerHubStandIn* manager = Manager();
+    if (!physics || !manager) return true;
+    return !physics->Linecast(transform().position() + Vec3::Up() * 0.2f, target,
+                              manager->WallFloorOpaqueOnly);
+}
+
+void SoundCamshakeRadius::SoundAlert(float radius) {
+    SoundAlertPosition(radius, transform().position());
+}
+
+void SoundCamshakeRadius::SoundAlertPosition(float radius, const Vec3& position) {
+    ForEachIn(transform().position(), radius, LayerMask::Everything(), [&](Collider& c) {
+        if (auto* enemy = c.gameObject().GetComponent<HostileStandIn>())
+            enemy->LookAt_LookAround(position, 1);
+    });
+}
+
+void SoundCamshakeRadius::SoundAlertOrigin(float radius, const Vec3& origin, float timeLook) {
+    ForEachIn(origin, radius, LayerMask::Everything(), [&](Collider& c) {
+        if (auto* enemy = c.gameObject().GetComponent<HostileStandIn>()) enemy->LookAt(origin, timeLook);
+    });
+}
+
+void SoundCamshakeRadius::CamShake(float magnitude, float roughness, float fadeIn, float fadeOut,
+                                   float radius) {
+    const Vec3 here = transform().position();
+    ForEachIn(here, radius, PlayerLayer(), [&](Collider& c) {
+        auto* shake = c.gameObject().GetComponentInChildren<CameraShakeStandIn>();
+        if (!shake) return;
+        // At least 1 m, so a blast at the camera does not multiply its strength; at most the radius,
+        // for a body whose collider reaches in from beyond it. A radius under 1 m keeps full strength.
+        const float d = std::max(1.0f, std::min(Vec3::Distance(c.transform().position(), here), radius));
+        shake->ShakeOnce(magnitude / d, roughness / d, fadeIn, fadeOut);
+    });
+}
+
+void SoundCamshakeRadius::PlayerFlash(float radius, float time, bool throughwall) {
+    ForEachIn(transform().position(), radius, PlayerLayer(), [&](Collider& c) {
+        GameObject& go = c.gameObject();
+        if (auto* op = go.GetComponent<OperatorStandIn>())
+            if (throughwall || ClearLine(op->transform().position())) op->GetFlashedUnconditionally(time);
+        if (auto* ally = go.GetComponentInParent<TeammateStandIn>())
+            if (throughwall || ClearLine(HeadOf(*ally))) ally->GetFlashed(time);
+    });
+}
+
+void SoundCamshakeRadius::PlayerFlash(float radius, float time) {
+    ForEachIn(transform().position(), radius, PlayerLayer(), [&](Collider& c) {
+        GameObject& go = c.gameObject();
+        if (auto* op = go.GetComponent<OperatorStandIn>())
+            if (ClearLine(op->transform().position())) op->GetFlashed(time);
+        if (auto* ally = go.GetComponent<TeammateStandIn>())
+            if (ClearLine(HeadOf(*ally))) ally->GetFlashed(time);
+    });
+}
+
+void SoundCamshakeRadius::PlayerDamage(float damage, float radius, bool throughwall) {
+    const Vec3 here = transform().position();
+    const auto points = static_cast<int32_t>(damage);
+    ForEachIn(here, radius, PlayerLayer(), [&](Collider& c) {
+        GameObject& go = c.gameObject();
+        if (auto* op = go.GetComponent<OperatorStandIn>())
+            if (throughwall || ClearLine(op->transform().position())) op->TakeDamage(points);
+        if (auto* ally = go.GetComponentInParent<TeammateStandIn>())
+            if (throughwall || ClearLine(HeadOf(*ally))) ally->TakeDamage(points, here);
+    });
+}
+
+} // namespace kestrel
