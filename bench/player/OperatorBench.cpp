@@ -15,6 +15,7 @@
 #include "ai/StandInManager.h"
 #include "platform/anim/AnimationService.h"
 #include "platform/anim/RegisterAnimTypes.h"
+#include "platform/fx/FxTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -46,6 +47,7 @@ struct Arena {
         RegisterPlayerTypes(types);
         // Both worlds play the lean rigs' animators, so their cost is on both sides.
         RegisterAnimTypes(types);
+        RegisterFxTypes(types);
         world = std::make_unique<World>(types, WorldOptions{1, KESTREL_BENCH_DATA_DIR});
         world->AddService<PhysicsService>(*world);
         world->AddService<AnimationService>();

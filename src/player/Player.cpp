@@ -12,9 +12,9 @@
 #include "player/FirstPersonBody.h"
 #include "player/PickUpColliders.h"
 #include "player/StandInAvatar.h"
-#include "player/StandInCameraShake.h"
 #include "player/StandInGun.h"
 #include "platform/anim/Animator.h"
+#include "platform/fx/CameraShake.h"
 
 namespace kestrel {
 
@@ -150,17 +150,17 @@ void Player::UpdateSpeed() {
 }
 
 void Player::UpdateCamshake() {
-    StandInCameraShake* shake = camshake.get();
+    CameraShake* shake = camshake.get();
     if (!shake) return;
-    shake->DefaultPosInfluence = {0.15f, 0.15f, 0.15f};
-    shake->DefaultRotInfluence = {1, 1, 1};
+    shake->defaultPositionInfluence = {0.15f, 0.15f, 0.15f};
+    shake->defaultRotationInfluence = {1, 1, 1};
     const StandInGun* gun = currentGunScript.get();
     if (!gun) return;
     if (gun->IsShootingLocal) {
-        shake->DefaultPosInfluence = {0.1f, 0.1f, 0.1f};
-        shake->DefaultRotInfluence = gun->Aiming ? Vec3{1, 1, 50} : Vec3{1, 1, 30};
+        shake->defaultPositionInfluence = {0.1f, 0.1f, 0.1f};
+        shake->defaultRotationInfluence = gun->Aiming ? Vec3{1, 1, 50} : Vec3{1, 1, 30};
     }
-    if (gun->Aiming) shake->DefaultPosInfluence = {0.05f, 0.05f, 0.3f};
+    if (gun->Aiming) shake->defaultPositionInfluence = {0.05f, 0.05f, 0.3f};
 }
 
 void Player::UpdateDrag() {

@@ -18,7 +18,7 @@ class FirstPersonBody;
 class PickUpColliders;
 class Rigidbody;
 class StandInAvatar;
-class StandInCameraShake;
+class CameraShake;
 class StandInGun;
 class StandInManager;
 template <class T> class TypeInfo;
@@ -42,7 +42,8 @@ public:
     // --- Rig ---
     /// The first-person camera's transform (the drawing camera comes with the renderer issue).
     Ref<Transform> cam;
-    Ref<StandInCameraShake> camshake;
+    /// The first-person view's shake instance (leans, shots, gadgets).
+    Ref<CameraShake> camshake;
     /// Solid geometry for every cast of the operator, from the mission controller.
     LayerMask AllSolids;
     Ref<StandInManager> audioManager;

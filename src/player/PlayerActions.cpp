@@ -5,6 +5,7 @@
 #include "ai/StandInManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
+#include "platform/fx/CameraShake.h"
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
@@ -13,7 +14,6 @@
 #include "player/PickUpColliders.h"
 #include "player/Player.h"
 #include "player/StandInAvatar.h"
-#include "player/StandInCameraShake.h"
 #include "player/StandInGun.h"
 
 namespace kestrel {
@@ -107,7 +107,7 @@ void Player::UpdateLean(float dt) {
             pressed = true;
         }
         if (pressed)
-            if (StandInCameraShake* shake = camshake.get()) shake->ShakeOnce(0.1f, 1.0f, 0.0f, 0.3f);
+            if (CameraShake* shake = camshake.get()) shake->ShakeOnce(0.1f, 1.0f, 0.0f, 0.3f);
     }
     float target = lean_left ? -1.0f : lean_right ? 1.0f : 0.0f;
     if (Animator* a = LeanCamera.get()) a->SetFloat("Lean", target, 0.2f, dt);

@@ -5,7 +5,6 @@
 #include "player/PickUpColliders.h"
 #include "player/Player.h"
 #include "player/StandInAvatar.h"
-#include "player/StandInCameraShake.h"
 #include "player/StandInGun.h"
 
 namespace kestrel {
@@ -16,7 +15,6 @@ void RegisterPlayerTypes(TypeRegistry& types) {
     types.Register<PickUpColliders>();
     types.Register<StandInGun>();
     types.Register<StandInAvatar>();
-    types.Register<StandInCameraShake>();
 }
 
 } // namespace kestrel

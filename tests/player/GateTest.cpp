@@ -176,8 +176,8 @@ TEST_F(Gates, CamshakeInfluencesFollowTheGun) {
         gun().IsShootingLocal = r.shooting;
         gun().Aiming = r.aiming;
         tw.Step();
-        EXPECT_EQ(player().camshake->DefaultPosInfluence, r.pos) << r.shooting << r.aiming;
-        EXPECT_EQ(player().camshake->DefaultRotInfluence, r.rot) << r.shooting << r.aiming;
+        EXPECT_EQ(player().camshake->defaultPositionInfluence, r.pos) << r.shooting << r.aiming;
+        EXPECT_EQ(player().camshake->defaultRotationInfluence, r.rot) << r.shooting << r.aiming;
     }
 }
 

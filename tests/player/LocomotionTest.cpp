@@ -108,16 +108,16 @@ TEST_F(Locomotion, LeanKeysToggle) {
     auto& shake = *player().camshake;
     for (const Case& c : cases) {
         player().lean_left = player().lean_right = false;
-        int before = shake.shakes;
+        tw.RunFor(0.5f); // the last case's shakes have faded
+        ASSERT_FALSE(shake.shaker().IsShaking());
         for (KeyCode k : c.keys) {
             Tap(k);
             tw.Step();
         }
         EXPECT_EQ(player().lean_left, c.left);
         EXPECT_EQ(player().lean_right, c.right);
-        EXPECT_EQ(shake.shakes - before, int(c.keys.size())); // each press shakes the view
-        EXPECT_FLOAT_EQ(shake.lastMagnitude, 0.1f);
-        EXPECT_FLOAT_EQ(shake.lastFadeOut, 0.3f);
+        // Each press starts a 0.3 s shake of the view.
+        EXPECT_EQ(shake.shaker().ActiveCount(), c.keys.size());
     }
 }
 

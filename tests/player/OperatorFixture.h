@@ -24,7 +24,8 @@
 #include "player/Player.h"
 #include "player/RegisterPlayerTypes.h"
 #include "player/StandInAvatar.h"
-#include "player/StandInCameraShake.h"
+#include "platform/fx/CameraShake.h"
+#include "platform/fx/FxTypes.h"
 #include "player/StandInGun.h"
 #include "support/TestWorld.h"
 
@@ -72,6 +73,7 @@ struct OperatorWorld : ::testing::Test {
         RegisterAiTypes(tw.types());
         RegisterPlayerTypes(tw.types());
         RegisterAnimTypes(tw.types());
+        RegisterFxTypes(tw.types());
         tw->AddService<PhysicsService>(tw.world());
         tw->AddService<AnimationService>();
         tw->AddService<ProfileStoreService>(*store);
