@@ -675,7 +675,7 @@ GameObject* World::CloneTree(const GameObject& original, CloneMap& map,
     return copy;
 }
 
-GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+GameObject* World::CloneStaged(const GameObject& original) {
     CloneMap map;
     std::vector<std::pair<const Component*, Component*>> pairs;
     GameObject* copy = CloneTree(original, map, pairs);
@@ -683,6 +683,11 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     for (auto& [from, to] : pairs)
         for (const auto& f : from->type().fields()) f.access->Copy(to, from, map);
     copy->name = original.name + "(Clone)";
+    return copy;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    GameObject* copy = CloneStaged(original);
     if (!parent) {
         // A root copy keeps the original's world pose.
         copy->transform_->localPosition_ = original.transform_->position();
@@ -695,12 +700,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject* World::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                                Transform* parent) {
-    CloneMap map;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    GameObject* copy = CloneTree(original, map, pairs);
-    for (auto& [from, to] : pairs)
-        for (const auto& f : from->type().fields()) f.access->Copy(to, from, map);
-    copy->name = original.name + "(Clone)";
+    GameObject* copy = CloneStaged(original);
     Transform& t = *copy->transform_;
     if (parent) {
         t.localPosition_ = parent->InverseTransformPoint(position);

@@ -217,6 +217,8 @@ private:
     void DeactivateTree(GameObject& go);
     void RemoveFromParentOrScene(GameObject& go);
     void SetSceneRecursive(GameObject& go, Scene* scene);
+    /// A staged copy of a tree with its fields copied and references pointed into the copy.
+    GameObject* CloneStaged(const GameObject& original);
     GameObject* CloneTree(const GameObject& original, CloneMap& map, std::vector<std::pair<const Component*, Component*>>& pairs);
     Scene& CreateScene(std::string name, int buildIndex);
     LoadResult<Scene> BuildScene(const nlohmann::json& json, const std::string& file, std::string name,
