@@ -9,16 +9,22 @@
 #include "weapons/BulletScript.h"
 #include "weapons/BulletScriptPlayer.h"
 #include "weapons/CameraShakeStandIn.h"
+#include "weapons/CanvasHolder.h"
 #include "weapons/DecoyStandIn.h"
 #include "weapons/DestroyIn.h"
 #include "weapons/FXController.h"
+#include "weapons/FollowRotation.h"
 #include "weapons/GlitchStandIn.h"
 #include "weapons/GunSoundManager.h"
 #include "weapons/GunStandIn.h"
 #include "weapons/HostileStandIn.h"
 #include "weapons/ImpactScript.h"
+#include "weapons/KeepGlobalRotation.h"
+#include "weapons/Line.h"
 #include "weapons/LineRendererStandIn.h"
+#include "weapons/LookAtCamera.h"
 #include "weapons/ManagerHubStandIn.h"
+#include "weapons/NameTag.h"
 #include "weapons/OperatorStandIn.h"
 #include "weapons/ParticleStandIn.h"
 #include "weapons/PlayParticle.h"
@@ -30,6 +36,10 @@
 #include "weapons/SoundCamshakeRadius.h"
 #include "weapons/SoundManager.h"
 #include "weapons/TeammateStandIn.h"
+#include "weapons/TestMobile.h"
+#include "weapons/UIChange.h"
+#include "weapons/UIMove.h"
+#include "weapons/WDragRotation.h"
 
 namespace kestrel {
 
@@ -51,6 +61,17 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<SoundManager>();
     types.Register<AudioManager>();
     types.Register<Sound>();
+    // Heads-up and in-world interface helpers.
+    types.Register<CanvasHolder>();
+    types.Register<NameTag>();
+    types.Register<LookAtCamera>();
+    types.Register<KeepGlobalRotation>();
+    types.Register<FollowRotation>();
+    types.Register<WDragRotation>();
+    types.Register<UIMove>();
+    types.Register<UIChange>();
+    types.Register<Line>();
+    types.Register<TestMobile>();
     // Stand-ins, until the gun, player, hostiles, world and renderer bring the real ones.
     types.Register<ManagerHubStandIn>();
     types.Register<OperatorStandIn>();

@@ -1,0 +1,48 @@
+#include "weapons/WDragRotation.h"
+
+#include <algorithm>
+
+#include "frontend/ProfileKeys.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/store/ProfileStoreService.h"
+#include "weapons/BodyStandIn.h"
+
+namespace kestrel {
+
+void WDragRotation::Reflect(TypeInfo<WDragRotation>& t) {
+    t.field("mouseamount", &WDragRotation::mouseamount, 0.1f).doc("metres per unit of look axis");
+    t.field("amount", &WDragRotation::amount, 0.02f).doc("metres per m/s sideways and up");
+    t.field("amountZ", &WDragRotation::amountZ, 0.02f).doc("metres per m/s forward");
+    t.field("Smooth", &WDragRotation::Smooth, 3.0f).doc("fraction of the way per second");
+    t.field("BodyCamVignette", &WDragRotation::BodyCamVignette, false);
+}
+
+void WDragRotation::Start() {
+    def = transform().localPosition();
+    fpscontroller = world().FindObjectOfType<BodyStandIn>();
+    auto* store = world().GetService<ProfileStoreService>();
+    const int32_t effects = store ? store->store().GetInt(profile_keys::Effects, 0) : 0;
+    if (effects == 0 && BodyCamVignette) gameObject().SetActive(false);
+}
+
+void WDragRotation::Update() {
+    if (!fpscontroller.get()) fpscontroller = world().FindObjectOfType<BodyStandIn>();
+    BodyStandIn* body = fpscontroller.get();
+    if (!body) return;
+    const InputState& input = world().input();
+    const float mx = input.GetAxis("Mouse X") * mouseamount;
+    const float my = input.GetAxis("Mouse Y") * mouseamount;
+    const Vec3 v = body->relativeMovementUpdate;
+    Vec3 target{def.x - mx, def.y - my, def.z};
+    if (!BodyCamVignette) {
+        target.x -= v.x * amount;
+        target.y -= v.y * amount;
+        target.z -= v.z * amountZ;
+    }
+    const float t = std::clamp(world().time().deltaTime() * Smooth, 0.0f, 1.0f);
+    transform().SetLocalPosition(Vec3::LerpUnclamped(transform().localPosition(), target, t));
+}
+
+} // namespace kestrel
