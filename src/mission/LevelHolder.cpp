@@ -6,10 +6,10 @@
 #include "mission/ManagerStandIn.h"
 #include "mission/NetObjectDestroy.h"
 #include "mission/NetObjectManager.h"
-#include "mission/RenderSettingsStandIn.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 
@@ -26,7 +26,7 @@ void LevelHolder::Reflect(TypeInfo<LevelHolder>& t) {
     t.field("Enemies", &LevelHolder::Enemies);
     t.field("Bags", &LevelHolder::Bags);
     t.field("ambientColor", &LevelHolder::ambientColor, Color{0.35f, 0.37f, 0.42f, 1.0f});
-    t.field("skybox", &LevelHolder::skybox, std::string("Day")).doc("day sky material");
+    t.field("skybox", &LevelHolder::skybox).doc("day sky");
     t.field("Started", &LevelHolder::Started, false);
     t.invokable("SetupObjects", &LevelHolder::SetupObjects);
     t.invokable("NightVisionOn", &LevelHolder::NightVisionOn);
@@ -82,11 +82,11 @@ void LevelHolder::SetupObjects() {
 }
 
 void LevelHolder::SetAmbient(const Color& c) {
-    if (auto* rs = world().FindObjectOfType<RenderSettingsStandIn>(true)) rs->ambientColor = c;
+    if (auto* rs = world().FindObjectOfType<RenderSettings>(true)) rs->ambientColor = c;
 }
 
-void LevelHolder::SetSky(const std::string& material) {
-    if (auto* rs = world().FindObjectOfType<RenderSettingsStandIn>(true)) rs->skybox = material;
+void LevelHolder::SetSky(const SkyMaterial& sky) {
+    if (auto* rs = world().FindObjectOfType<RenderSettings>(true)) rs->skybox = sky;
 }
 
 void LevelHolder::NightVisionOn() { SetAmbient({0.607f, 0.607f, 0.607f, 1.0f}); }

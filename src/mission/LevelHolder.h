@@ -4,12 +4,12 @@
 // the host removes at mission start. It also gives the map its ambience, light and sky once the
 // mission runs.
 #include <cstddef>
-#include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Color.h"
+#include "platform/render/RenderSettings.h"
 
 namespace kestrel {
 
@@ -36,8 +36,8 @@ public:
     std::vector<Ref<NetObjectDestroy>> Bags;
     /// Ambient light of the map by day.
     Color ambientColor{0.35f, 0.37f, 0.42f, 1.0f};
-    /// Sky of the map by day, by material name.
-    std::string skybox = "Day";
+    /// Sky of the map by day.
+    SkyMaterial skybox;
     /// The start-of-mission look has been applied.
     bool Started = false;
 
@@ -62,7 +62,7 @@ private:
     /// Picks `n` entries of `list` at random, removing each on every peer and from the list.
     void RemoveRandom(std::vector<Ref<NetObjectDestroy>>& list, int32_t n, bool deactivate);
     void SetAmbient(const Color& c);
-    void SetSky(const std::string& material);
+    void SetSky(const SkyMaterial& sky);
 };
 
 } // namespace kestrel

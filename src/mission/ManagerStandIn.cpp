@@ -10,7 +10,7 @@ void ManagerStandIn::Reflect(TypeInfo<ManagerStandIn>& t) {
     t.field("levelholder", &ManagerStandIn::levelholder);
     t.field("levelindex", &ManagerStandIn::levelindex, 0);
     t.field("nightmode", &ManagerStandIn::nightmode, 0).doc("0 day, 1 night");
-    t.field("NightMaterial", &ManagerStandIn::NightMaterial, std::string("Night"));
+    t.field("NightMaterial", &ManagerStandIn::NightMaterial, SkyMaterial::Night());
     t.field("gameStart", &ManagerStandIn::gameStart, false);
     t.field("EliminationMode", &ManagerStandIn::EliminationMode, false);
     t.field("EnemiesKilled", &ManagerStandIn::EnemiesKilled, 0);

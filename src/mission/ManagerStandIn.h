@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/render/RenderSettings.h"
 
 namespace kestrel {
 
@@ -22,8 +23,8 @@ public:
     int32_t levelindex = 0;
     /// 0 day, 1 night.
     int32_t nightmode = 0;
-    /// Night sky, by material name (the renderer's sky materials replace the name).
-    std::string NightMaterial = "Night";
+    /// Night sky.
+    SkyMaterial NightMaterial = SkyMaterial::Night();
     /// The mission is running.
     bool gameStart = false;
     bool EliminationMode = false;

@@ -9,7 +9,6 @@
 #include "mission/OutOfBoundTrigger.h"
 #include "mission/PlayerStandIn.h"
 #include "mission/QuitOnEscapeOrBack.h"
-#include "mission/RenderSettingsStandIn.h"
 #include "mission/ShowStatusWhenConnecting.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -26,7 +25,6 @@ void RegisterMissionTypes(TypeRegistry& types) {
     types.Register<ManagerStandIn>();
     types.Register<PlayerStandIn>();
     types.Register<MissionManagerStandIn>();
-    types.Register<RenderSettingsStandIn>();
 }
 
 } // namespace kestrel

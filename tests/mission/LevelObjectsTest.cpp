@@ -8,13 +8,18 @@
 #include "mission/NetObjectDestroy.h"
 #include "mission/NetObjectManager.h"
 #include "mission/PlayerStandIn.h"
-#include "mission/RenderSettingsStandIn.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/core/Reflect.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
 
 namespace {
+
+bool SameSky(const SkyMaterial& a, const SkyMaterial& b) {
+    return a.mode == b.mode && a.zenith == b.zenith && a.horizon == b.horizon && a.ground == b.ground &&
+           a.stars == b.stars && a.exposure == b.exposure;
+}
 
 /// Sits beside the network object manager and records the indices its remote calls carry.
 class WireSpy : public Component {
@@ -146,34 +151,37 @@ TEST_F(LevelWorld, TheMissionStartLookIsAppliedOnceWhenTheMissionRuns) {
         int32_t night;
         std::vector<std::string> sounds;
         Color ambient;
-        const char* sky;
+        SkyMaterial sky;
     };
     const Color day{0.5f, 0.4f, 0.3f, 1}, dark{0.1f, 0.1f, 0.1f, 1};
+    SkyMaterial desert;  // the map's own day sky
+    desert.zenith = {1, 0, 0, 1};
+    const SkyMaterial night = SkyMaterial::Night();
     const Case cases[] = {
-        {"Food Court", 0, {"Ambience"}, day, "Desert"},
-        {"Food Court", 1, {}, dark, "Night"},
-        {"Plane", 1, {"AmbiencePlane"}, dark, "Night"},
-        {"Ship", 0, {"AmbienceShip"}, day, "Desert"},
-        {"Subway", 0, {"AmbienceSubway"}, day, "Night"},
+        {"Food Court", 0, {"Ambience"}, day, desert},
+        {"Food Court", 1, {}, dark, night},
+        {"Plane", 1, {"AmbiencePlane"}, dark, night},
+        {"Ship", 0, {"AmbienceShip"}, day, desert},
+        {"Subway", 0, {"AmbienceSubway"}, day, night},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.map) + (c.night ? " by night" : " by day"));
         LoadMap({.name = c.map});
         manager().nightmode = c.night;
-        auto& look = *peer.Get<RenderSettingsStandIn>("Manager");
+        auto& look = *peer.Get<RenderSettings>("Manager");
         peer.tw.Step(2);
         EXPECT_TRUE(manager().soundsPlayed.empty());
-        EXPECT_EQ(look.skybox, "Day");
+        EXPECT_TRUE(SameSky(look.skybox, SkyMaterial::Day()));
 
         manager().gameStart = true;
         peer.tw.Step(3);
         EXPECT_TRUE(peer.Get<LevelHolder>(c.map)->Started);
         EXPECT_EQ(manager().soundsPlayed, c.sounds);
         EXPECT_EQ(look.ambientColor, c.ambient);
-        EXPECT_EQ(look.skybox, c.sky);
+        EXPECT_TRUE(SameSky(look.skybox, c.sky));
     }
     peer.Get<LevelHolder>("Subway")->NightVisionOn();
-    EXPECT_EQ(peer.Get<RenderSettingsStandIn>("Manager")->ambientColor, (Color{0.607f, 0.607f, 0.607f, 1}));
+    EXPECT_EQ(peer.Get<RenderSettings>("Manager")->ambientColor, (Color{0.607f, 0.607f, 0.607f, 1}));
 }
 
 TEST_F(LevelWorld, FallingOutOfTheMapKillsTheOperatorEachTimeItEnters) {

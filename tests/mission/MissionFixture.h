@@ -12,6 +12,7 @@
 #include "mission/RegisterMissionTypes.h"
 #include "platform/net/RoomService.h"
 #include "platform/physics/PhysicsService.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 #include "platform/ui/UiTypes.h"
@@ -48,7 +49,7 @@ inline json MapObjects(const MapSpec& m) {
     if (m.objectsFirst) objects.push_back(netObjects);
     objects.push_back({{"name", "Manager"},
                        {"components",
-                        {{{"type", "ManagerStandIn"}}, {{"type", "MissionManagerStandIn"}}, {{"type", "RenderSettingsStandIn"}}}}});
+                        {{{"type", "ManagerStandIn"}}, {{"type", "MissionManagerStandIn"}}, {{"type", "RenderSettings"}}}}});
     json lists = json::object();
     auto add = [&](const char* prefix, int n, const char* field) {
         json refs = json::array();
@@ -63,7 +64,7 @@ inline json MapObjects(const MapSpec& m) {
     add("Trap", m.traps, "Traps");
     json holder = {{"type", "LevelHolder"}, {"levelindex", m.levelindex}, {"EnemyDivision", m.enemyDivision},
                    {"BagsDivision", m.bagsDivision}, {"TrapsDivision", m.trapsDivision},
-                   {"ambientColor", {0.5, 0.4, 0.3, 1}}, {"skybox", "Desert"}};
+                   {"ambientColor", {0.5, 0.4, 0.3, 1}}, {"skybox", {{"zenith", {1, 0, 0, 1}}}}};
     holder.update(lists);
     objects.push_back({{"name", m.name}, {"components", {holder}}});
     if (!m.objectsFirst) objects.push_back(netObjects);
@@ -101,6 +102,7 @@ struct MissionPeer {
         RegisterAiTypes(tw.types());
         net::RegisterNetTypes(tw.types());
         RegisterUiTypes(tw.types());
+        RegisterRenderTypes(tw.types());
         RegisterMissionTypes(tw.types());
         tw->AddService<PhysicsService>(tw.world());
         tw->AddService<ProfileStoreService>(*profile);
