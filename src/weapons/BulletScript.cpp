@@ -2,6 +2,7 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
+#include "platform/fx/MeshDestroy.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/physics/Rigidbody.h"
@@ -9,7 +10,6 @@
 #include "weapons/BreakableWallStandIn.h"
 #include "weapons/OperatorStandIn.h"
 #include "weapons/PeerAuthority.h"
-#include "weapons/ShatterableStandIn.h"
 #include "weapons/TeammateStandIn.h"
 
 namespace kestrel {
@@ -69,7 +69,7 @@ void BulletScript::HitCheck() {
     if (go.CompareTag("Wall")) {
         if (auto* wall = go.GetComponentInParent<BreakableWallStandIn>(); wall && wall->IsGlass)
             wall->FragmentNow();
-        if (auto* mesh = go.GetComponentInParent<ShatterableStandIn>()) mesh->Damage(kWallDamage);
+        if (auto* mesh = go.GetComponentInParent<MeshDestroy>()) mesh->Damage(kWallDamage);
         if (IsHostPeer(world())) NetworkDestroy(gameObject());
     }
     if (go.CompareTag("Fragments")) {

@@ -5,12 +5,11 @@
 #include "frontend/ProfileKeys.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
+#include "platform/render/PostEffects.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
-#include "weapons/GlitchStandIn.h"
 #include "weapons/GunStandIn.h"
 #include "weapons/OperatorStandIn.h"
-#include "weapons/PostVolumeStandIn.h"
 
 namespace kestrel {
 
@@ -22,33 +21,44 @@ constexpr float kGlitchMin = 0.15f, kGlitchMax = 0.6f;
 
 void FXController::Reflect(TypeInfo<FXController>& t) {
     t.field("post", &FXController::post);
+    t.field("lens", &FXController::lens);
     t.field("glitch", &FXController::glitch);
     t.field("glitchValue", &FXController::glitchValue, 0.15f).doc("glitch strength at start");
     t.field("decreaseRateGlitch", &FXController::decreaseRateGlitch, 0.5f).doc("strength lost per second");
     t.field("player", &FXController::player);
 }
 
+PostEffects* FXController::Glitch() const {
+    if (PostEffects* g = glitch.get()) return g;
+    return post.get();
+}
+
 void FXController::Start() {
     auto* store = world().GetService<ProfileStoreService>();
     fx = store ? store->store().GetInt(profile_keys::Effects, 0) : 0;
     if (fx == 0) {
-        if (GlitchStandIn* g = glitch.get()) g->SetEnabled(false);
+        if (PostEffects* g = Glitch()) g->profile.glitch.enabled = false;
         return;
     }
     if (fx == 1)
-        if (PostVolumeStandIn* volume = post.get()) volume->AddLens(kLensAxisMultiplier, kLensAxisMultiplier);
+        if (PostEffects* volume = post.get()) {
+            lens.enabled = true;
+            lens.xMultiplier = kLensAxisMultiplier;
+            lens.yMultiplier = kLensAxisMultiplier;
+            volume->profile.lensDistortion = lens;
+        }
 }
 
 void FXController::Update() {
     if (fx == 0) return;
-    if (PostVolumeStandIn* volume = post.get()) volume->lensIntensity = kLensIntensity;
+    if (PostEffects* volume = post.get()) volume->profile.lensDistortion.intensity = kLensIntensity;
     OperatorStandIn* op = player.get();
     GunStandIn* gun = op ? op->currentGunScript.get() : nullptr;
     if (!gun || !gun->IsShooting) glitchValue -= world().time().deltaTime() * decreaseRateGlitch;
     glitchValue = std::clamp(glitchValue, kGlitchMin, kGlitchMax);
-    if (GlitchStandIn* g = glitch.get()) {
-        g->scanLineJitter = glitchValue;
-        g->colorDrift = glitchValue / 3.0f;
+    if (PostEffects* g = Glitch()) {
+        g->profile.glitch.scanLineJitter = glitchValue;
+        g->profile.glitch.colorDrift = glitchValue / 3.0f;
     }
 }
 

@@ -3,20 +3,22 @@
 // that flares while the gun fires and settles back when it stops. Off unless the "Effects" setting is 1.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/render/PostProfile.h"
 
 namespace kestrel {
 
-class GlitchStandIn;
 class OperatorStandIn;
-class PostVolumeStandIn;
+class PostEffects;
 template <class T> class TypeInfo;
 
 class FXController final : public Component {
 public:
-    /// The camera's post-processing volume.
-    Ref<PostVolumeStandIn> post;
-    /// The analogue-glitch screen effect.
-    Ref<GlitchStandIn> glitch;
+    /// The camera's full-screen effects; the lens distortion goes into its profile.
+    Ref<PostEffects> post;
+    /// The lens-distortion setting added to that profile (its axis multipliers become 0.8).
+    LensDistortionSettings lens;
+    /// The effects whose profile carries the glitch; the camera's own when unset.
+    Ref<PostEffects> glitch;
     /// Glitch strength, 0.15..0.6 once running; the scene gives its start.
     float glitchValue = 0.15f;
     /// Glitch strength lost per second while the gun is quiet.
@@ -28,6 +30,9 @@ public:
     void Start() override;
     void Update() override;
     static void Reflect(TypeInfo<FXController>& t);
+
+private:
+    PostEffects* Glitch() const;
 };
 
 } // namespace kestrel

@@ -1,7 +1,7 @@
 #include "weapons/Line.h"
 
 #include "platform/core/Reflect.h"
-#include "weapons/LineRendererStandIn.h"
+#include "platform/render/LineRenderer.h"
 
 namespace kestrel {
 
@@ -11,9 +11,10 @@ void Line::Reflect(TypeInfo<Line>& t) {
 }
 
 void Line::Start() {
-    LineRendererStandIn* line = linerend1.get();
+    LineRenderer* line = linerend1.get();
     GameObject* end = linerend2.get();
     if (!line || !end) return;
+    if (line->positionCount() < 2) line->SetPositionCount(2);
     line->SetPosition(0, transform().position());
     line->SetPosition(1, end->transform().position());
 }

@@ -6,12 +6,12 @@
 
 namespace kestrel {
 
-class LineRendererStandIn;
+class LineRenderer;
 template <class T> class TypeInfo;
 
 class Line final : public Component {
 public:
-    Ref<LineRendererStandIn> linerend1;
+    Ref<LineRenderer> linerend1;
     /// The far end.
     Ref<GameObject> linerend2;
 

@@ -1,7 +1,7 @@
 #include "weapons/PlayParticle.h"
 
 #include "platform/core/Reflect.h"
-#include "weapons/ParticleStandIn.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace kestrel {
 
@@ -10,7 +10,7 @@ void PlayParticle::Reflect(TypeInfo<PlayParticle>& t) {
 }
 
 void PlayParticle::OnEnable() {
-    if (ParticleStandIn* p = particle.get()) p->Play();
+    if (ParticleSystem* p = particle.get()) p->Play();
 }
 
 } // namespace kestrel

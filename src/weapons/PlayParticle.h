@@ -5,12 +5,12 @@
 
 namespace kestrel {
 
-class ParticleStandIn;
+class ParticleSystem;
 template <class T> class TypeInfo;
 
 class PlayParticle final : public Component {
 public:
-    Ref<ParticleStandIn> particle;
+    Ref<ParticleSystem> particle;
 
     void OnEnable() override;
     static void Reflect(TypeInfo<PlayParticle>& t);

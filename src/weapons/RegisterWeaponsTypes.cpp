@@ -8,30 +8,24 @@
 #include "weapons/BulletDecal.h"
 #include "weapons/BulletScript.h"
 #include "weapons/BulletScriptPlayer.h"
-#include "weapons/CameraShakeStandIn.h"
 #include "weapons/CanvasHolder.h"
 #include "weapons/DecoyStandIn.h"
 #include "weapons/DestroyIn.h"
 #include "weapons/FXController.h"
 #include "weapons/FollowRotation.h"
-#include "weapons/GlitchStandIn.h"
 #include "weapons/GunSoundManager.h"
 #include "weapons/GunStandIn.h"
 #include "weapons/HostileStandIn.h"
 #include "weapons/ImpactScript.h"
 #include "weapons/KeepGlobalRotation.h"
 #include "weapons/Line.h"
-#include "weapons/LineRendererStandIn.h"
 #include "weapons/LookAtCamera.h"
 #include "weapons/ManagerHubStandIn.h"
 #include "weapons/NameTag.h"
 #include "weapons/OperatorStandIn.h"
-#include "weapons/ParticleStandIn.h"
 #include "weapons/PlayParticle.h"
 #include "weapons/PlaySoundScript.h"
-#include "weapons/PostVolumeStandIn.h"
 #include "weapons/PropStandIn.h"
-#include "weapons/ShatterableStandIn.h"
 #include "weapons/SimplePool.h"
 #include "weapons/SoundCamshakeRadius.h"
 #include "weapons/SoundManager.h"
@@ -72,7 +66,7 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<UIChange>();
     types.Register<Line>();
     types.Register<TestMobile>();
-    // Stand-ins, until the gun, player, hostiles, world and renderer bring the real ones.
+    // Stand-ins, until the gun, player, hostiles and world bring the real ones.
     types.Register<ManagerHubStandIn>();
     types.Register<OperatorStandIn>();
     types.Register<TeammateStandIn>();
@@ -81,14 +75,8 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<BreakableWallStandIn>();
     types.Register<PropStandIn>();
     types.Register<DecoyStandIn>();
-    types.Register<ShatterableStandIn>();
     types.Register<GunStandIn>();
     types.Register<BodyStandIn>();
-    types.Register<CameraShakeStandIn>();
-    types.Register<ParticleStandIn>();
-    types.Register<LineRendererStandIn>();
-    types.Register<PostVolumeStandIn>();
-    types.Register<GlitchStandIn>();
 }
 
 } // namespace kestrel

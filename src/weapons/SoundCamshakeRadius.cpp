@@ -5,9 +5,9 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
+#include "platform/fx/CameraShake.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
-#include "weapons/CameraShakeStandIn.h"
 #include "weapons/HostileStandIn.h"
 #include "weapons/ManagerHubStandIn.h"
 #include "weapons/OperatorStandIn.h"
@@ -75,6 +75,12 @@ bool SoundCamshakeRadius::ClearLine(const Vec3& target) {
                               manager->WallFloorOpaqueOnly);
 }
 
+float SoundCamshakeRadius::ShakeDivisor(float distance, float radius) {
+    // At least 1 m, so a blast at the camera does not multiply its strength; at most the radius, for a
+    // body whose collider reaches in from beyond it. A radius under 1 m keeps full strength.
+    return std::max(1.0f, std::min(distance, radius));
+}
+
 void SoundCamshakeRadius::SoundAlert(float radius) {
     SoundAlertPosition(radius, transform().position());
 }
@@ -96,11 +102,9 @@ void SoundCamshakeRadius::CamShake(float magnitude, float roughness, float fadeI
                                    float radius) {
     const Vec3 here = transform().position();
     ForEachIn(here, radius, PlayerLayer(), [&](Collider& c) {
-        auto* shake = c.gameObject().GetComponentInChildren<CameraShakeStandIn>();
+        auto* shake = c.gameObject().GetComponentInChildren<CameraShake>();
         if (!shake) return;
-        // At least 1 m, so a blast at the camera does not multiply its strength; at most the radius,
-        // for a body whose collider reaches in from beyond it. A radius under 1 m keeps full strength.
-        const float d = std::max(1.0f, std::min(Vec3::Distance(c.transform().position(), here), radius));
+        const float d = ShakeDivisor(Vec3::Distance(c.transform().position(), here), radius);
         shake->ShakeOnce(magnitude / d, roughness / d, fadeIn, fadeOut);
     });
 }

@@ -40,6 +40,8 @@ public:
     /// Hurts operators and teammates within `radius` metres by `damage` (whole points); through walls
     /// only when `throughwall`. A body with several colliders in range is hit once per collider.
     void PlayerDamage(float damage, float radius, bool throughwall);
+    /// What a shake's magnitude and roughness are divided by for a camera `distance` metres away.
+    static float ShakeDivisor(float distance, float radius);
 
     void Awake() override;
     static void Reflect(TypeInfo<SoundCamshakeRadius>& t);

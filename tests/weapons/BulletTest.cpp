@@ -1,5 +1,6 @@
 #include "PoolFixture.h"
 
+#include "platform/fx/MeshDestroy.h"
 #include "platform/physics/Rigidbody.h"
 #include "weapons/AvatarStandIn.h"
 #include "weapons/BreakableWallStandIn.h"
@@ -7,7 +8,6 @@
 #include "weapons/DecoyStandIn.h"
 #include "weapons/OperatorStandIn.h"
 #include "weapons/PropStandIn.h"
-#include "weapons/ShatterableStandIn.h"
 #include "weapons/TeammateStandIn.h"
 
 namespace kestrel::test {
@@ -212,9 +212,7 @@ TEST_F(HostileBullet, SurfacesByTag) {
     };
     const Case cases[] = {
         {"Glass", {{{"type", "BreakableWallStandIn"}}}, false},
-        {"Wall",
-         {{{"type", "BreakableWallStandIn"}, {"IsGlass", true}}, {{"type", "ShatterableStandIn"}}},
-         true},
+        {"Wall", {{{"type", "BreakableWallStandIn"}, {"IsGlass", true}}, {{"type", "MeshDestroy"}}}, true},
         {"Wall", {{{"type", "BreakableWallStandIn"}, {"IsGlass", false}}}, true},
         {"Fragments", {{{"type", "Rigidbody"}, {"useGravity", false}}}, false},
         {"Untagged", json::array(), false},
@@ -230,8 +228,8 @@ TEST_F(HostileBullet, SurfacesByTag) {
             // A bullet lingering in a pane breaks it again each step; the wall ignores all but the first.
             EXPECT_EQ(wall->fragmentCalls > 0, std::string(c.tag) == "Glass" || wall->IsGlass);
         }
-        if (auto* mesh = target.GetComponent<ShatterableStandIn>()) {
-            EXPECT_FLOAT_EQ(mesh->damageTaken, 30.0f);
+        if (auto* mesh = target.GetComponent<MeshDestroy>()) {
+            EXPECT_FLOAT_EQ(mesh->hitPoints, 70.0f) << "one hit of 30; the bullet ends there";
         }
         if (auto* body = target.GetComponent<Rigidbody>()) {
             EXPECT_TRUE(body->isKinematic);

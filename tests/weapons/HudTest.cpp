@@ -1,6 +1,7 @@
 #include "WeaponsFixture.h"
 
 #include "frontend/ProfileKeys.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 #include "platform/ui/UiImage.h"
@@ -10,7 +11,6 @@
 #include "weapons/CanvasHolder.h"
 #include "weapons/FollowRotation.h"
 #include "weapons/HudTags.h"
-#include "weapons/LineRendererStandIn.h"
 #include "weapons/ManagerHubStandIn.h"
 #include "weapons/UIChange.h"
 #include "weapons/UIMove.h"
@@ -193,7 +193,7 @@ TEST_F(Hud, BobsSwapsPanelsAndDrawsFixedLines) {
           {"name", "Wire"},
           {"transform", At({1, 1, 1})},
           {"components",
-           {{{"type", "LineRendererStandIn"}},
+           {{{"type", "LineRenderer"}},
             {{"type", "Line"}, {"linerend1", "#wire"}, {"linerend2", "#end"}}}}}});
     tw.Step(10);
     auto& bob = Comp<UIMove>("Arrow");
@@ -204,7 +204,7 @@ TEST_F(Hud, BobsSwapsPanelsAndDrawsFixedLines) {
     EXPECT_EQ(tw->Find("Old"), nullptr);
     EXPECT_NE(tw->Find("New"), nullptr);
 
-    const auto& points = Comp<LineRendererStandIn>("Wire").positions;
+    const auto& points = Comp<LineRenderer>("Wire").positions;
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0], Vec3(1, 1, 1));
     EXPECT_EQ(points[1], Vec3(4, 0, 0));

@@ -2,13 +2,12 @@
 
 #include "frontend/ProfileKeys.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/PostEffects.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 #include "weapons/DestroyIn.h"
 #include "weapons/FXController.h"
-#include "weapons/GlitchStandIn.h"
 #include "weapons/GunStandIn.h"
-#include "weapons/PostVolumeStandIn.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -62,11 +61,9 @@ struct BodyCam : WeaponsWorld {
         Load({{{"id", "cam"},
                {"name", "Camera"},
                {"components",
-                {{{"type", "PostVolumeStandIn"}},
-                 {{"type", "GlitchStandIn"}},
+                {{{"type", "PostEffects"}, {"profile", {{"glitch", {{"enabled", true}}}}}},
                  {{"type", "FXController"},
                   {"post", "#cam"},
-                  {"glitch", "#cam"},
                   {"player", "#op"},
                   {"glitchValue", glitchStart},
                   {"decreaseRateGlitch", 0.5}}}}},
@@ -82,19 +79,22 @@ struct BodyCam : WeaponsWorld {
 
 TEST_F(BodyCam, OffWhenTheSettingIsOff) {
     Start(0, 0.5f);
-    EXPECT_FALSE(Comp<GlitchStandIn>("Camera").enabled());
-    EXPECT_FALSE(Comp<PostVolumeStandIn>("Camera").hasLens);
+    const PostProfile& profile = Comp<PostEffects>("Camera").profile;
+    EXPECT_FALSE(profile.glitch.enabled);
+    EXPECT_FALSE(profile.lensDistortion.enabled);
     tw.RunFor(1.0f);
     EXPECT_FLOAT_EQ(Comp<FXController>("Camera").glitchValue, 0.5f);
 }
 
 TEST_F(BodyCam, GlitchSettlesWhileTheGunIsQuietAndHoldsWhileItFires) {
     Start(1, 0.9f);
-    auto& volume = Comp<PostVolumeStandIn>("Camera");
-    auto& glitch = Comp<GlitchStandIn>("Camera");
-    EXPECT_TRUE(volume.hasLens);
-    EXPECT_FLOAT_EQ(volume.lensIntensityX, 0.8f);
-    EXPECT_FLOAT_EQ(volume.lensIntensity, 50.0f);
+    const PostProfile& profile = Comp<PostEffects>("Camera").profile;
+    const GlitchSettings& glitch = profile.glitch;
+    EXPECT_TRUE(glitch.enabled);
+    EXPECT_TRUE(profile.lensDistortion.enabled);
+    EXPECT_FLOAT_EQ(profile.lensDistortion.xMultiplier, 0.8f);
+    EXPECT_FLOAT_EQ(profile.lensDistortion.yMultiplier, 0.8f);
+    EXPECT_FLOAT_EQ(profile.lensDistortion.intensity, 50.0f);
     // Clamped to the top of its range at once.
     EXPECT_FLOAT_EQ(glitch.scanLineJitter, 0.6f);
     EXPECT_FLOAT_EQ(glitch.colorDrift, 0.2f);

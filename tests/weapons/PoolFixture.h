@@ -22,7 +22,8 @@ inline json PoolScene(int copies, bool impactActive = false, json extraObjects =
                   {"name", "MuzzleFlash"},
                   {"active", false},
                   {"components",
-                   {{{"type", "ParticleStandIn"}}, {{"type", "PlayParticle"}, {"particle", "#t-flash"}}}}};
+                   {{{"type", "ParticleSystem"}, {"playOnAwake", false}},
+                    {{"type", "PlayParticle"}, {"particle", "#t-flash"}}}}};
     json impact = {{"id", "t-impact"},
                    {"name", "WallImpact"},
                    {"active", impactActive},

@@ -1,9 +1,9 @@
 #include "PoolFixture.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/render/ParticleSystem.h"
 #include "weapons/GunSoundManager.h"
 #include "weapons/ImpactScript.h"
-#include "weapons/ParticleStandIn.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -43,7 +43,7 @@ TEST_F(Pool, HandsOutInCreationOrderWarnsWhenDryAndReusesWithoutNewObjects) {
     GameObject* b = TakeAt(tw.world(), kMuzzleFlash, {2, 0, 0});
     EXPECT_EQ(a, &Copy(kMuzzleFlash, 0));
     EXPECT_EQ(b, &Copy(kMuzzleFlash, 1));
-    EXPECT_EQ(a->GetComponent<ParticleStandIn>()->plays, 1);
+    EXPECT_TRUE(a->GetComponent<ParticleSystem>()->isPlaying());
 
     // Every copy in use: nothing more, one warning per refusal, and other slots are unaffected.
     EXPECT_EQ(SimplePool::GiveObj(tw.world(), kMuzzleFlash), nullptr);
@@ -55,11 +55,12 @@ TEST_F(Pool, HandsOutInCreationOrderWarnsWhenDryAndReusesWithoutNewObjects) {
     GameObject& elsewhere = *tw->CreateGameObject("Elsewhere");
     b->transform().SetParent(&elsewhere.transform());
     SimplePool::Takeobj(*b);
+    b->GetComponent<ParticleSystem>()->Stop(true);
     EXPECT_FALSE(b->activeSelf());
     EXPECT_EQ(b->transform().parent(), pool().thisTransform.get());
     EXPECT_EQ(SimplePool::GiveObj(tw.world(), kMuzzleFlash), b);
     TakeAt(tw.world(), kMuzzleFlash, {});
-    EXPECT_EQ(b->GetComponent<ParticleStandIn>()->plays, 2);
+    EXPECT_TRUE(b->GetComponent<ParticleSystem>()->isPlaying()) << "each showing starts a new burst";
 
     // Giving back an inactive copy twice changes nothing.
     SimplePool::Takeobj(*a);

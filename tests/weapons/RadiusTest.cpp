@@ -1,7 +1,7 @@
 #include "WeaponsFixture.h"
 
 #include "platform/audio/AudioService.h"
-#include "weapons/CameraShakeStandIn.h"
+#include "platform/fx/CameraShake.h"
 #include "weapons/HostileStandIn.h"
 #include "weapons/OperatorStandIn.h"
 #include "weapons/SoundCamshakeRadius.h"
@@ -26,7 +26,7 @@ struct Radius : WeaponsWorld {
 
     /// An operator on the player layer with a camera (and its shake) under it.
     static json Operator(const std::string& name, Vec3 at, int colliders = 1) {
-        json children = {{{"name", "Camera"}, {"components", {{{"type", "CameraShakeStandIn"}}}}}};
+        json children = {{{"name", "Camera"}, {"components", {{{"type", "CameraShake"}}}}}};
         json comps = {{{"type", "OperatorStandIn"}}};
         for (int i = 0; i < colliders; ++i)
             comps.push_back({{"type", "SphereCollider"}, {"radius", 0.3}});
@@ -61,34 +61,36 @@ struct Radius : WeaponsWorld {
 
 } // namespace
 
-TEST_F(Radius, CameraShakeWeakensWithDistanceAndStopsAtTheRadius) {
-    // Radius 10; the operators' colliders are 0.3 m spheres.
+TEST(CamShakeStrength, FullWithinAMetreThenFallingWithDistanceDownToTheEdge) {
     struct Case {
-        const char* name;
+        float distance, radius, divisor;
+    };
+    for (Case c : {Case{0.0f, 10.0f, 1.0f},
+                   {0.5f, 10.0f, 1.0f},
+                   {1.0f, 10.0f, 1.0f},
+                   {5.0f, 10.0f, 5.0f},
+                   {10.0f, 10.0f, 10.0f},
+                   {10.2f, 10.0f, 10.0f},
+                   {0.3f, 0.5f, 1.0f},
+                   {2.0f, 0.5f, 1.0f}})
+        EXPECT_FLOAT_EQ(SoundCamshakeRadius::ShakeDivisor(c.distance, c.radius), c.divisor)
+            << c.distance << " m, radius " << c.radius;
+}
+
+TEST_F(Radius, CameraShakeReachesPlayerCamerasInsideTheRadiusOnly) {
+    // Radius 10; the operators' colliders are 0.3 m spheres, so one at 10.2 m still reaches in.
+    struct Case {
         float x;
-        float strength; ///< magnitude 4 and roughness 8 divided by this; 0 = not reached
+        bool reached;
     };
-    const Case cases[] = {
-        {"at the emitter", 0.0f, 1.0f}, {"within a metre", 0.5f, 1.0f},
-        {"halfway", 5.0f, 5.0f},        {"reaching in from beyond the edge", 10.2f, 10.0f},
-        {"beyond", 10.5f, 0.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (Case c : {Case{0.0f, true}, {5.0f, true}, {10.2f, true}, {10.5f, false}}) {
+        SCOPED_TRACE(c.x);
         Fresh();
-        Scene({Operator("Op", {c.x, 0, 0})});
+        Scene({Operator("Op", {c.x, 0, 0}), Hostile("NotAPlayer", {1, 0, 0})});
         tw.Step();
         emitter().CamShake(4.0f, 8.0f, 0.1f, 2.0f, 10.0f);
-        auto& shake = *Get("Op").GetComponentInChildren<CameraShakeStandIn>();
-        if (c.strength == 0.0f) {
-            EXPECT_EQ(shake.shakes, 0);
-            continue;
-        }
-        EXPECT_EQ(shake.shakes, 1);
-        EXPECT_FLOAT_EQ(shake.lastMagnitude, 4.0f / c.strength);
-        EXPECT_FLOAT_EQ(shake.lastRoughness, 8.0f / c.strength);
-        EXPECT_FLOAT_EQ(shake.lastFadeIn, 0.1f);
-        EXPECT_FLOAT_EQ(shake.lastFadeOut, 2.0f);
+        auto& shake = *Get("Op").GetComponentInChildren<CameraShake>();
+        EXPECT_EQ(shake.shaker().ActiveCount(), c.reached ? 1u : 0u);
     }
 }
 

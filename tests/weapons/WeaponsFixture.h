@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/fx/FxTypes.h"
 #include "platform/net/NetworkView.h"
 #include "platform/physics/PhysicsService.h"
+#include "platform/render/RenderTypes.h"
 #include "support/TestWorld.h"
 #include "weapons/RegisterWeaponsTypes.h"
 
@@ -52,6 +54,8 @@ struct WeaponsWorld : ::testing::Test {
     void Build() {
         RegisterPhysicsTypes(tw.types());
         RegisterWeaponsTypes(tw.types());
+        RegisterRenderTypes(tw.types());
+        RegisterFxTypes(tw.types());
         tw.Register<AudioSource>();
         tw.Register<net::NetworkView>();
         RegisterExtra();
