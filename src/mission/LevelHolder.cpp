@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
@@ -81,12 +82,23 @@ void LevelHolder::SetupObjects() {
     RemoveRandom(Bags, Removals(BagsDivision, Bags.size()), false);
 }
 
+namespace {
+
+/// The settings the frame is drawn with: the game scene and the map may each carry one.
+RenderSettings* ActiveSettings(World& world) {
+    if (auto* render = world.GetService<RenderService>())
+        if (RenderSettings* rs = render->activeSettings()) return rs;
+    return world.FindObjectOfType<RenderSettings>(true);
+}
+
+} // namespace
+
 void LevelHolder::SetAmbient(const Color& c) {
-    if (auto* rs = world().FindObjectOfType<RenderSettings>(true)) rs->ambientColor = c;
+    if (RenderSettings* rs = ActiveSettings(world())) rs->ambientColor = c;
 }
 
 void LevelHolder::SetSky(const SkyMaterial& sky) {
-    if (auto* rs = world().FindObjectOfType<RenderSettings>(true)) rs->skybox = sky;
+    if (RenderSettings* rs = ActiveSettings(world())) rs->skybox = sky;
 }
 
 void LevelHolder::NightVisionOn() { SetAmbient({0.607f, 0.607f, 0.607f, 1.0f}); }

@@ -8,6 +8,9 @@
 #include "mission/NetObjectDestroy.h"
 #include "mission/NetObjectManager.h"
 #include "mission/PlayerStandIn.h"
+#include "platform/render/Display.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/core/Reflect.h"
 
@@ -182,6 +185,23 @@ TEST_F(LevelWorld, TheMissionStartLookIsAppliedOnceWhenTheMissionRuns) {
     }
     peer.Get<LevelHolder>("Subway")->NightVisionOn();
     EXPECT_EQ(peer.Get<RenderSettings>("Manager")->ambientColor, (Color{0.607f, 0.607f, 0.607f, 1}));
+}
+
+TEST(LevelLook, GoesToTheSettingsTheFrameIsDrawnWith) {
+    NullRenderer renderer;
+    Display display;
+    MissionPeer peer;
+    auto& render = peer.tw->AddService<RenderService>(renderer, display);
+    // The game scene has its own settings; the map's, enabled later, are the ones drawn with.
+    ASSERT_TRUE(peer.tw.LoadScene(json{{"objects", {{{"name", "Backdrop"}, {"components", {{{"type", "RenderSettings"}}}}}}}}, "Game").ok());
+    auto r = peer.tw.LoadScene(json{{"objects", MapObjects({})}}, "Map", LoadSceneMode::Additive);
+    ASSERT_TRUE(r.ok()) << r.FirstError();
+    peer.tw.Step(1);
+    ASSERT_EQ(render.activeSettings(), peer.Get<RenderSettings>("Manager"));
+    peer.Get<ManagerStandIn>("Manager")->gameStart = true;
+    peer.tw.Step(1);
+    EXPECT_EQ(peer.Get<RenderSettings>("Manager")->ambientColor, (Color{0.5f, 0.4f, 0.3f, 1}));
+    EXPECT_EQ(peer.Get<RenderSettings>("Backdrop")->ambientColor, (Color{0.35f, 0.37f, 0.42f, 1}));  // untouched
 }
 
 TEST_F(LevelWorld, FallingOutOfTheMapKillsTheOperatorEachTimeItEnters) {
