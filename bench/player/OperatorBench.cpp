@@ -16,6 +16,7 @@
 #include "platform/anim/AnimationService.h"
 #include "platform/anim/RegisterAnimTypes.h"
 #include "platform/fx/FxTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -48,6 +49,7 @@ struct Arena {
         // Both worlds play the lean rigs' animators, so their cost is on both sides.
         RegisterAnimTypes(types);
         RegisterFxTypes(types);
+        RegisterRenderTypes(types);
         world = std::make_unique<World>(types, WorldOptions{1, KESTREL_BENCH_DATA_DIR});
         world->AddService<PhysicsService>(*world);
         world->AddService<AnimationService>();

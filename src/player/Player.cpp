@@ -15,6 +15,7 @@
 #include "player/StandInGun.h"
 #include "platform/anim/Animator.h"
 #include "platform/fx/CameraShake.h"
+#include "platform/render/Camera.h"
 
 namespace kestrel {
 

@@ -12,6 +12,7 @@
 namespace kestrel {
 
 class Animator;
+class Camera;
 class CapsuleCollider;
 class DetectObstruction;
 class FirstPersonBody;
@@ -40,8 +41,8 @@ public:
     float gravityForce = 0.0f;
 
     // --- Rig ---
-    /// The first-person camera's transform (the drawing camera comes with the renderer issue).
-    Ref<Transform> cam;
+    /// The first-person camera.
+    Ref<Camera> cam;
     /// The first-person view's shake instance (leans, shots, gadgets).
     Ref<CameraShake> camshake;
     /// Solid geometry for every cast of the operator, from the mission controller.

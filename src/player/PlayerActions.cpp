@@ -6,6 +6,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/fx/CameraShake.h"
+#include "platform/render/Camera.h"
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
@@ -145,8 +146,8 @@ void Player::KnifeCheck() {
     curPickup.Reset();
     if (!m || !physics) return;
     if (GameObject* kick = m->Kick.get()) kick->SetActive(false);
-    const Transform* eye = cam.get();
-    if (!eye) eye = &transform();
+    const Camera* view = cam.get();
+    const Transform* eye = view ? &view->transform() : &transform();
 
     RaycastHit hit;
     bool didHit = physics->Raycast(eye->position(), eye->forward(), hit, 1.5f, m->KnifeCheckLayerMask);

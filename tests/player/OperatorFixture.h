@@ -26,6 +26,7 @@
 #include "player/StandInAvatar.h"
 #include "platform/fx/CameraShake.h"
 #include "platform/fx/FxTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "player/StandInGun.h"
 #include "support/TestWorld.h"
 
@@ -74,6 +75,7 @@ struct OperatorWorld : ::testing::Test {
         RegisterPlayerTypes(tw.types());
         RegisterAnimTypes(tw.types());
         RegisterFxTypes(tw.types());
+        RegisterRenderTypes(tw.types());
         tw->AddService<PhysicsService>(tw.world());
         tw->AddService<AnimationService>();
         tw->AddService<ProfileStoreService>(*store);
