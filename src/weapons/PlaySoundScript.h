@@ -1,7 +1,7 @@
 #pragma once
 // A sound tied to an animation state (a reload's clicks): when the state is entered, the animated
-// object's audio source plays `soundClip`. It sits on the animated object; the animator calls
-// OnStateEnter when the state it is bound to starts.
+// object's audio source plays `soundClip`. It sits on the animated object; the state's clip carries an
+// event at time 0 naming "OnStateEnter", which the animator calls by name.
 #include <string>
 
 #include "platform/core/Component.h"

@@ -2,8 +2,6 @@
 
 #include "frontend/ProfileKeys.h"
 #include "platform/render/LineRenderer.h"
-#include "platform/store/ProfileStore.h"
-#include "platform/store/ProfileStoreService.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTypes.h"
@@ -149,9 +147,7 @@ TEST_F(Hud, TheGunCameraFollowsOnlyOnceTheMissionRuns) {
 }
 
 TEST_F(Hud, WithEffectsOffTheVignetteGoesAndTheGunStillSways) {
-    auto store = ProfileStore::CreateInMemory();
-    store->SetInt(profile_keys::Effects, 0);
-    tw->AddService<ProfileStoreService>(*store);
+    UseProfile().SetInt(profile_keys::Effects, 0);
     Load({{{"name", "Body"}, {"components", {{{"type", "BodyStandIn"}}}}},
           {{"name", "Vignette"}, {"components", {{{"type", "WDragRotation"}, {"BodyCamVignette", true}}}}},
           {{"name", "Gun"},

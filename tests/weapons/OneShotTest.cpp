@@ -3,8 +3,6 @@
 #include "frontend/ProfileKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/PostEffects.h"
-#include "platform/store/ProfileStore.h"
-#include "platform/store/ProfileStoreService.h"
 #include "weapons/DestroyIn.h"
 #include "weapons/FXController.h"
 #include "weapons/GunStandIn.h"
@@ -54,10 +52,8 @@ TEST_F(OneShot, APooledBlastStartsEachLifeAtItsFullRadius) {
 namespace {
 
 struct BodyCam : WeaponsWorld {
-    std::unique_ptr<ProfileStore> store = ProfileStore::CreateInMemory();
     void Start(int effects, float glitchStart) {
-        store->SetInt(profile_keys::Effects, effects);
-        tw->AddService<ProfileStoreService>(*store);
+        UseProfile().SetInt(profile_keys::Effects, effects);
         Load({{{"id", "cam"},
                {"name", "Camera"},
                {"components",

@@ -3,6 +3,7 @@
 // small scenes of the weapons tests.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,8 @@
 #include "platform/net/NetworkView.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/store/ProfileStoreService.h"
 #include "support/TestWorld.h"
 #include "weapons/RegisterWeaponsTypes.h"
 
@@ -41,7 +44,15 @@ inline json LooseBody(const std::string& name, Vec3 at, int layer, json extra = 
 }
 
 struct WeaponsWorld : ::testing::Test {
+    /// Declared before the world, which saves to it when it shuts down.
+    std::unique_ptr<ProfileStore> store_;
     TestWorld tw{TestWorld::Options{1, true}};
+    /// An in-memory profile the world reads its settings from.
+    ProfileStore& UseProfile() {
+        if (!store_) store_ = ProfileStore::CreateInMemory();
+        tw->AddService<ProfileStoreService>(*store_);
+        return *store_;
+    }
     WeaponsWorld() { Build(); }
     /// Starts over in a new world: each case of a table gets a scene of its own.
     void Fresh() {
