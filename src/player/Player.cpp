@@ -98,6 +98,9 @@ void Player::Start() {
         AllSolids = m->WallFloorGlassAllSolids;
         for (const Ref<GameObject>& command : m->Commands)
             if (GameObject* c = command.get()) c->SetActive(false);
+        // Nothing clears the idle flag of an operator created after the start (a test range without
+        // a mission flow): it starts free.
+        if (m->GameStarted) IsAction = false;
     }
 }
 

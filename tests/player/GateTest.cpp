@@ -195,6 +195,11 @@ TEST_F(Gates, StartRegistersWithTheMissionControllerAndWaitsForIt) {
     EXPECT_FLOAT_EQ(player().default_speed, 25.0f);
     EXPECT_FALSE(tw->Find("Manager")->transform().Find("Command")->gameObject().activeSelf());
     EXPECT_TRUE(player().IsInvoking("KnifeCheck"));
+
+    // Created after the mission started: nothing would clear the idle flag, so it starts free.
+    m["components"][0]["GameStarted"] = true;
+    Load({m, Floor(), OperatorAt({})});
+    EXPECT_FALSE(player().IsAction);
 }
 
 TEST_F(Gates, KnifeButtonTurnsGreenAtATrapString) {

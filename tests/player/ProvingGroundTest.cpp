@@ -21,7 +21,7 @@ TEST_F(ProvingGround, WalkTheCorridorKickTheDoorAndEnterTheRoom) {
     ASSERT_TRUE(r.ok()) << r.FirstError();
     tw.Step(10);
     ASSERT_TRUE(body().m_IsGrounded);
-    player().IsAction = false;
+    EXPECT_FALSE(player().IsAction); // a range without a mission flow: the operator starts free
 
     // The pillar hides the far corner from the centre and from the opposite corner.
     GameObject& corner = *tw->Find("Room Nodes/Node 2");
