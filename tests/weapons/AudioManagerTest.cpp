@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioService.h"
 #include "weapons/AudioManager.h"
+#include "weapons/PlaySoundScript.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -71,4 +72,18 @@ TEST_F(NamedSounds, AnUnknownNameOnlyWarns) {
     manager().Play("heli");
     manager().Stop("heli");
     EXPECT_EQ(log.Count("Sound: heli not found!"), 2);
+}
+
+TEST_F(WeaponsWorld, AnAnimationStateSoundPlaysItsClipOnTheAnimatedObject) {
+    AudioOptions quiet;
+    quiet.device = false;
+    AttachAudio(tw.world(), quiet);
+    Load({{{"name", "GunModel"},
+           {"components",
+            {{{"type", "AudioSource"}, {"clip", "Beep"}},
+             {{"type", "PlaySoundScript"}, {"soundClip", "Door/Open"}}}}}});
+    // What a clip event naming "OnStateEnter" does when the reload state starts.
+    ASSERT_TRUE(Comp<PlaySoundScript>("GunModel").CallMethod("OnStateEnter"));
+    EXPECT_EQ(Comp<AudioSource>("GunModel").clip, "Door/Open");
+    EXPECT_TRUE(Comp<AudioSource>("GunModel").isPlaying());
 }
