@@ -90,7 +90,8 @@ void DetectObstruction::Track(Collider& col) {
     if (it == Object.end()) return;
     auto& cols = inside_[size_t(it - Object.begin())];
     if (std::find(cols.begin(), cols.end(), &col) == cols.end()) cols.emplace_back(&col);
-    seen_.emplace_back(&col);
+    // Once each: a disabled detector still hears its volume but does not purge, so this must not grow.
+    if (std::find(seen_.begin(), seen_.end(), &col) == seen_.end()) seen_.emplace_back(&col);
 }
 
 void DetectObstruction::DropUnseen() {

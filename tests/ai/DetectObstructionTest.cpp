@@ -225,6 +225,22 @@ TEST_F(DetectObstructionWorld, ChildMarkerFindsTheDetectorAbove) {
     EXPECT_EQ(marker->detectObstruction.get(), &zone());
 }
 
+TEST_F(DetectObstructionWorld, DisablingKeepsTheListAndReenablingCatchesUp) {
+    Load({Zone("Zone", {}), Mover("A", "Untagged", kOut)});
+    tw.Step();
+    Move("A", kIn);
+    tw.Step(2);
+    zone().SetEnabled(false);
+    tw.Step(50); // still hearing its volume while switched off
+    EXPECT_EQ(Names(zone()), (std::vector<std::string>{"A"}));
+    Move("A", kOut);
+    tw.Step(2);
+    zone().SetEnabled(true);
+    tw.Step(3);
+    EXPECT_TRUE(zone().Object.empty());
+    EXPECT_FALSE(zone().Obstruction);
+}
+
 TEST_F(DetectObstructionWorld, NoObstructionLastsUntilTheNextStep) {
     Load({Zone("Zone", {}), Mover("A", "Untagged", kOut)});
     tw.Step();
