@@ -38,6 +38,10 @@
 #include "mission/RegisterMissionTypes.h"
 #define KESTREL_TYPES_MISSION 1
 #endif
+#if KESTREL_HAS_WEAPONS && __has_include("weapons/RegisterWeaponsTypes.h")
+#include "weapons/RegisterWeaponsTypes.h"
+#define KESTREL_TYPES_WEAPONS 1
+#endif
 #if KESTREL_HAS_AI && __has_include("ai/RegisterAiTypes.h")
 #include "ai/RegisterAiTypes.h"
 #define KESTREL_TYPES_AI 1
@@ -77,6 +81,9 @@ void RegisterGameTypes(TypeRegistry& types) {
 #endif
 #ifdef KESTREL_TYPES_MISSION
     RegisterMissionTypes(types);
+#endif
+#ifdef KESTREL_TYPES_WEAPONS
+    RegisterWeaponsTypes(types);
 #endif
 #ifdef KESTREL_TYPES_AI
     RegisterAiTypes(types);
