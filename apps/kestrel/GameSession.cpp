@@ -62,6 +62,9 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options) 
     }
     if (!opened.message.empty()) fmt::print(stderr, "kestrel: {}\n", opened.message);
     s->profile_ = std::move(opened.store);
+    // The last run's log stays beside the profile, for bug reports.
+    if (!log::AddFileSink((dir.dir / "kestrel.log").string()))
+        log::Warning("cannot write the log file {}", (dir.dir / "kestrel.log").string());
 #endif
 
     s->world_ = std::make_unique<World>(*s->types_, WorldOptions{options.seed, options.dataDir});

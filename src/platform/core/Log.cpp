@@ -46,10 +46,12 @@ bool SetLevel(std::string_view name) {
     return true;
 }
 
-bool AddFileSink(const std::string& path) {
+bool AddFileSink(const std::string& path, bool append) {
     try {
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, !append);
         spdlog::default_logger()->sinks().push_back(sink);
+        // The file is read after a crash or a hang: write each message through, not at exit.
+        spdlog::default_logger()->flush_on(spdlog::level::info);
         return true;
     } catch (const spdlog::spdlog_ex&) {
         return false;

@@ -27,8 +27,9 @@ template <class... A> void Error(fmt::format_string<A...> f, A&&... a) {
 /// Sets the lowest level that is printed ("debug", "info", "warning", "error"). False on an unknown name.
 bool SetLevel(std::string_view name);
 void SetLevel(Level level);
-/// Also writes the log to a file (appending). False when the file cannot be opened.
-bool AddFileSink(const std::string& path);
+/// Also writes the log to a file, started afresh (or appended to with `append`). False when the file
+/// cannot be opened.
+bool AddFileSink(const std::string& path, bool append = false);
 
 /// Observes every message, printed or not (tests use it to assert warnings). Returns an id for RemoveObserver.
 using Observer = std::function<void(Level, std::string_view)>;
