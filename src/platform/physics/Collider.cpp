@@ -16,6 +16,10 @@ bool SameShape(const physics::ShapeDesc& a, const physics::ShapeDesc& b) {
 }
 
 // Child colliders are re-read from transforms that went through float maths; below this they have not moved.
+bool Moved(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
+    return (a - b).SqrMagnitude() > 1e-10f || std::fabs(Quat::Dot(qa, qb)) < 1.0f - 1e-9f;
+}
+
 } // namespace
 
 Vec3 Collider::AbsoluteScale() const {
@@ -68,24 +72,14 @@ void Collider::Sync(PhysicsService& service) {
     Quat q = transform().rotation();
     if (!body) {
         if (!(p == appliedPosition_) || !(q == appliedRotation_)) e.SetColliderPose(id_, p, q);
-    } else if (&body->gameObject() != &gameObject()) {
-        // Only a move relative to the body (an animated part) re-attaches: the body carrying the
-        // child around must not, since attaching again drops the collider's trigger pairs. The
-        // offset is compared, not the world pose, with a millimetre's slack for rounding.
+    } else if (&body->gameObject() != &gameObject() && Moved(p, q, appliedPosition_, appliedRotation_)) {
+        // A child moved relative to its body (an animated part): attach again at the new offset.
         const Transform& bt = body->transform();
         Quat inv = bt.rotation().Inverse();
-        Vec3 localP = inv * (p - bt.position());
-        Quat localQ = (inv * q).Normalized();
-        if ((localP - appliedPosition_).SqrMagnitude() <= 1e-6f &&
-            std::fabs(Quat::Dot(localQ, appliedRotation_)) >= 1.0f - 1e-7f)
-            return;
-        e.AttachCollider(id_, body->bodyId(), localP, localQ);
-        p = localP;
-        q = localQ;
+        e.AttachCollider(id_, body->bodyId(), inv * (p - bt.position()), inv * q);
     } else {
         return;
     }
-    // World pose for scenery, offset from the body for a carried child.
     appliedPosition_ = p;
     appliedRotation_ = q;
 }

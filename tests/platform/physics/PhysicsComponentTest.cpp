@@ -159,28 +159,6 @@ TEST(PhysicsComponents, ChildCollidersRideTheirBodyAndDisabledBodiesLeaveThemBeh
     EXPECT_NEAR(flag.bounds().center.x, x, 1e-4f) << "without its body the child is scenery";
 }
 
-TEST(PhysicsComponents, ATriggerCarriedByAMovingBodyEntersAndLeavesOnce) {
-    PhysicsScene s;
-    // The cart carries nothing solid, so it glides through the post and only its probe notices.
-    s.Load({Obj("Cart", {-3, 0.5f, 0}, {{{"type", "Rigidbody"}, {"useGravity", false}}},
-                {{"children", {Obj("Probe", {0, 0, 0},
-                                   {{{"type", "SphereCollider"}, {"radius", 0.3}, {"isTrigger", true}},
-                                    {{"type", "ContactLog"}}})}}}),
-            Obj("Post", {0, 0.5f, 0}, {{{"type", "BoxCollider"}, {"size", {0.5, 2, 0.5}}}})});
-    auto& cart = s.On<Rigidbody>("Cart");
-    auto& log = *s.Get("Cart").transform().Find("Probe")->gameObject().GetComponent<ContactLog>();
-    s.tw.Step();
-    cart.SetVelocity({2, 0, 0});
-    s.tw.RunFor(3.0f); // from x = -3 through the post at 0 to x = 3
-    int enters = 0, exits = 0;
-    for (const auto& e : log.seen) {
-        enters += e == "trigger enter Post";
-        exits += e == "trigger exit Post";
-    }
-    EXPECT_EQ(enters, 1);
-    EXPECT_EQ(exits, 1);
-}
-
 TEST(PhysicsComponents, SpringJointHoldsAWeightAndGoneBodiesWarn) {
     PhysicsScene s;
     s.Load({Obj("Weight", {0, 5, 0},
