@@ -5,6 +5,8 @@
 #include "platform/anim/AnimationService.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/RegisterAnimTypes.h"
+#include "platform/physics/PhysicsService.h"
+#include "platform/render/RenderTypes.h"
 #include "support/TestWorld.h"
 
 using namespace kestrel;
@@ -35,6 +37,9 @@ TEST(AnimData, CheckListsEveryBrokenFileOnceUnderItsOwnName) {
 TEST(AnimData, GreyboxHumanoidWalksFiresAndReloads) {
     TestWorld tw({.repoData = true});
     RegisterAnimTypes(tw.types());
+    RegisterPhysicsTypes(tw.types()); // the rig's bones carry colliders and meshes
+    RegisterRenderTypes(tw.types());
+    tw->AddService<PhysicsService>(tw.world());
     tw->AddService<AnimationService>();
     LogCapture log;
     GameObject* rig = tw->InstantiateResource("Greybox/Humanoid");
