@@ -238,4 +238,28 @@ TEST(Characters, RagdollTakesTheRigsPoseFallsAndComesToRest) {
     EXPECT_TRUE(log.messages().empty()) << log.messages().front();
 }
 
+// A ragdoll held up by its frozen pelvis (a body hanging off a ledge, a hostile being handcuffed):
+// the pelvis stays, and the aiming arms, freed, drop.
+TEST(Characters, FrozenRagdollBonesHoldWhileFreedOnesFall) {
+    CharacterWorld cw;
+    cw.Floor();
+    GameObject* rig = cw.Spawn("Greybox/Humanoid", {0, 0.5f, 0});
+    auto* anim = rig->GetComponent<Animator>();
+    ASSERT_TRUE(anim->SetController("Greybox/HumanoidPoses"));
+    anim->Play("Aim", 0, 0.0f);
+    cw.tw.Step(3);
+    auto* ragdoll = cw.Spawn("Greybox/Ragdoll", {0, 0.5f, 0})->GetComponent<Ragdoll>();
+    ragdoll->PoseFrom(rig->transform());
+    rig->SetActive(false);
+    ragdoll->SetAllFrozen(false);
+    ASSERT_TRUE(ragdoll->SetFrozen("Pelvis", true));
+    Transform& pelvis = ragdoll->Bone("Pelvis")->transform();
+    Transform& hand = ragdoll->Bone("Pelvis/Spine/Chest/ArmR/HandR")->transform();
+    const Vec3 pelvisAt = pelvis.position(), handAt = hand.position();
+    cw.tw.RunFor(2.0f);
+    EXPECT_LT(Vec3::Distance(pelvis.position(), pelvisAt), 1e-3f);
+    EXPECT_LT(hand.position().y, handAt.y - 0.25f) << "the freed arm hangs down";
+    EXPECT_GT(hand.position().y, 0.0f);
+}
+
 } // namespace
