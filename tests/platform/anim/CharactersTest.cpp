@@ -262,4 +262,20 @@ TEST(Characters, FrozenRagdollBonesHoldWhileFreedOnesFall) {
     EXPECT_GT(hand.position().y, 0.0f);
 }
 
+TEST(Characters, ARagdollInASceneTakesThePoseOfTheRigItNames) {
+    CharacterWorld cw;
+    LogCapture log;
+    cw.tw.LoadScene(nlohmann::json::parse(R"({"objects": [
+        {"id": "rig", "prefab": "Greybox/Humanoid", "transform": {"position": [4, 0, 1], "rotation": [0, 90, 0]}},
+        {"name": "Body", "prefab": "Greybox/Ragdoll", "overrides": {"@Ragdoll/source": "#rig", "@Ragdoll/startFrozen": true}}
+    ]})"));
+    cw.tw.Step();
+    GameObject* body = cw.tw->Find("Body");
+    ASSERT_TRUE(body);
+    Transform* head = body->transform().Find("Pelvis/Spine/Chest/Neck/Head");
+    EXPECT_LT(Vec3::Distance(head->position(), {4, 1.61f, 1}), 0.05f);
+    EXPECT_TRUE(body->GetComponent<Ragdoll>()->IsFrozen("Pelvis/Spine/Chest/Neck/Head"));
+    EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+}
+
 } // namespace
