@@ -9,6 +9,27 @@ bool FiniteSpring(const SpringJointDesc& d) {
            std::isfinite(d.damper) && std::isfinite(d.minDistance) && std::isfinite(d.maxDistance);
 }
 
+/// Takes a free joint slot (or a new one) for a live joint between `a` and `b` (none: the world).
+JointId NewJoint(PhysicsWorld::Impl& w, JointRec::Kind kind, BodyId a, BodyId b) {
+    uint32_t index;
+    if (!w.freeJoints.empty()) {
+        index = w.freeJoints.back();
+        w.freeJoints.pop_back();
+    } else {
+        index = uint32_t(w.joints.size());
+        w.joints.emplace_back();
+    }
+    JointRec& j = w.joints[index];
+    uint32_t gen = j.generation + 1 == 0 ? 1 : j.generation + 1;
+    j = JointRec{};
+    j.generation = gen;
+    j.alive = true;
+    j.kind = kind;
+    j.bodyA = int32_t(a.index);
+    j.bodyB = b ? int32_t(b.index) : -1;
+    return {index, gen};
+}
+
 } // namespace
 
 JointId PhysicsWorld::CreateSpringJoint(const SpringJointDesc& desc) {
@@ -30,24 +51,9 @@ JointId PhysicsWorld::CreateSpringJoint(const SpringJointDesc& desc) {
         btVector3 worldAnchor = a->ownerPose * ToBt(d.anchor);
         d.connectedAnchor = FromBt(b ? b->ownerPose.inverse() * worldAnchor : worldAnchor);
     }
-    uint32_t index;
-    if (!w.freeJoints.empty()) {
-        index = w.freeJoints.back();
-        w.freeJoints.pop_back();
-    } else {
-        index = uint32_t(w.joints.size());
-        w.joints.emplace_back();
-    }
-    JointRec& j = w.joints[index];
-    uint32_t gen = j.generation + 1 == 0 ? 1 : j.generation + 1;
-    j = JointRec{};
-    j.generation = gen;
-    j.alive = true;
-    j.kind = JointRec::Kind::Spring;
-    j.bodyA = int32_t(desc.body.index);
-    j.bodyB = b ? int32_t(desc.connectedBody.index) : -1;
-    j.spring = d;
-    return {index, gen};
+    JointId id = NewJoint(w, JointRec::Kind::Spring, desc.body, b ? desc.connectedBody : BodyId{});
+    w.joints[id.index].spring = d;
+    return id;
 }
 
 JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
@@ -82,24 +88,9 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
                 Clamp(desc.twistSpan, 0.0f, 180.0f) * kDeg2Rad);
     w.world.addConstraint(c.get(), true);
 
-    uint32_t index;
-    if (!w.freeJoints.empty()) {
-        index = w.freeJoints.back();
-        w.freeJoints.pop_back();
-    } else {
-        index = uint32_t(w.joints.size());
-        w.joints.emplace_back();
-    }
-    JointRec& j = w.joints[index];
-    uint32_t gen = j.generation + 1 == 0 ? 1 : j.generation + 1;
-    j = JointRec{};
-    j.generation = gen;
-    j.alive = true;
-    j.kind = JointRec::Kind::ConeTwist;
-    j.bodyA = int32_t(desc.body.index);
-    j.bodyB = b ? int32_t(desc.connectedBody.index) : -1;
-    j.constraint = std::move(c);
-    return {index, gen};
+    JointId id = NewJoint(w, JointRec::Kind::ConeTwist, desc.body, b ? desc.connectedBody : BodyId{});
+    w.joints[id.index].constraint = std::move(c);
+    return id;
 }
 
 void PhysicsWorld::DestroyJoint(JointId id) {
