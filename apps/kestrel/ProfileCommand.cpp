@@ -1,10 +1,10 @@
 #include "ProfileCommand.h"
 
+#include "platform/core/Log.h"
+
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <optional>
-#include <spdlog/sinks/stdout_color_sinks.h>
-#include <spdlog/spdlog.h>
 #include <string>
 
 #include "frontend/ProfileKeys.h"
@@ -138,8 +138,7 @@ private:
 
 int RunProfileCommand(int argc, char** argv) {
     // What `get` and `dump` print is data a script may capture, so log lines go to stderr instead.
-    spdlog::set_default_logger(
-        std::make_shared<spdlog::logger>("kestrel", std::make_shared<spdlog::sinks::stderr_color_sink_mt>()));
+    log::WriteToStderr();
     return RunProfileCommand(argc, argv, ProfileCommandStreams{});
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 namespace kestrel::log {
@@ -44,6 +45,12 @@ bool SetLevel(std::string_view name) {
     else if (name == "error") SetLevel(Level::Error);
     else return false;
     return true;
+}
+
+void WriteToStderr() {
+    auto logger = std::make_shared<spdlog::logger>("kestrel", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    logger->set_level(spdlog::default_logger()->level());
+    spdlog::set_default_logger(logger);
 }
 
 bool AddFileSink(const std::string& path, bool append) {
