@@ -2,6 +2,7 @@
 
 #include "mission/BagIntel.h"
 #include "mission/LevelHolder.h"
+#include "mission/Manager.h"
 #include "mission/ManagerStandIn.h"
 #include "mission/MissionManagerStandIn.h"
 #include "mission/NetObjectDestroy.h"
@@ -17,6 +18,7 @@ namespace kestrel {
 void RegisterMissionTypes(TypeRegistry& types) {
     types.Register<NetObjectDestroy>();
     types.Register<NetObjectManager>();
+    types.Register<Manager>();
     types.Register<LevelHolder>();
     types.Register<BagIntel>();
     types.Register<OutOfBoundTrigger>();

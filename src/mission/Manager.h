@@ -1,0 +1,189 @@
+#pragma once
+// The mission controller of the game scene, and the hub the rest of the game reaches: it chooses and
+// loads the map, runs the start room, starts the mission on every peer, places the operator and the
+// teammate, counts the objectives, offers extraction, ends the mission and pays for it. It also lends
+// the shared layer masks, the notification banner, the ground probe and the named-sound player.
+//
+// A second instance lives in the menu scene with `Menu` set; it only lends its gadget icons there.
+#include <string>
+#include <vector>
+
+#include "frontend/ClassObject.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/LayerMask.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vec3.h"
+#include "platform/render/RenderSettings.h"
+
+namespace kestrel {
+
+class AudioManager;
+class Collider;
+class DetectObstruction;
+class LevelHolder;
+class NetworkView;
+class Player;
+class ShowStatusWhenConnecting;
+class TextMesh;
+class Transform;
+class UiText;
+struct RaycastHit;
+template <class T> class TypeInfo;
+
+class Manager final : public Component {
+public:
+    /// The menu-scene instance: creation does nothing.
+    bool Menu = false;
+    /// Developer kit: every gadget on fixed keys.
+    bool TestingAbilities = false;
+    /// Developer switch: no intro cutscene and no delays before placing the operator.
+    bool DisableCutscene = false;
+    /// The shared named-sound player other components borrow.
+    Ref<AudioManager> audioManager;
+    Ref<GameObject> pause;
+    Ref<GameObject> ExtractNowButton;
+    /// Root of the on-screen touch controls.
+    Ref<GameObject> touchHUD;
+    /// The knife touch button, recoloured by the operator.
+    Ref<GameObject> knife;
+    /// Kick prompt, hidden at creation and shown by the operator.
+    Ref<GameObject> Kick;
+    /// Teammate command buttons.
+    std::vector<Ref<GameObject>> Commands;
+    /// Labels of the teammate's two gadgets.
+    Ref<UiText> Gadget1, Gadget2;
+    Ref<GameObject> Notification;
+    Ref<UiText> NotificationText;
+    /// Holder of the player objects; destroyed when leaving for the menu.
+    Ref<GameObject> GlobalParent;
+    /// On at creation, off when the mission starts.
+    Ref<GameObject> StartingRoomLight;
+    /// The start room's volume, watching players.
+    Ref<DetectObstruction> detectPlayerStartRoom;
+    /// Connection status; its `players` is the room's player count.
+    Ref<ShowStatusWhenConnecting> ssc;
+    /// Start-room signs.
+    Ref<TextMesh> playersReadytext, mapText, roomcodeText, serverText;
+    /// The mission start has begun.
+    bool starting = false;
+    /// Root of the intro cutscene set.
+    Ref<GameObject> CutsceneHolder;
+    /// The mission is running.
+    bool gameStart = false;
+    /// Offer to double the earnings on the report screen.
+    Ref<GameObject> AdMoney;
+    /// Lines of the mission report.
+    Ref<UiText> LevelName, LevelFinishText, MoneyEarned, Kills, Intel_Collected, Mission_Complete,
+        Killed_Surrendered_Hostile, Rank;
+    /// Rank penalty; nothing in the game sets it.
+    bool UsedRevive = false;
+    /// Money earned in this mission.
+    int32_t moneyEarned = 0;
+    Ref<GameObject> LevelFinishScreen;
+
+    // Shared physics masks read by the operator, guns, hostiles and the teammate.
+    LayerMask KnifeCheckLayerMask;
+    LayerMask WallFloorGlassAllSolids;
+    LayerMask WallFloorOpaqueOnly;
+    LayerMask EnemyMainLayer;
+    LayerMask WallFloorEnemyCollider;
+    LayerMask PlayerHeadLayer;
+
+    /// World position of `CutsceneHolder` per map, by level index.
+    std::vector<Vec3> CutscenePositions;
+    /// The loaded map's description; registers itself.
+    Ref<LevelHolder> levelholder;
+    int32_t levelindex = 0;
+    /// 0 day, 1 night.
+    int32_t nightmode = 0;
+    SkyMaterial NightMaterial = SkyMaterial::Night();
+    /// The AI teammate, hidden at creation.
+    Ref<GameObject> AllyObject;
+    /// The local operator; registers itself at its start.
+    Ref<Player> player;
+    /// Operator classes, in the menu's order.
+    std::vector<ClassObject> classes;
+    int32_t class_index = 0;
+    /// The two ability slots (touch buttons whose neutral sprite shows the gadget).
+    Ref<GameObject> Ability1, Ability2;
+    Ref<UiText> Ability1Amount, Ability2Amount;
+    Ref<GameObject> Ability1_Button, Ability2_Button;
+    /// Gadget icons (sprite names); `Noisemaker` is the tear gas.
+    std::string Grenade, Flashbang, EMP, Drone, Minicam, BreachCharge, WallBreachCharge, Noisemaker,
+        AdrenalineHealth, RiotShield, ThermalVision, AmmoBag;
+    /// This object's network view.
+    Ref<NetworkView> pv;
+    /// Objective progress text.
+    Ref<UiText> ProgressBar;
+    bool GameStarted = false;
+    /// The mission has ended (extracted or failed).
+    bool GameEnd = false;
+    /// The end was an extraction.
+    bool LevelComplete = false;
+    /// Enables the progress text and the extract offer, as elimination maps do.
+    bool IntelMode = false;
+    int32_t BagsCollected = 0;
+    /// Intel bags left after set-up.
+    int32_t BagsNeeded = 0;
+    bool EliminationMode = false;
+    /// Hostiles killed or arrested.
+    int32_t EnemiesKilled = 0;
+    /// Hostiles left after set-up.
+    int32_t EnemiesKilledNeeded = 0;
+    /// Surrendered or arrested hostiles killed anyway.
+    int32_t EnemiesSurrenderedKilled = 0;
+    /// The map's scripted events (their object).
+    Ref<GameObject> levelevent;
+    /// Found by the "canvas_crosshair" tag.
+    Ref<GameObject> crosshair;
+    /// The local operator has been placed on the map.
+    bool PlayerOnLevel = false;
+    /// The tutorial was finished.
+    bool tutorial = false;
+
+    /// Orders ray hits by distance of their points from a target, nearest first.
+    class RaycastSorter {
+    public:
+        explicit RaycastSorter(const Transform& target);
+        bool operator()(const RaycastHit& a, const RaycastHit& b) const;
+
+    private:
+        Vec3 origin;
+    };
+    /// Orders colliders by distance of their objects from a target, nearest first.
+    class ColliderSorter {
+    public:
+        explicit ColliderSorter(const Transform& target);
+        bool operator()(const Collider* a, const Collider* b) const;
+
+    private:
+        Vec3 origin;
+    };
+
+    // --- Operations other components call ---
+    void UpdateAbilities();
+    void SetMap();
+    void DetectMap();
+    void SpawnAlly(GameObject* spawn);
+    void ExtractNow();
+    void GotDowned();
+    void PlayersCoverEyes();
+    void NotificationOpen(const std::string& text, float seconds);
+    void NotificationClose();
+    void CrosshairActivate(bool active);
+    /// Ground probe: straight down from point + normal for 10 units against the opaque walls and floors;
+    /// the hit point, or `point` when nothing is below.
+    Vec3 RaycastEstimate(const Vec3& point, const Vec3& normal) const;
+    void Pause();
+    void MainMenu();
+    void MainMenuNow();
+    void MainMenuCancel();
+    void RestartNow();
+    void DoubleMoney();
+    /// Plays a named sound on the shared sound player, when there is one.
+    void PlaySound(const std::string& name);
+
+    static void Reflect(TypeInfo<Manager>& t);
+};
+
+} // namespace kestrel
