@@ -62,7 +62,7 @@ int RunPlay(const PlayOptions& options) {
         // Screenshots and frame-limited runs step by exactly one frame each, so they repeat.
         w.loop.fixedFrameTime = !options.screenshot.empty() || options.frames > 0;
 #if KESTREL_HAS_UI_IMGUI
-        UiOverlay overlay(world);
+        UiOverlay overlay(world, options.touch);
         overlay.Install(w);
 #endif
         int rc = RunWindowed(world, w);

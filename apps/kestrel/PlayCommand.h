@@ -16,6 +16,8 @@ struct PlayOptions {
     /// Write the last frame as PNG after `frames` frames, then exit.
     std::string screenshot;
     int frames = 0;
+    /// Show the on-screen touch controls in every scene, worked by the mouse on a desktop.
+    bool touch = false;
 };
 
 /// Runs a scene; returns the process exit code.

@@ -10,21 +10,180 @@
 #include "platform/core/World.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowedRun.h"
+#include "platform/ui/TouchHud.h"
+#include "platform/ui/TouchLayout.h"
+#include "platform/ui/TouchLayoutEditor.h"
+#include "platform/ui/TouchPainter.h"
 #include "platform/ui/UiImGui.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiService.h"
+#if KESTREL_HAS_INPUT
+#include "platform/input/InputService.h"
+#endif
+#if KESTREL_HAS_STORE && KESTREL_HAS_FRONTEND
+#include "frontend/HudLayoutText.h"
+#include "frontend/ProfileKeys.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/store/ProfileStoreService.h"
+#endif
 
 namespace kestrel {
+
+namespace {
+
+/// The touch controls' layout as the profile keeps it, and back.
+#if KESTREL_HAS_STORE && KESTREL_HAS_FRONTEND
+ProfileStore* Profile(World& world) {
+    auto* service = world.GetService<ProfileStoreService>();
+    return service ? &service->store() : nullptr;
+}
+
+void LoadTouchLayout(World& world, TouchLayout& layout) {
+    ProfileStore* store = Profile(world);
+    if (!store) return;
+    std::vector<TouchLayoutEntry> entries;
+    for (const HudControlLayout& c : ParseHudLayout(store->GetText(profile_keys::HUDLayout1)))
+        entries.push_back({c.x, c.y, c.scale});
+    layout.Apply(entries);
+}
+
+void SaveTouchLayout(World& world, const TouchLayout& layout) {
+    ProfileStore* store = Profile(world);
+    if (!store) return;
+    std::vector<HudControlLayout> controls;
+    for (const TouchLayoutEntry& e : layout.Entries()) controls.push_back({e.x, e.y, e.scale});
+    store->SetText(profile_keys::HUDLayout1, FormatHudLayout(controls));
+}
+#else
+void LoadTouchLayout(World&, TouchLayout&) {}
+void SaveTouchLayout(World&, const TouchLayout&) {}
+#endif
+
+} // namespace
 
 struct UiOverlay::State {
     World& world;
     Window* window = nullptr;
     bool ready = false;
     float height = 720.0f;
-    explicit State(World& w) : world(w) {}
+    // Touch controls.
+    bool touchForced = false;
+    bool touchShown = false;
+    bool editing = false;     ///< editor open by F2 when the scene has no TouchHud
+    Vec2 touchScreen{1280, 720}; ///< window pixels, the space of mouse and finger positions
+    TouchLayout layout;
+    TouchLayoutEditor editor{layout};
+    explicit State(World& w, bool touch) : world(w), touchForced(touch) {}
+
+    TouchHud* Hud() const {
+        for (TouchHud* h : world.FindObjectsOfType<TouchHud>())
+            if (h->enabled()) return h;
+        return nullptr;
+    }
+    bool Editing() const {
+        TouchHud* h = Hud();
+        return touchShown && (h ? h->editing : editing);
+    }
+    Vec2 Pointer(int x, int y) const { return {static_cast<float>(x), touchScreen.y - 1.0f - static_cast<float>(y)}; }
+#if KESTREL_HAS_INPUT
+    SdlInputDevices* Devices() const {
+        auto* input = world.GetService<InputService>();
+        return input ? &input->devices() : nullptr;
+    }
+#endif
+    void SetUpTouch();
+    void UpdateTouch();
+    void EditEvent(const SDL_Event& e);
 };
 
-UiOverlay::UiOverlay(World& world) : state_(std::make_unique<State>(world)) {}
+void UiOverlay::State::SetUpTouch() {
+#if KESTREL_HAS_INPUT
+    SdlInputDevices* devices = Devices();
+    if (!devices) return;
+    devices->touch() = TouchControls::Default(1920, 1080);
+    layout = TouchLayout::Measure(devices->touch(), {1920, 1080});
+    LoadTouchLayout(world, layout);
+    devices->pointerOverUi = [this](Vec2 p) {
+        auto* ui = world.GetService<UiService>();
+        return ui && ui->events().Raycast(p) != nullptr;
+    };
+#endif
+}
+
+void UiOverlay::State::UpdateTouch() {
+#if KESTREL_HAS_INPUT
+    SdlInputDevices* devices = Devices();
+    if (!devices) return;
+    TouchHud* hud = Hud();
+    bool shown = touchForced || (hud && hud->visible);
+    if (shown != touchShown) {
+        touchShown = shown;
+        devices->mouseAsTouch = shown;
+        // A free pointer: the mouse stands in for fingers instead of turning the view.
+        if (shown) devices->cursor().SetPlaying(false);
+        if (!shown) devices->SuspendTouch(false, world.input());
+    }
+    if (hud && hud->TakeResetRequest()) layout.Reset();
+    if (hud && hud->TakeSaveRequest()) {
+        editor.Deselect();
+        SaveTouchLayout(world, layout);
+    }
+    if (!shown) return;
+    if (window) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window->Native(), &w, &h);
+        touchScreen = {static_cast<float>(w), static_cast<float>(h)};
+    }
+    devices->screenSize = touchScreen;
+    devices->SuspendTouch(Editing(), world.input());
+    if (!Editing()) editor.PointerUp();
+    layout.Place(devices->touch(), touchScreen);
+#endif
+}
+
+void UiOverlay::State::EditEvent(const SDL_Event& e) {
+    if (!touchShown) return;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F2) {
+        if (TouchHud* h = Hud()) h->editing = !h->editing;
+        else {
+            // Without the scene's buttons, leaving the editor is its save.
+            editing = !editing;
+            if (!editing) SaveTouchLayout(world, layout);
+        }
+        return;
+    }
+    if (!Editing()) return;
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            editor.PointerDown(Pointer(e.button.x, e.button.y), touchScreen);
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) editor.PointerMove(Pointer(e.motion.x, e.motion.y), touchScreen);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) editor.PointerUp();
+        break;
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) editor.Scale(static_cast<float>(e.wheel.y));
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION: {
+        Vec2 p{e.tfinger.x * touchScreen.x, touchScreen.y - 1.0f - e.tfinger.y * touchScreen.y};
+        if (e.type == SDL_FINGERDOWN) editor.PointerDown(p, touchScreen);
+        else editor.PointerMove(p, touchScreen);
+        break;
+    }
+    case SDL_FINGERUP: editor.PointerUp(); break;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_r) editor.Scale(1);
+        if (e.key.keysym.sym == SDLK_e) editor.Scale(-1);
+        break;
+    default: break;
+    }
+}
+
+UiOverlay::UiOverlay(World& world, bool touch) : state_(std::make_unique<State>(world, touch)) {}
 
 UiOverlay::~UiOverlay() {
     // The GL context is gone by now (the window closed with the loop), so only the CPU side is freed.
@@ -50,10 +209,13 @@ void UiOverlay::Install(WindowedOptions& options) {
         s->height = static_cast<float>(size.height);
         if (auto* ui = s->world.GetService<UiService>())
             ui->events().SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+        s->SetUpTouch();
+        s->UpdateTouch();
     };
     options.onEvent = [s](const SDL_Event& e) {
         if (!s->ready) return;
         ImGui_ImplSDL2_ProcessEvent(&e);
+        s->EditEvent(e);
         auto* ui = s->world.GetService<UiService>();
         if (!ui) return;
         if (e.type == SDL_TEXTINPUT) ui->Text(e.text.text);
@@ -61,16 +223,27 @@ void UiOverlay::Install(WindowedOptions& options) {
             auto size = s->window->DrawableSize();
             s->height = static_cast<float>(size.height);
             ui->events().SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+            s->UpdateTouch();
         }
     };
     options.drawOverlay = [s]() {
         if (!s->ready) return;
+        s->UpdateTouch();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
+        ImDrawList& list = *ImGui::GetForegroundDrawList();
+#if KESTREL_HAS_INPUT
+        // Under the UI: a menu opened over the controls covers them, as it takes their presses.
+        if (SdlInputDevices* devices = s->Devices(); devices && s->touchShown) {
+            TouchPaintOptions paint;
+            paint.editing = s->Editing();
+            paint.selected = s->editor.selected();
+            DrawUiWithImGui(PaintTouchControls(&s->world, devices->touch(), s->touchScreen, paint), list, s->height);
+        }
+#endif
         auto* ui = s->world.GetService<UiService>();
-        DrawUiWithImGui(PaintUi(s->world, ui ? ui->events().selected() : nullptr), *ImGui::GetForegroundDrawList(),
-                        s->height);
+        DrawUiWithImGui(PaintUi(s->world, ui ? ui->events().selected() : nullptr), list, s->height);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     };

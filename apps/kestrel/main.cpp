@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     playCmd->add_option("--record-audio", play.recordAudio, "write the mixed sound of the run to a WAV file");
     playCmd->add_option("--screenshot", play.screenshot, "write the last frame to this PNG file and exit");
     playCmd->add_option("--frames", play.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
+    playCmd->add_flag("--touch", play.touch, "show the touch controls in every scene; the mouse works them (F2 edits)");
 
     std::string checkPath;
     auto* checkCmd = app.add_subcommand("check", "validate data files and list every error");

@@ -58,11 +58,40 @@ struct ClipReader {
     }
 };
 
+bool ReadFieldValue(const json& v, AnimFieldValue& out, LoadContext& ctx, const std::string& ptr) {
+    if (v.is_number()) {
+        out.v[0] = v.get<float>();
+        out.size = 1;
+        return true;
+    }
+    if (!v.is_array() || v.empty() || v.size() > 4) {
+        ctx.Error(ptr, "expected a number or an array of 1 to 4 numbers");
+        return false;
+    }
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!animjson::ReadNumber(v[i], out.v[i], ctx, JsonPointerAppend(ptr, i))) return false;
+    out.size = static_cast<uint8_t>(v.size());
+    return true;
+}
+
 } // namespace
+
+std::optional<AnimFieldPath> SplitFieldPath(std::string_view path) {
+    size_t at = path.rfind('@');
+    if (at == std::string_view::npos || (at > 0 && path[at - 1] != '/')) return std::nullopt;
+    std::string_view rest = path.substr(at + 1);
+    size_t slash = rest.find('/');
+    if (slash == std::string_view::npos || slash == 0 || slash + 1 == rest.size()) return std::nullopt;
+    AnimFieldPath out;
+    out.child = std::string(path.substr(0, at > 0 ? at - 1 : 0));
+    out.type = std::string(rest.substr(0, slash));
+    out.field = std::string(rest.substr(slash + 1));
+    return out;
+}
 
 std::shared_ptr<AnimationClip> AnimationClip::Parse(const json& j, std::string name, LoadContext& ctx) {
     size_t errorsBefore = ctx.errors.size();
-    if (!animjson::CheckObject(j, {"frameRate", "length", "frames", "loop", "timeUnit", "tracks", "curves", "events"},
+    if (!animjson::CheckObject(j, {"frameRate", "length", "frames", "loop", "timeUnit", "tracks", "curves", "fields", "events"},
                                ctx, ""))
         return nullptr;
     auto clip = std::make_shared<AnimationClip>();
@@ -128,6 +157,30 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const json& j, std::string n
                                     [&](const json& v, float& out, const std::string& ptr) {
                                         return animjson::ReadNumber(v, out, ctx, ptr);
                                     });
+    }
+
+    if (auto it = j.find("fields"); it != j.end()) {
+        if (!it->is_object()) ctx.Error("/fields", "expected an object of \"path/@Type/field\" tracks");
+        else
+            for (auto f = it->begin(); f != it->end(); ++f) {
+                std::string fp = JsonPointerAppend("/fields", f.key());
+                if (!SplitFieldPath(f.key())) {
+                    ctx.Error(fp, "expected \"@Type/field\" or \"Child/Path/@Type/field\"");
+                    continue;
+                }
+                size_t before = clip->fields.size();
+                reader.Track<AnimFieldValue>(*f, f.key(), clip->fields, fp,
+                                             [&](const json& v, AnimFieldValue& out, const std::string& ptr) {
+                                                 return ReadFieldValue(v, out, ctx, ptr);
+                                             });
+                if (clip->fields.size() == before) continue;
+                const auto& values = clip->fields.back().values;
+                for (const AnimFieldValue& v : values)
+                    if (v.size != values.front().size) {
+                        ctx.Error(fp, "every key of a field needs the same number of values");
+                        break;
+                    }
+            }
     }
 
     if (auto it = j.find("events"); it != j.end()) {

@@ -1,7 +1,10 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -13,6 +16,13 @@
 #include "platform/math/Vec3.h"
 
 namespace kestrel {
+
+/// A key of a component field: one to four numbers (a float, a vector or a colour).
+struct AnimFieldValue {
+    float v[4] = {0, 0, 0, 0};
+    uint8_t size = 0;
+    bool operator==(const AnimFieldValue&) const = default;
+};
 
 /// Keyframes of one value over a clip's time. Positions and scales blend linearly, rotations by slerp,
 /// float curves linearly, active flags step (a key holds until the next one).
@@ -39,6 +49,11 @@ private:
     static Quat Blend(const Quat& a, const Quat& b, float u) { return Quat::Slerp(a, b, u); }
     static float Blend(float a, float b, float u) { return a + (b - a) * u; }
     static bool Blend(bool a, bool, float) { return a; }
+    static AnimFieldValue Blend(const AnimFieldValue& a, const AnimFieldValue& b, float u) {
+        AnimFieldValue out = a;
+        for (int i = 0; i < 4; ++i) out.v[i] = a.v[i] + (b.v[i] - a.v[i]) * u;
+        return out;
+    }
 };
 
 /// A named call a clip makes when its playback passes `time`. The method is looked up by name on the
@@ -48,6 +63,16 @@ struct AnimationEvent {
     std::string function;     ///< declared method name
     Value argument;           ///< passed when the method takes one argument (none, int, float or text)
 };
+
+/// A field track's address taken apart: "Arm/Badge/@UiImage/color" is child "Arm/Badge", type
+/// "UiImage", field "color".
+struct AnimFieldPath {
+    std::string child; ///< "" for the animated object itself
+    std::string type;
+    std::string field;
+};
+/// Null when `path` is not of the form "@Type/field" or "Child/Path/@Type/field".
+std::optional<AnimFieldPath> SplitFieldPath(std::string_view path);
 
 /// One animation as data: keyframe tracks on child objects, float curves and events.
 /// Read from data/anim/clips/<name>.json.
@@ -66,6 +91,10 @@ public:
     std::vector<AnimTrack<bool>> actives;
     /// Named float curves; a curve drives the animator's float parameter of the same name.
     std::vector<AnimTrack<float>> curves;
+    /// Reflected fields of components, blended linearly: the path is "Child/Path/@Type/field", or
+    /// "@Type/field" on the animated object ("@UiImage/color", "Badge/@RectTransform/scale").
+    /// Any float, vector or colour field can be animated; UI elements tween their looks this way.
+    std::vector<AnimTrack<AnimFieldValue>> fields;
     /// Sorted by time.
     std::vector<AnimationEvent> events;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/anim/AnimationService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -114,7 +116,87 @@ void Animator::Bind() {
     weightActive_.resize(restActive_.size());
     curveSum_.assign(c.parameters.size(), 0.0f);
     curveWeight_.assign(c.parameters.size(), 0.0f);
+    BindFields();
     bound_ = true;
+}
+
+namespace {
+
+/// Number of floats a field of this reflected kind holds, or 0 when it cannot be animated.
+uint8_t FieldWidth(const std::string& kind) {
+    if (kind == "float") return 1;
+    if (kind == "vector2") return 2;
+    if (kind == "vector3") return 3;
+    if (kind == "colour") return 4;
+    return 0;
+}
+
+AnimFieldValue ReadField(const Component& c, const FieldAccess& access, uint8_t width) {
+    AnimFieldValue out;
+    out.size = width;
+    nlohmann::json j = access.Write(&c);
+    if (j.is_number()) out.v[0] = j.get<float>();
+    else if (j.is_array())
+        for (size_t i = 0; i < j.size() && i < 4; ++i)
+            if (j[i].is_number()) out.v[i] = j[i].get<float>();
+    return out;
+}
+
+} // namespace
+
+void Animator::BindFields() {
+    const AnimatorController& c = *controller_;
+    fieldTargets_.assign(c.fieldChannels.size(), FieldTarget{});
+    for (size_t ch = 0; ch < c.fieldChannels.size(); ++ch) {
+        const auto& fc = c.fieldChannels[ch];
+        Transform* t = targets_[static_cast<size_t>(fc.path)].get();
+        if (!t) continue; // already warned about the path
+        Component* comp = nullptr;
+        for (const auto& owned : t->gameObject().components())
+            if (owned->type().name() == fc.address.type) {
+                comp = owned.get();
+                break;
+            }
+        const FieldInfo* field = comp ? comp->type().FindField(fc.address.field) : nullptr;
+        uint8_t width = field ? FieldWidth(field->access->TypeName()) : 0;
+        if (!width) {
+            std::string what = !comp    ? "has no " + fc.address.type
+                               : !field ? fc.address.type + " has no field \"" + fc.address.field + "\""
+                                        : "its " + fc.address.type + "." + fc.address.field + " is not a number, vector or colour";
+            Warn(c.name + "/field/" + fc.address.type + "/" + fc.address.field,
+                 fmt::format("Animator on '{}': controller \"{}\" animates a field, but \"{}\" {}; it stays still",
+                             gameObject().name, c.name, t->gameObject().name, what));
+            continue;
+        }
+        FieldTarget& target = fieldTargets_[ch];
+        target.component = Ref<Component>(comp);
+        target.access = field->access.get();
+        target.rest = target.written = ReadField(*comp, *target.access, width);
+    }
+    outField_.resize(fieldTargets_.size());
+    layerField_.resize(fieldTargets_.size());
+    weightField_.resize(fieldTargets_.size());
+}
+
+void Animator::WriteFields() {
+    for (size_t ch = 0; ch < fieldTargets_.size(); ++ch) {
+        FieldTarget& target = fieldTargets_[ch];
+        Component* comp = target.component.get();
+        if (!comp || !target.access) continue;
+        AnimFieldValue v = outField_[ch];
+        v.size = target.rest.size;
+        // Only changes are written, so game code may set a field the current state leaves alone.
+        if (v == target.written) continue;
+        nlohmann::json j;
+        if (v.size == 1) j = v.v[0];
+        else {
+            j = nlohmann::json::array();
+            for (uint8_t i = 0; i < v.size; ++i) j.push_back(v.v[i]);
+        }
+        LoadContext ctx;
+        target.access->Read(comp, j, ctx, "");
+        target.written = v;
+    }
 }
 
 void Animator::Rebind() {
@@ -565,6 +647,18 @@ void Animator::SampleState(int layer, const AnimStateDef& s, const Playing& p, f
                 weightActive_[ch] = w;
             }
         }
+        for (size_t i = 0; i < clip.fields.size(); ++i) {
+            size_t ch = static_cast<size_t>(b.fields[i]);
+            if (!mask[static_cast<size_t>(c.fieldChannels[ch].path)]) continue;
+            AnimFieldValue v = clip.fields[i].Sample(t);
+            AnimFieldValue& acc = layerField_[ch];
+            const AnimFieldValue& first = clip.fields[i].values.front();
+            for (int k = 0; k < 4; ++k) {
+                float x = (additive ? v.v[k] - first.v[k] : v.v[k]) * w;
+                acc.v[k] = weightField_[ch] == 0.0f ? x : acc.v[k] + x;
+            }
+            weightField_[ch] += w;
+        }
         float layerWeight = layers_[static_cast<size_t>(layer)].weight;
         for (size_t i = 0; i < clip.curves.size(); ++i) {
             int param = b.curves[i];
@@ -597,6 +691,10 @@ void Animator::SampleDirect(int layer, const AnimStateDef& s, const Playing& p) 
     for (size_t i = 0; i < clip.actives.size(); ++i) {
         size_t ch = static_cast<size_t>(b.actives[i]);
         if (mask[static_cast<size_t>(c.activePaths[ch])]) outActive_[ch] = clip.actives[i].Sample(t) ? 1 : 0;
+    }
+    for (size_t i = 0; i < clip.fields.size(); ++i) {
+        size_t ch = static_cast<size_t>(b.fields[i]);
+        if (mask[static_cast<size_t>(c.fieldChannels[ch].path)]) outField_[ch] = clip.fields[i].Sample(t);
     }
     float layerWeight = layers_[static_cast<size_t>(layer)].weight;
     for (size_t i = 0; i < clip.curves.size(); ++i)
@@ -640,6 +738,19 @@ void Animator::MergeLayer(bool base, bool additive, float lw) {
             outScale_[ch] = lw >= kFull ? v : outScale_[ch] + (v - outScale_[ch]) * lw;
         }
     }
+    for (size_t ch = 0; ch < outField_.size(); ++ch) {
+        float w = weightField_[ch];
+        if (w <= 0.0f) continue;
+        AnimFieldValue& out = outField_[ch];
+        for (int k = 0; k < 4; ++k) {
+            float v = layerField_[ch].v[k];
+            if (additive) out.v[k] += v * lw;
+            else {
+                if (w < kFull) v += (base ? fieldTargets_[ch].rest.v[k] : out.v[k]) * (1.0f - w);
+                out.v[k] = lw >= kFull ? v : out.v[k] + (v - out.v[k]) * lw;
+            }
+        }
+    }
     if (!additive)
         for (size_t ch = 0; ch < outActive_.size(); ++ch)
             if (weightActive_[ch] > 0.0f && lw > 0.0f) outActive_[ch] = layerActive_[ch];
@@ -661,6 +772,7 @@ void Animator::WritePose() {
             parameters_[i].f = curveSum_[i] / curveWeight_[i];
             curveSum_[i] = curveWeight_[i] = 0.0f;
         }
+    WriteFields();
     // Activity last: switching an object off runs its OnDisable, which may be this animator's own.
     for (size_t ch = 0; ch < outActive_.size(); ++ch)
         if (Transform* t = resolved_[static_cast<size_t>(c.activePaths[ch])];
@@ -681,6 +793,7 @@ void Animator::Evaluate(float deltaTime) {
     std::copy(restRotation_.begin(), restRotation_.end(), outRotation_.begin());
     std::copy(restScale_.begin(), restScale_.end(), outScale_.begin());
     std::copy(restActive_.begin(), restActive_.end(), outActive_.begin());
+    for (size_t ch = 0; ch < fieldTargets_.size(); ++ch) outField_[ch] = fieldTargets_[ch].rest;
 
     for (size_t li = 0; li < layers_.size(); ++li) {
         const int layer = static_cast<int>(li);
@@ -711,6 +824,7 @@ void Animator::Evaluate(float deltaTime) {
         std::fill(weightRotation_.begin(), weightRotation_.end(), 0.0f);
         std::fill(weightScale_.begin(), weightScale_.end(), 0.0f);
         std::fill(weightActive_.begin(), weightActive_.end(), 0.0f);
+        std::fill(weightField_.begin(), weightField_.end(), 0.0f);
         float blend = ls.inTransition ? Clamp01(ls.duration > 0.0f ? ls.elapsed / ls.duration : 1.0f) : 0.0f;
         if (blend < 1.0f) SampleState(layer, StateDef(layer, ls.current.state), ls.current, 1.0f - blend, additive);
         if (ls.inTransition && blend > 0.0f) SampleState(layer, StateDef(layer, ls.next.state), ls.next, blend, additive);

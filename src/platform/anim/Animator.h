@@ -152,7 +152,9 @@ private:
     void SampleState(int layer, const AnimStateDef& s, const Playing& p, float weight, bool additive);
     void SampleDirect(int layer, const AnimStateDef& s, const Playing& p);
     void MergeLayer(bool base, bool additive, float layerWeight);
+    void BindFields();
     void WritePose();
+    void WriteFields();
     void DispatchEvents();
 
     AnimationService* service_ = nullptr;
@@ -172,6 +174,15 @@ private:
     std::vector<uint8_t> outActive_, layerActive_;
     std::vector<float> weightPosition_, weightRotation_, weightScale_, weightActive_;
     std::vector<float> curveSum_, curveWeight_;
+    /// Component fields by controller field channel, found when bound.
+    struct FieldTarget {
+        Ref<Component> component;
+        const FieldAccess* access = nullptr; ///< null: nothing to write (missing, or not numbers)
+        AnimFieldValue rest, written;
+    };
+    std::vector<FieldTarget> fieldTargets_;
+    std::vector<AnimFieldValue> outField_, layerField_;
+    std::vector<float> weightField_;
     mutable std::vector<float> scratchWeights_; ///< blend weights, reused to keep evaluation allocation-free
     std::vector<PendingEvent> events_;
     bool bound_ = false;

@@ -35,6 +35,16 @@ public:
         b.rotations = Bind(clip.rotations, c_.rotationPaths, rotations_);
         b.scales = Bind(clip.scales, c_.scalePaths, scales_);
         b.actives = Bind(clip.actives, c_.activePaths, actives_);
+        for (const auto& field : clip.fields) {
+            auto [it, added] = fields_.try_emplace(field.path, static_cast<int>(c_.fieldChannels.size()));
+            if (added) {
+                // The clip reader checked the form already.
+                AnimFieldPath address = SplitFieldPath(field.path).value_or(AnimFieldPath{});
+                int path = Path(address.child);
+                c_.fieldChannels.push_back({path, std::move(address)});
+            }
+            b.fields.push_back(it->second);
+        }
         for (const auto& curve : clip.curves) {
             int p = c_.FindParameter(curve.path);
             b.curves.push_back(p >= 0 && c_.parameters[static_cast<size_t>(p)].type == AnimParameterType::Float ? p : -1);
@@ -51,6 +61,7 @@ private:
     AnimatorController& c_;
     std::map<std::string, int> pathIndex_;
     std::map<int, int> positions_, rotations_, scales_, actives_;
+    std::map<std::string, int> fields_;
 };
 
 AnimParameterType ParseParameterType(const std::string& s, bool& ok) {

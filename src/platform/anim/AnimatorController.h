@@ -53,6 +53,8 @@ struct ClipBinding {
     std::vector<int> positions, rotations, scales, actives;
     /// Parameter index each curve drives, or -1.
     std::vector<int> curves;
+    /// Field channel of each field track.
+    std::vector<int> fields;
 };
 
 struct BlendMotion {
@@ -113,6 +115,13 @@ public:
     std::vector<std::string> paths;
     /// Path index of each channel, per property.
     std::vector<int> positionPaths, rotationPaths, scalePaths, activePaths;
+    /// One entry per animated component field: its path index (the object carrying the component)
+    /// and its address taken apart.
+    struct FieldChannel {
+        int path = -1;
+        AnimFieldPath address;
+    };
+    std::vector<FieldChannel> fieldChannels;
 
     int FindParameter(std::string_view parameterName) const {
         auto it = parameterIndex_.find(parameterName);

@@ -11,6 +11,9 @@ namespace {
 
 float AxisValue(int16_t raw) { return raw < 0 ? raw / 32768.0f : raw / 32767.0f; }
 
+/// Finger id of the desktop mouse when it stands in for a finger; SDL's own ids are never negative.
+constexpr int64_t kMouseFinger = -2;
+
 } // namespace
 
 SdlInputDevices::~SdlInputDevices() { Close(); }
@@ -109,10 +112,12 @@ bool SdlInputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
             input.AddAxisDelta("Mouse X", static_cast<float>(e.motion.xrel));
             input.AddAxisDelta("Mouse Y", static_cast<float>(-e.motion.yrel));
         }
-        int h = static_cast<int>(screenSize.y);
-        if (SDL_Window* w = SDL_GetWindowFromID(e.motion.windowID)) SDL_GetWindowSize(w, nullptr, &h);
-        // The engine's pointer position has its origin bottom left.
-        input.SetMousePosition({static_cast<float>(e.motion.x), static_cast<float>(h - 1 - e.motion.y)});
+        input.SetMousePosition(Pointer(e.motion.x, e.motion.y, e.motion.windowID));
+        if (mouseFinger_) {
+            TouchPoint p{kMouseFinger, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, TouchPhase::Moved};
+            touch_.Touch({&p, 1});
+            touch_.Apply(input);
+        }
         return true;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -123,6 +128,17 @@ bool SdlInputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
         if (down && cursor_.playing() && !cursor_.locked()) {
             cursor_.OnClick();
             return true;
+        }
+        if (e.button.button == SDL_BUTTON_LEFT && (mouseFinger_ || (down && mouseAsTouch && !touchSuspended_))) {
+            Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            bool overUi = pointerOverUi && pointerOverUi(Pointer(e.button.x, e.button.y, e.button.windowID));
+            if (mouseFinger_ || (!overUi && touch_.Claims(at))) {
+                TouchPoint p{kMouseFinger, at, down ? TouchPhase::Began : TouchPhase::Ended};
+                touch_.Touch({&p, 1});
+                touch_.Apply(input);
+                mouseFinger_ = down;
+                return true;
+            }
         }
         if (KeyCode k = KeyFromSdlMouseButton(e.button.button); k != KeyCode::None) input.SetKey(k, down);
         return true;
@@ -147,29 +163,61 @@ bool SdlInputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
         return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        touchSeen_ = true;
-        TouchPoint p;
-        p.id = e.tfinger.fingerId;
-        p.position = {e.tfinger.x * screenSize.x, e.tfinger.y * screenSize.y};
-        p.phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                  : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                           : TouchPhase::Moved;
-        touch_.Touch({&p, 1});
-        // Written at once, so a tap read before the world's frame counts in that frame.
-        touch_.Apply(input);
-        return true;
-    }
+    case SDL_FINGERUP: return FingerEvent(e, input);
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Keys released while another window has focus would otherwise stay held.
             input.ReleaseAll();
             touch_.ReleaseAll();
+            mouseFinger_ = false;
+            pointerFinger_ = -1;
             cursor_.OnFocusLost();
         }
         return false;
     default: return false;
     }
+}
+
+void SdlInputDevices::SuspendTouch(bool suspended, InputState& input) {
+    if (suspended == touchSuspended_) return;
+    touchSuspended_ = suspended;
+    touch_.ReleaseAll();
+    touch_.Apply(input);
+    mouseFinger_ = false;
+}
+
+Vec2 SdlInputDevices::Pointer(int x, int y, unsigned windowId) const {
+    int h = static_cast<int>(screenSize.y);
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, nullptr, &h);
+    // The engine's pointer position has its origin bottom left.
+    return {static_cast<float>(x), static_cast<float>(h - 1 - y)};
+}
+
+bool SdlInputDevices::FingerEvent(const SDL_Event& e, InputState& input) {
+    touchSeen_ = true;
+    TouchPoint p;
+    p.id = e.tfinger.fingerId;
+    p.position = {e.tfinger.x * screenSize.x, e.tfinger.y * screenSize.y};
+    p.phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+              : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                       : TouchPhase::Moved;
+    Vec2 pointer{p.position.x, screenSize.y - 1.0f - p.position.y};
+    // A finger that lands on the UI (or any finger while the layout is edited) is the pointer: SDL's
+    // mouse events made from touches are ignored above, so this is the UI's only way to hear it.
+    if (p.phase == TouchPhase::Began && pointerFinger_ < 0 &&
+        (touchSuspended_ || (pointerOverUi && pointerOverUi(pointer))))
+        pointerFinger_ = p.id;
+    if (p.id == pointerFinger_) {
+        input.SetMousePosition(pointer);
+        if (p.phase != TouchPhase::Moved) input.SetKey(KeyCode::Mouse0, p.phase == TouchPhase::Began);
+        if (p.phase == TouchPhase::Ended) pointerFinger_ = -1;
+        return true;
+    }
+    if (touchSuspended_) return true;
+    touch_.Touch({&p, 1});
+    // Written at once, so a tap read before the world's frame counts in that frame.
+    touch_.Apply(input);
+    return true;
 }
 
 void SdlInputDevices::Update(float deltaTime, InputState& input) {

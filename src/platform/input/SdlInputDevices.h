@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard, mouse, game controller and touch screen, read from SDL events and written into the
 // engine's InputState. Events come from whoever pumps SDL (the app's loop or InputService).
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -51,10 +52,24 @@ public:
     /// True once any finger touched the screen: the UI shows the touch controls from then on.
     bool touchSeen() const { return touchSeen_; }
 
+    /// Desktop stand-in for a touch screen (`--touch`): a left-button press that lands on a touch
+    /// control acts as a finger until it is released; anywhere else it stays a click.
+    bool mouseAsTouch = false;
+    /// While suspended, neither fingers nor the mouse reach the touch controls (their layout is
+    /// being edited) and fingers act as the pointer. Suspending lifts whatever the controls held.
+    void SuspendTouch(bool suspended, InputState& input);
+    bool touchSuspended() const { return touchSuspended_; }
+    /// Whether the UI has an element under a point (engine pixels, origin bottom left). A finger or
+    /// touch-mouse press there goes to the UI as a pointer press rather than to the touch controls.
+    std::function<bool(Vec2 pointer)> pointerOverUi;
+
 private:
     void OpenController(int deviceIndex);
     void CloseController(InputState* input);
     void ControllerAxis(int axis, float value, InputState& input);
+    bool FingerEvent(const SDL_Event& e, InputState& input);
+    /// Engine pointer position (origin bottom left) of a window position (origin top left).
+    Vec2 Pointer(int x, int y, unsigned windowId) const;
 
     CursorLock cursor_;
     TouchControls touch_;
@@ -63,6 +78,9 @@ private:
     int controllerId_ = -1;      ///< its joystick instance id
     bool subsystem_ = false;
     bool touchSeen_ = false;
+    bool touchSuspended_ = false;
+    bool mouseFinger_ = false;   ///< the left button is down as a finger on the touch controls
+    int64_t pointerFinger_ = -1; ///< the finger acting as the UI pointer, or -1
     std::string text_;
     Vec2 leftStick_, rightStick_;
     bool leftTrigger_ = false, rightTrigger_ = false;

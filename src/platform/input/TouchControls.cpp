@@ -33,21 +33,41 @@ TouchControls TouchControls::Default(float width, float height) {
     t.joystick.scale = unit;
     t.look.position = {width * 0.5f, 0};
     t.look.size = {width * 0.5f, height};
-    auto button = [&](const char* label, float x, float y, KeyCode key, const char* name) {
+    auto button = [&](const char* label, float x, float y, float radius, KeyCode key, const char* name) {
         TouchButton b;
         b.label = label;
         b.position = {width - x * unit, height - y * unit};
         b.scale = unit;
+        b.radius = radius;
         b.key = key;
         b.button = name;
         t.buttons.push_back(b);
     };
-    button("Fire", 120, 140, KeyCode::Mouse0, "Fire1");
-    button("Aim", 250, 90, KeyCode::Mouse1, "Fire2");
-    button("Jump", 120, 280, KeyCode::Space, "Jump");
-    button("Crouch", 240, 230, KeyCode::C, "Crouch");
-    button("Reload", 360, 120, KeyCode::R, "Reload");
+    // Offsets from the bottom-right corner at 720 pixels high, in an arc around Attack where the
+    // thumb rests; the middle of the screen stays clear for the view (and for menus over it).
+    button("Attack", 120, 140, 62, KeyCode::Mouse0, "Fire1");
+    button("Aim", 255, 75, 44, KeyCode::Mouse1, "Fire2");
+    button("Reload", 250, 205, 38, KeyCode::R, "Reload");
+    button("Grapple", 120, 290, 40, KeyCode::B, "");
+    button("Knife", 375, 60, 38, KeyCode::V, "");
+    button("Ability1", 235, 330, 42, KeyCode::Alpha1, "");
+    button("Ability2", 110, 420, 42, KeyCode::Alpha2, "");
+    button("LeanL", 240, 560, 36, KeyCode::Q, "");
+    button("LeanR", 120, 560, 36, KeyCode::E, "");
+    button("Pause", 60, 670, 28, KeyCode::Escape, "");
     return t;
+}
+
+bool TouchControls::Claims(Vec2 p) const {
+    for (const TouchButton& b : buttons)
+        if (b.Contains(p)) return true;
+    return (p - joystick.position).Magnitude() <= joystick.radius * joystick.scale || look.Contains(p);
+}
+
+int TouchControls::FindButton(std::string_view label) const {
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].label == label) return static_cast<int>(i);
+    return -1;
 }
 
 TouchControls::Finger* TouchControls::FindFinger(int64_t id) {

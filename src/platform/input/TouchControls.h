@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -66,7 +67,9 @@ public:
     std::vector<TouchButton> buttons;
 
     /// The stock layout for a `width` x `height` screen: stick bottom left, look area on the right
-    /// half, fire and aim buttons bottom right, jump, crouch and reload above them.
+    /// half, the operator's buttons bottom right (attack, aim, reload, grapple, knife and the two
+    /// ability slots around the thumb), leans above them and pause in the top corner.
+    /// Each button is labelled with the control's name ("Attack", "Knife", "Ability1").
     static TouchControls Default(float width = 1280, float height = 720);
 
     /// Feeds this frame's touch changes. A finger belongs to the control it went down on (buttons
@@ -77,6 +80,11 @@ public:
     void Apply(InputState& input);
     /// Lifts every finger (app paused, layout being edited).
     void ReleaseAll();
+    /// True when a finger going down at `p` would land on a control (a button, the stick or the look
+    /// area): a desktop mouse press there acts as a finger, anywhere else it stays a click.
+    bool Claims(Vec2 p) const;
+    /// Index of the button labelled `label`, or -1.
+    int FindButton(std::string_view label) const;
 
     /// The player's arrangement: each control's position and scale (buttons by label), for saving.
     nlohmann::json SaveLayout() const;

@@ -12,14 +12,15 @@ void Canvas::Reflect(TypeInfo<Canvas>& t) {
     t.field("sortOrder", &Canvas::sortOrder, 0).doc("higher draws on top");
 }
 
-float Canvas::scaleFactor() const {
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenSize.x <= 0 || screenSize.y <= 0)
-        return 1.0f;
+float CanvasScaleFactor(Vec2 screen, Vec2 reference, float matchWidthOrHeight) {
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
     // Blending in log space makes a 2x-wide, 0.5x-tall screen come out at 1x at the midpoint, as it should.
-    float w = std::log2(screenSize.x / referenceResolution.x);
-    float h = std::log2(screenSize.y / referenceResolution.y);
+    float w = std::log2(screen.x / reference.x);
+    float h = std::log2(screen.y / reference.y);
     return std::exp2(LerpUnclamped(w, h, Clamp01(matchWidthOrHeight)));
 }
+
+float Canvas::scaleFactor() const { return CanvasScaleFactor(screenSize, referenceResolution, matchWidthOrHeight); }
 
 UiRect Canvas::rootRect() const { return {{0, 0}, screenSize / scaleFactor()}; }
 

@@ -9,6 +9,10 @@ namespace kestrel {
 
 template <class T> class TypeInfo;
 
+/// Pixels per canvas unit for a layout written for `reference` pixels shown on `screen` pixels:
+/// between fitting the width (match 0) and fitting the height (match 1).
+float CanvasScaleFactor(Vec2 screen, Vec2 reference, float matchWidthOrHeight);
+
 /// Root of a UI tree. Layout is written for `referenceResolution`; on other screens everything scales
 /// by one factor, chosen between fitting the width and fitting the height by `matchWidthOrHeight`.
 class Canvas final : public Component {

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
 
 #include "platform/math/MathUtil.h"
@@ -31,6 +32,15 @@ void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& lis
         ImVec2 max{c.rect.max().x, screenHeight - c.rect.min.y};
         if (c.kind == UiDrawCommand::Kind::Rect) {
             list.AddRectFilled(min, max, ToImGui(c.color));
+            continue;
+        }
+        if (c.kind == UiDrawCommand::Kind::Circle || c.kind == UiDrawCommand::Kind::Ring) {
+            ImVec2 centre{(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f};
+            ImVec2 radius{(max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f};
+            // Enough segments that a thumb-sized circle looks round; ImGui caps it anyway.
+            int segments = std::clamp(static_cast<int>(radius.x * 0.5f), 16, 64);
+            if (c.kind == UiDrawCommand::Kind::Circle) list.AddCircleFilled(centre, radius.x, ToImGui(c.color), segments);
+            else list.AddCircle(centre, radius.x, ToImGui(c.color), segments, c.thickness);
             continue;
         }
         if (!font || c.fontSize <= 0) continue;

@@ -14,7 +14,8 @@ namespace kestrel {
 class World;
 
 struct UiDrawCommand {
-    enum class Kind { Rect, Text };
+    /// Circle and Ring fill or outline the ellipse inscribed in `rect`.
+    enum class Kind { Rect, Text, Circle, Ring };
     Kind kind = Kind::Rect;
     UiRect rect; ///< pixels, origin bottom left
     Color color;
@@ -22,6 +23,7 @@ struct UiDrawCommand {
     float fontSize = 0;   ///< pixels; Text only
     TextAlign align = TextAlign::Center;
     bool caret = false; ///< Text only: draw a text cursor after the last character
+    float thickness = 1.0f; ///< Ring only: line width in pixels
 };
 
 class Selectable;

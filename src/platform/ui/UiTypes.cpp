@@ -9,6 +9,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/TouchButtonAnimator.h"
+#include "platform/ui/TouchHud.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 
@@ -25,6 +27,8 @@ void RegisterUiTypes(TypeRegistry& types) {
     types.Register<Dropdown>();
     types.Register<InputField>();
     types.Register<UiCall>();
+    types.Register<TouchHud>();
+    types.Register<TouchButtonAnimator>();
 }
 
 } // namespace kestrel

@@ -5,7 +5,7 @@ namespace kestrel {
 class TypeRegistry;
 
 /// Registers the UI components and records (Canvas, RectTransform, UiText, UiImage, Button, Toggle,
-/// Slider, Dropdown, InputField, UiCall) for scene data.
+/// Slider, Dropdown, InputField, UiCall, TouchHud, TouchButtonAnimator) for scene data.
 void RegisterUiTypes(TypeRegistry& types);
 
 } // namespace kestrel

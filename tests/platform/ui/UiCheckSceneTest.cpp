@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "platform/anim/AnimationService.h"
+#include "platform/anim/RegisterAnimTypes.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TouchHud.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiTypes.h"
@@ -19,6 +22,8 @@ TEST(UiCheckScene, ControlsDriveTheMixerThroughTheirBindings) {
     TestWorld tw(TestWorld::Options{1, true});
     RegisterUiTypes(tw.types());
     RegisterAudioTypes(tw.types());
+    RegisterAnimTypes(tw.types());
+    tw->AddService<AnimationService>();
     AudioOptions quiet;
     quiet.device = false;
     AudioService& audio = AttachAudio(tw.world(), quiet);
@@ -49,6 +54,14 @@ TEST(UiCheckScene, ControlsDriveTheMixerThroughTheirBindings) {
     click({1110, 390}); // Call sign
     ui.Text("Hawk 7!");
     EXPECT_EQ(tw->Find("Canvas/Panel/Call Sign")->GetComponent<InputField>()->text, "Hawk7");
+
+    // The layout editor's buttons reach the touch controls' switch.
+    auto* hud = tw->Find("Touch HUD")->GetComponent<TouchHud>();
+    click({670, 325}); // Edit layout
+    EXPECT_TRUE(hud->editing);
+    click({960, 325}); // Save layout
+    EXPECT_FALSE(hud->editing);
+    EXPECT_TRUE(hud->TakeSaveRequest());
 
     bool title = false;
     for (const UiDrawCommand& c : PaintUi(tw.world())) title |= c.text == "Sound and controls";

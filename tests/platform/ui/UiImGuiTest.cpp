@@ -9,6 +9,7 @@ using namespace kestrel;
 TEST(UiImGui, DrawsCommandsWithTheOriginFlipped) {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // no imgui.ini left in the source tree
     io.DisplaySize = {800, 600};
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;

@@ -1,0 +1,16 @@
+#include "platform/ui/TouchHud.h"
+
+#include "platform/core/Reflect.h"
+
+namespace kestrel {
+
+void TouchHud::Reflect(TypeInfo<TouchHud>& t) {
+    t.field("visible", &TouchHud::visible, true).doc("show the touch controls in this scene");
+    t.field("editing", &TouchHud::editing, false).doc("the layout editor is open");
+    t.invokable("SetVisible", &TouchHud::SetVisible);
+    t.invokable("EditLayout", &TouchHud::EditLayout);
+    t.invokable("SaveLayout", &TouchHud::SaveLayout);
+    t.invokable("ResetLayout", &TouchHud::ResetLayout);
+}
+
+} // namespace kestrel

@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/core/Component.h"
+
+namespace kestrel {
+
+template <class T> class TypeInfo;
+
+/// A scene's say over the on-screen touch controls: whether they show, and the commands its
+/// buttons send to the layout editor ("EditLayout", "SaveLayout", "ResetLayout"). The app's touch
+/// overlay draws the controls, runs the editor and stores the layout; it reads this component.
+class TouchHud final : public Component {
+public:
+    bool visible = true;  ///< show the touch controls in this scene (as `--touch` does everywhere)
+    bool editing = false; ///< the layout editor is open
+
+    static void Reflect(TypeInfo<TouchHud>& t);
+
+    void SetVisible(bool show) { visible = show; }
+    /// Opens the editor, or closes it without saving.
+    void EditLayout() { editing = !editing; }
+    /// Closes the editor and asks for the layout to be stored.
+    void SaveLayout() {
+        editing = false;
+        saveRequested_ = true;
+    }
+    /// Asks for the designed layout back (stored only by a later save).
+    void ResetLayout() { resetRequested_ = true; }
+
+    /// True once per request: the overlay acts on it.
+    bool TakeSaveRequest() { return Take(saveRequested_); }
+    bool TakeResetRequest() { return Take(resetRequested_); }
+
+private:
+    static bool Take(bool& flag) {
+        bool was = flag;
+        flag = false;
+        return was;
+    }
+    bool saveRequested_ = false;
+    bool resetRequested_ = false;
+};
+
+} // namespace kestrel

@@ -1,0 +1,126 @@
+#include "platform/ui/TouchPainter.h"
+
+#include <algorithm>
+
+#include "platform/core/World.h"
+#include "platform/input/TouchControls.h"
+#include "platform/ui/TouchButtonAnimator.h"
+
+namespace kestrel {
+namespace {
+
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kAccent{0.95f, 0.62f, 0.15f, 1.0f};
+
+class TouchPainter {
+public:
+    TouchPainter(std::vector<UiDrawCommand>& out, Vec2 screen, float opacity)
+        : out_(out), screen_(screen), opacity_(opacity) {}
+
+    /// Touch positions have y down; drawing commands, like the pointer, have y up.
+    Vec2 Up(Vec2 p) const { return {p.x, screen_.y - p.y}; }
+
+    void Circle(Vec2 c, float r, Color color, float alpha) { Push(UiDrawCommand::Kind::Circle, c, r, color, alpha, 1); }
+    void Ring(Vec2 c, float r, Color color, float alpha, float width) {
+        Push(UiDrawCommand::Kind::Ring, c, r, color, alpha, width);
+    }
+    void Rect(UiRect r, Color color, float alpha) {
+        UiDrawCommand c;
+        c.rect = r;
+        c.color = Fade(color, alpha);
+        out_.push_back(c);
+    }
+    void Text(UiRect r, const std::string& text, float size, float alpha) {
+        UiDrawCommand c;
+        c.kind = UiDrawCommand::Kind::Text;
+        c.rect = r;
+        c.color = Fade(kWhite, alpha);
+        c.text = text;
+        c.fontSize = size;
+        out_.push_back(c);
+    }
+    /// A square outline around a circle: the editor's selection frame.
+    void Frame(Vec2 c, float r, float w) {
+        float s = r + w * 2.0f;
+        Rect({{c.x - s, c.y - s}, {2 * s, w}}, kAccent, 1);
+        Rect({{c.x - s, c.y + s - w}, {2 * s, w}}, kAccent, 1);
+        Rect({{c.x - s, c.y - s + w}, {w, 2 * s - 2 * w}}, kAccent, 1);
+        Rect({{c.x + s - w, c.y - s + w}, {w, 2 * s - 2 * w}}, kAccent, 1);
+    }
+
+private:
+    Color Fade(Color c, float alpha) const { return {c.r, c.g, c.b, c.a * alpha * opacity_}; }
+    void Push(UiDrawCommand::Kind kind, Vec2 c, float r, Color color, float alpha, float width) {
+        UiDrawCommand d;
+        d.kind = kind;
+        d.rect = {{c.x - r, c.y - r}, {2 * r, 2 * r}};
+        d.color = Fade(color, alpha);
+        d.thickness = width;
+        out_.push_back(d);
+    }
+    std::vector<UiDrawCommand>& out_;
+    Vec2 screen_;
+    float opacity_;
+};
+
+const TouchButtonAnimator* DressOf(const std::vector<TouchButtonAnimator*>& dresses, const std::string& label) {
+    for (const TouchButtonAnimator* d : dresses)
+        if (d->control == label) return d;
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<UiDrawCommand> PaintTouchControls(const World* world, const TouchControls& touch, Vec2 screen,
+                                              const TouchPaintOptions& options) {
+    std::vector<UiDrawCommand> out;
+    TouchPainter p(out, screen, options.opacity);
+    std::vector<TouchButtonAnimator*> dresses;
+    if (world)
+        for (TouchButtonAnimator* d : world->FindObjectsOfType<TouchButtonAnimator>())
+            if (d->enabled()) dresses.push_back(d);
+    const float unit = std::max(1.0f, screen.y / 720.0f); // line widths grow with the screen
+
+    // The look area is the bare screen on a phone; only the editor outlines it.
+    const TouchLookArea& look = touch.look;
+    if (options.editing) {
+        Vec2 s = look.size * look.scale;
+        p.Rect({{look.position.x, screen.y - look.position.y - s.y}, s}, kWhite, 0.04f);
+    }
+
+    const TouchJoystick& stick = touch.joystick;
+    float r = stick.radius * stick.scale;
+    Vec2 c = p.Up(stick.position);
+    p.Circle(c, r, kWhite, 0.1f);
+    p.Ring(c, r, kWhite, 0.45f, 3.0f * unit);
+    // The knob follows the thumb, reaching the rim at full deflection.
+    p.Circle(c + touch.stick() * r, r * 0.42f, kWhite, 0.45f);
+    if (options.editing && options.selected == 0) p.Frame(c, r, 3.0f * unit);
+
+    for (size_t i = 0; i < touch.buttons.size(); ++i) {
+        const TouchButton& b = touch.buttons[i];
+        const TouchButtonAnimator* dress = DressOf(dresses, b.label);
+        bool held = touch.held(i);
+        float size = dress ? dress->scale() : (held ? 0.9f : 1.0f);
+        float br = b.radius * b.scale * size;
+        Vec2 bc = p.Up(b.position);
+        Color tint = dress ? dress->color() : kWhite;
+        float fill = dress ? 0.3f + 0.25f * dress->pressedAmount() : (held ? 0.5f : 0.25f);
+        p.Circle(bc, br, tint, fill);
+        p.Ring(bc, br, tint, 0.7f, 2.0f * unit);
+        const std::string& text = dress && !dress->sprite().empty() ? dress->sprite() : b.label;
+        // Long names get a smaller font so they stay inside the circle.
+        float font = std::min(br * 0.5f, br * 3.0f / std::max<float>(1.0f, static_cast<float>(text.size())));
+        p.Text({{bc.x - br, bc.y - br}, {2 * br, 2 * br}}, text, font, 0.9f);
+        if (options.editing && options.selected == static_cast<int>(i) + 1) p.Frame(bc, br, 3.0f * unit);
+    }
+
+    if (options.editing) {
+        UiRect bar{{0, screen.y - 44 * unit}, {screen.x, 44 * unit}};
+        p.Rect(bar, {0, 0, 0, 1}, 0.55f);
+        p.Text(bar, "Layout editor: drag a control to move it, mouse wheel or R / E to scale it", 20 * unit, 1);
+    }
+    return out;
+}
+
+} // namespace kestrel

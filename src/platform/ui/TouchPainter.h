@@ -1,0 +1,26 @@
+#pragma once
+// Drawing commands for the on-screen touch controls, in the same form as the UI's: a faint look
+// area, the stick's base and knob, round buttons with their labels or icons, and in the layout
+// editor a frame around the picked control and a line of help.
+#include <vector>
+
+#include "platform/math/Vec2.h"
+#include "platform/ui/UiPainter.h"
+
+namespace kestrel {
+
+class TouchControls;
+class World;
+
+struct TouchPaintOptions {
+    bool editing = false; ///< the layout editor is open
+    int selected = -1;    ///< the editor's picked control (0 = stick, k = button k - 1), or -1
+    float opacity = 1.0f; ///< multiplies every alpha (a transparency setting)
+};
+
+/// `screen` in pixels. Buttons dressed by a TouchButtonAnimator of `world` (matched by label) take
+/// its colour, icon and pressed size; `world` may be null.
+std::vector<UiDrawCommand> PaintTouchControls(const World* world, const TouchControls& touch, Vec2 screen,
+                                              const TouchPaintOptions& options = {});
+
+} // namespace kestrel
