@@ -239,6 +239,8 @@ void UiOverlay::Install(WindowedOptions& options) {
             TouchPaintOptions paint;
             paint.editing = s->Editing();
             paint.selected = s->editor.selected();
+            paint.canvasScale = s->layout.ScaleFactor(s->touchScreen);
+            if (TouchHud* hud = s->Hud()) paint.opacity = hud->opacity;
             DrawUiWithImGui(PaintTouchControls(&s->world, devices->touch(), s->touchScreen, paint), list, s->height);
         }
 #endif

@@ -12,10 +12,12 @@ class TouchHud final : public Component {
 public:
     bool visible = true;  ///< show the touch controls in this scene (as `--touch` does everywhere)
     bool editing = false; ///< the layout editor is open
+    float opacity = 1.0f; ///< 0 invisible .. 1 as designed (a transparency setting binds here)
 
     static void Reflect(TypeInfo<TouchHud>& t);
 
     void SetVisible(bool show) { visible = show; }
+    void SetOpacity(float value) { opacity = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value; }
     /// Opens the editor, or closes it without saving.
     void EditLayout() { editing = !editing; }
     /// Closes the editor and asks for the layout to be stored.

@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/TouchButtonAnimator.h"
+#include "platform/ui/TouchLayoutEditor.h"
 
 namespace kestrel {
 namespace {
@@ -39,7 +40,15 @@ public:
         c.fontSize = size;
         out_.push_back(c);
     }
-    /// A square outline around a circle: the editor's selection frame.
+    /// The editor's selection: a square outline around the control and its scale handle.
+    void Selection(Vec2 c, float r, float w, float canvasScale) {
+        Frame(c, r, w);
+        Vec2 h = c + ScaleHandleOffset(r);
+        float hr = ScaleHandleRadius(r, canvasScale);
+        Circle(h, hr, kAccent, 0.9f);
+        Ring(h, hr, kWhite, 0.9f, w * 0.7f);
+    }
+    /// A square outline around a circle.
     void Frame(Vec2 c, float r, float w) {
         float s = r + w * 2.0f;
         Rect({{c.x - s, c.y - s}, {2 * s, w}}, kAccent, 1);
@@ -95,7 +104,7 @@ std::vector<UiDrawCommand> PaintTouchControls(const World* world, const TouchCon
     p.Ring(c, r, kWhite, 0.45f, 3.0f * unit);
     // The knob follows the thumb, reaching the rim at full deflection.
     p.Circle(c + touch.stick() * r, r * 0.42f, kWhite, 0.45f);
-    if (options.editing && options.selected == 0) p.Frame(c, r, 3.0f * unit);
+    if (options.editing && options.selected == 0) p.Selection(c, r, 3.0f * unit, options.canvasScale);
 
     for (size_t i = 0; i < touch.buttons.size(); ++i) {
         const TouchButton& b = touch.buttons[i];
@@ -112,13 +121,13 @@ std::vector<UiDrawCommand> PaintTouchControls(const World* world, const TouchCon
         // Long names get a smaller font so they stay inside the circle.
         float font = std::min(br * 0.5f, br * 3.0f / std::max<float>(1.0f, static_cast<float>(text.size())));
         p.Text({{bc.x - br, bc.y - br}, {2 * br, 2 * br}}, text, font, 0.9f);
-        if (options.editing && options.selected == static_cast<int>(i) + 1) p.Frame(bc, br, 3.0f * unit);
+        if (options.editing && options.selected == static_cast<int>(i) + 1) p.Selection(bc, br, 3.0f * unit, options.canvasScale);
     }
 
     if (options.editing) {
         UiRect bar{{0, screen.y - 44 * unit}, {screen.x, 44 * unit}};
         p.Rect(bar, {0, 0, 0, 1}, 0.55f);
-        p.Text(bar, "Layout editor: drag a control to move it, mouse wheel or R / E to scale it", 20 * unit, 1);
+        p.Text(bar, "Layout editor: drag a control to move it; drag its handle, turn the wheel or press R / E to scale it", 20 * unit, 1);
     }
     return out;
 }

@@ -15,7 +15,8 @@ class World;
 struct TouchPaintOptions {
     bool editing = false; ///< the layout editor is open
     int selected = -1;    ///< the editor's picked control (0 = stick, k = button k - 1), or -1
-    float opacity = 1.0f; ///< multiplies every alpha (a transparency setting)
+    float opacity = 1.0f;     ///< multiplies every alpha (a transparency setting)
+    float canvasScale = 1.0f; ///< the layout's pixels per canvas unit (sizes the scale handle)
 };
 
 /// `screen` in pixels. Buttons dressed by a TouchButtonAnimator of `world` (matched by label) take

@@ -194,3 +194,96 @@ TEST(Gyroscope, WithoutASensorItIsUnavailableAndQuiet) {
     g.Close();
     EXPECT_TRUE(log.messages().empty());
 }
+
+namespace {
+
+SDL_Event ClickAt(Vec2 at, bool down) {
+    SDL_Event e = Click(down);
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = static_cast<int>(at.y);
+    return e;
+}
+
+SDL_Event MoveTo(Vec2 at) {
+    SDL_Event e = Motion(0, 0);
+    e.motion.x = static_cast<int>(at.x);
+    e.motion.y = static_cast<int>(at.y);
+    return e;
+}
+
+} // namespace
+
+TEST(SdlInputDevices, TheMouseIsAFingerOnTheTouchControlsAndAClickEverywhereElse) {
+    SdlInputDevices dev;
+    InputState in;
+    dev.screenSize = {1280, 720};
+    dev.touch() = TouchControls::Default(1280, 720);
+    dev.mouseAsTouch = true;
+    // A UI panel over part of the look area (engine pixels, y up).
+    dev.pointerOverUi = [](Vec2 p) { return p.x >= 700 && p.x < 800 && p.y >= 300 && p.y < 400; };
+    const TouchControls& touch = dev.touch();
+    Vec2 reload = touch.buttons[static_cast<size_t>(touch.FindButton("Reload"))].position;
+    auto press = [&](Vec2 at) {
+        dev.HandleEvent(ClickAt(at, true), in);
+        in.BeginFrame(0.02f);
+    };
+    auto release = [&](Vec2 at) {
+        dev.HandleEvent(ClickAt(at, false), in);
+        in.BeginFrame(0.02f);
+    };
+
+    struct Case {
+        Vec2 at;
+        bool click; ///< a plain Mouse0 click rather than a finger on a control
+        const char* what;
+    };
+    for (Case c : {Case{reload, false, "on a button"},
+                   {touch.joystick.position, false, "on the stick"},
+                   {{900, 200}, false, "in the look area"},
+                   {{750, 369}, true, "on the UI over the look area"},
+                   {{400, 150}, true, "on bare screen"}}) {
+        press(c.at);
+        EXPECT_EQ(in.GetKey(KeyCode::Mouse0), c.click) << c.what;
+        release(c.at);
+        EXPECT_FALSE(in.GetKey(KeyCode::Mouse0)) << c.what;
+    }
+
+    // Held on a button it presses its key, and keeps it while sliding off, until released.
+    press(reload);
+    EXPECT_TRUE(in.GetKeyDown(KeyCode::R));
+    dev.HandleEvent(MoveTo(reload + Vec2{-200, 0}), in);
+    in.BeginFrame(0.02f);
+    EXPECT_TRUE(in.GetKey(KeyCode::R));
+    release(reload + Vec2{-200, 0});
+    EXPECT_TRUE(in.GetKeyUp(KeyCode::R));
+
+    // Dragged on the stick it steers.
+    press(touch.joystick.position);
+    dev.HandleEvent(MoveTo(touch.joystick.position + Vec2{touch.joystick.radius * touch.joystick.scale, 0}), in);
+    in.BeginFrame(0.02f);
+    EXPECT_FLOAT_EQ(in.GetAxisRaw("Horizontal"), 1.0f);
+    release(touch.joystick.position);
+    EXPECT_FLOAT_EQ(in.GetAxisRaw("Horizontal"), 0.0f);
+
+    // Opening the layout editor lets go of what the controls held; while it is open the mouse and
+    // fingers are the pointer, even over the controls.
+    press(reload);
+    dev.SuspendTouch(true, in);
+    in.BeginFrame(0.02f);
+    EXPECT_FALSE(in.GetKey(KeyCode::R));
+    release(reload);
+    press(reload);
+    EXPECT_TRUE(in.GetKey(KeyCode::Mouse0));
+    EXPECT_FALSE(in.GetKey(KeyCode::R));
+    release(reload);
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 7;
+    f.tfinger.x = reload.x / 1280.0f;
+    f.tfinger.y = reload.y / 720.0f;
+    dev.HandleEvent(f, in);
+    in.BeginFrame(0.02f);
+    EXPECT_TRUE(in.GetKey(KeyCode::Mouse0));
+    EXPECT_FALSE(in.GetKey(KeyCode::R));
+    EXPECT_NEAR(in.mousePosition().y, 719 - reload.y, 1e-3f);
+}

@@ -110,6 +110,22 @@ TEST(TouchLayoutEditor, ScalingStepsStayInsideTheAllowedRangeAndChangeWhatIsHit)
     }
     // At the largest size a point well outside the old rim is on the stick.
     EXPECT_EQ(layout.ControlAt(stick + Vec2{r * 1.5f, 0}, kSmall), 0);
+
+    // The handle on the rim (for fingers, which have no wheel): pulled out to 1.2 times its distance
+    // from the centre the control grows by 1.2, pushed far in it stops at the smallest size.
+    editor.PointerUp();
+    editor.Scale(-100);
+    editor.Scale(10); // 1.5
+    float big = layout.Radius(0, kSmall);
+    Vec2 handle = stick + ScaleHandleOffset(big);
+    ASSERT_TRUE(editor.PointerDown(handle + Vec2{2, 1}, kSmall));
+    EXPECT_TRUE(editor.scaling());
+    Vec2 grab = handle + Vec2{2, 1} - stick;
+    editor.PointerMove(stick + grab * 1.2f, kSmall);
+    EXPECT_NEAR(layout.placement(0).scale, 1.8f, 1e-4f);
+    EXPECT_EQ(layout.Centre(0, kSmall), stick) << "scaling does not move it";
+    editor.PointerMove(stick + grab * 0.01f, kSmall);
+    EXPECT_FLOAT_EQ(layout.placement(0).scale, TouchLayout::kMinScale);
 }
 
 TEST(TouchLayout, TheEditedLayoutRoundTripsThroughTheProfileText) {

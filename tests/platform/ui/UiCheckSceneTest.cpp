@@ -48,7 +48,7 @@ TEST(UiCheckScene, ControlsDriveTheMixerThroughTheirBindings) {
     EXPECT_NEAR(audio.mixer().GroupVolume(master), 0.25f, 1e-4f);
     ui.SetScreenSize({1920, 1080});
 
-    click({760, 260}); // Test sound
+    click({760, 195}); // Test sound
     EXPECT_TRUE(tw->Find("Speaker")->GetComponent<AudioSource>()->isPlaying());
 
     click({1110, 390}); // Call sign
@@ -57,9 +57,9 @@ TEST(UiCheckScene, ControlsDriveTheMixerThroughTheirBindings) {
 
     // The layout editor's buttons reach the touch controls' switch.
     auto* hud = tw->Find("Touch HUD")->GetComponent<TouchHud>();
-    click({670, 325}); // Edit layout
+    click({670, 260}); // Edit layout
     EXPECT_TRUE(hud->editing);
-    click({960, 325}); // Save layout
+    click({960, 260}); // Save layout
     EXPECT_FALSE(hud->editing);
     EXPECT_TRUE(hud->TakeSaveRequest());
 
