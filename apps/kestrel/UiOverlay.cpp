@@ -69,6 +69,7 @@ struct UiOverlay::State {
     // Touch controls.
     bool touchForced = false;
     bool touchShown = false;
+    bool cursorWasPlaying = false;
     bool editing = false;     ///< editor open by F2 when the scene has no TouchHud
     Vec2 touchScreen{1280, 720}; ///< window pixels, the space of mouse and finger positions
     TouchLayout layout;
@@ -115,27 +116,32 @@ void UiOverlay::State::UpdateTouch() {
     SdlInputDevices* devices = Devices();
     if (!devices) return;
     TouchHud* hud = Hud();
-    bool shown = touchForced || (hud && hud->visible);
+    // A phone shows them from the first touch on, unless the scene hides them; --touch always does.
+    bool shown = touchForced || (hud ? hud->visible : devices->touchSeen());
     if (shown != touchShown) {
         touchShown = shown;
         devices->mouseAsTouch = shown;
-        // A free pointer: the mouse stands in for fingers instead of turning the view.
-        if (shown) devices->cursor().SetPlaying(false);
-        if (!shown) devices->SuspendTouch(false, world.input());
+        // A free pointer while they show: the mouse stands in for fingers instead of turning the view.
+        if (shown) {
+            cursorWasPlaying = devices->cursor().playing();
+            devices->cursor().SetPlaying(false);
+        } else {
+            devices->cursor().SetPlaying(cursorWasPlaying);
+        }
     }
     if (hud && hud->TakeResetRequest()) layout.Reset();
     if (hud && hud->TakeSaveRequest()) {
         editor.Deselect();
         SaveTouchLayout(world, layout);
     }
-    if (!shown) return;
     if (window) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window->Native(), &w, &h);
         touchScreen = {static_cast<float>(w), static_cast<float>(h)};
     }
     devices->screenSize = touchScreen;
-    devices->SuspendTouch(Editing(), world.input());
+    // Hidden controls take no fingers (those work the UI as a pointer), nor do they while edited.
+    devices->SuspendTouch(!shown || Editing(), world.input());
     if (!Editing()) editor.PointerUp();
     layout.Place(devices->touch(), touchScreen);
 #endif

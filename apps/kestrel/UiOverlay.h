@@ -10,8 +10,8 @@ struct WindowedOptions;
 /// Fills the window hooks (ready, events, overlay) so the world's UI is drawn and gets text and
 /// resize events. The overlay lives as long as the returned object.
 ///
-/// It also shows the touch controls, when `touch` is set (`--touch`) or the scene has a visible
-/// TouchHud: drawn over the scene, worked by fingers or, on a desktop, by the mouse, with a layout
+/// It also shows the touch controls, when `touch` is set (`--touch`), the scene has a visible
+/// TouchHud, or (in a scene without one) once a finger touched the screen: drawn over the scene, worked by fingers or, on a desktop, by the mouse, with a layout
 /// editor (F2, or the scene's TouchHud buttons) whose result is kept in the profile's
 /// "HUDLayout1".
 class UiOverlay {

@@ -100,8 +100,8 @@ std::vector<UiDrawCommand> PaintTouchControls(const World* world, const TouchCon
     const TouchJoystick& stick = touch.joystick;
     float r = stick.radius * stick.scale;
     Vec2 c = p.Up(stick.position);
-    p.Circle(c, r, kWhite, 0.1f);
-    p.Ring(c, r, kWhite, 0.45f, 3.0f * unit);
+    p.Circle(c, r, {0, 0, 0, 1}, 0.25f);
+    p.Ring(c, r, kWhite, 0.6f, 3.0f * unit);
     // The knob follows the thumb, reaching the rim at full deflection.
     p.Circle(c + touch.stick() * r, r * 0.42f, kWhite, 0.45f);
     if (options.editing && options.selected == 0) p.Selection(c, r, 3.0f * unit, options.canvasScale);
@@ -114,9 +114,11 @@ std::vector<UiDrawCommand> PaintTouchControls(const World* world, const TouchCon
         float br = b.radius * b.scale * size;
         Vec2 bc = p.Up(b.position);
         Color tint = dress ? dress->color() : kWhite;
-        float fill = dress ? 0.3f + 0.25f * dress->pressedAmount() : (held ? 0.5f : 0.25f);
-        p.Circle(bc, br, tint, fill);
-        p.Ring(bc, br, tint, 0.7f, 2.0f * unit);
+        // A dark, tinted disc with a bright rim reads over both a sunlit floor and a night sky.
+        float press = dress ? dress->pressedAmount() : (held ? 1.0f : 0.0f);
+        float shade = 0.3f + 0.3f * press;
+        p.Circle(bc, br, {tint.r * shade, tint.g * shade, tint.b * shade, tint.a}, 0.45f + 0.2f * press);
+        p.Ring(bc, br, tint, 0.8f, 2.0f * unit);
         const std::string& text = dress && !dress->sprite().empty() ? dress->sprite() : b.label;
         // Long names get a smaller font so they stay inside the circle.
         float font = std::min(br * 0.5f, br * 3.0f / std::max<float>(1.0f, static_cast<float>(text.size())));
