@@ -12,7 +12,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 #include "player/Player.h"
-#include "player/StandInGun.h"
+#include "weapons/GunScript.h"
 
 namespace kestrel {
 
@@ -80,7 +80,7 @@ Vec3 FirstPersonBody::Velocity() const {
 
 void FirstPersonBody::Update() {
     Player* p = player.get();
-    const StandInGun* gun = p ? p->currentGunScript.get() : nullptr;
+    const GunScript* gun = p ? p->currentGunScript.get() : nullptr;
     float half = gun && gun->Aiming ? 0.5f : 1.0f;
     mouseLook.XSensitivity = def_sensX * half;
     mouseLook.YSensitivity = def_sensY * half;

@@ -12,10 +12,10 @@
 #include "player/FirstPersonBody.h"
 #include "player/PickUpColliders.h"
 #include "player/StandInAvatar.h"
-#include "player/StandInGun.h"
 #include "platform/anim/Animator.h"
 #include "platform/fx/CameraShake.h"
 #include "platform/render/Camera.h"
+#include "weapons/GunScript.h"
 
 namespace kestrel {
 
@@ -147,7 +147,7 @@ void Player::UpdateSpeed() {
     // Each rule that applies replaces the ones before it: the factors never multiply.
     currentSpeed = default_speed;
     if (adrenaline_speed) currentSpeed = default_speed * 1.3f;
-    const StandInGun* gun = currentGunScript.get();
+    const GunScript* gun = currentGunScript.get();
     if (gun && gun->enabled() && gun->Aiming) currentSpeed = gun->PointAim ? default_speed / 1.7f : default_speed / 3.0f;
     if (Slowed) currentSpeed = default_speed * 0.5f;
     if (Downed) currentSpeed = default_speed * 0.5f;
@@ -158,7 +158,7 @@ void Player::UpdateCamshake() {
     if (!shake) return;
     shake->defaultPositionInfluence = {0.15f, 0.15f, 0.15f};
     shake->defaultRotationInfluence = {1, 1, 1};
-    const StandInGun* gun = currentGunScript.get();
+    const GunScript* gun = currentGunScript.get();
     if (!gun) return;
     if (gun->IsShootingLocal) {
         shake->defaultPositionInfluence = {0.1f, 0.1f, 0.1f};

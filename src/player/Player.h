@@ -18,9 +18,9 @@ class DetectObstruction;
 class FirstPersonBody;
 class PickUpColliders;
 class Rigidbody;
+class GunScript;
 class StandInAvatar;
 class CameraShake;
-class StandInGun;
 class StandInManager;
 template <class T> class TypeInfo;
 
@@ -88,7 +88,7 @@ public:
     bool IsAction = false;
     /// The drawn gun and its controller.
     Ref<GameObject> currentGun;
-    Ref<StandInGun> currentGunScript;
+    Ref<GunScript> currentGunScript;
     bool hasPickup = false;
     Ref<PickUpColliders> curPickup;
 

@@ -15,7 +15,7 @@
 #include "player/PickUpColliders.h"
 #include "player/Player.h"
 #include "player/StandInAvatar.h"
-#include "player/StandInGun.h"
+#include "weapons/GunScript.h"
 
 namespace kestrel {
 
@@ -31,7 +31,7 @@ void CrossFade(const Ref<Animator>& anim, const char* state) {
 void Player::UpdateVault(float dt) {
     vault_cd -= dt;
     vaultcooldown -= dt;
-    const StandInGun* gun = currentGunScript.get();
+    const GunScript* gun = currentGunScript.get();
     const bool aiming = gun && gun->Aiming;
     const Rigidbody* body = rb.get();
     const float speed = body ? body->velocity().Magnitude() : 0.0f;
@@ -48,7 +48,7 @@ void Player::UpdateVault(float dt) {
         if (StandInManager* sounds = audioManager.get()) sounds->PlaySound("woosh");
         CrossFade(LeanCamera, "Vault");
         CrossFade(LeanWeapon, "Vault");
-        if (StandInGun* g = currentGunScript.get()) g->CancelReloadAnimation();
+        if (GunScript* g = currentGunScript.get()) g->CancelReloadAnimation();
         Vaulting = true;
         currentposref = end->transform().position();
         playerpos = transform().position();
@@ -80,7 +80,7 @@ void Player::UpdateKick(float dt) {
         if (Animator* a = LeanCamera.get()) a->CrossFadeInFixedTime("Kick", 0.1f, 0);
         if (Animator* a = LeanWeapon.get()) a->CrossFadeInFixedTime("KickGun", 0.1f, 0);
         if (StandInAvatar* avatar = playerGFX.get()) avatar->KickAnim();
-        if (StandInGun* g = currentGunScript.get()) g->CancelReloadAnimation();
+        if (GunScript* g = currentGunScript.get()) g->CancelReloadAnimation();
         lean_left = lean_right = false;
     }
     if (Kicking && fps) fps->CamGoBack(5.0f);

@@ -5,7 +5,6 @@
 #include "player/PickUpColliders.h"
 #include "player/Player.h"
 #include "player/StandInAvatar.h"
-#include "player/StandInGun.h"
 
 namespace kestrel {
 
@@ -13,7 +12,6 @@ void RegisterPlayerTypes(TypeRegistry& types) {
     types.Register<Player>();
     types.Register<FirstPersonBody>();
     types.Register<PickUpColliders>();
-    types.Register<StandInGun>();
     types.Register<StandInAvatar>();
 }
 

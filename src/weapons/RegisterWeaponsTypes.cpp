@@ -13,6 +13,10 @@
 #include "weapons/DestroyIn.h"
 #include "weapons/FXController.h"
 #include "weapons/FollowRotation.h"
+#include "weapons/EnemyHealthStandIn.h"
+#include "weapons/GunObject.h"
+#include "weapons/GunScript.h"
+#include "weapons/GunStats.h"
 #include "weapons/GunSoundManager.h"
 #include "weapons/GunStandIn.h"
 #include "weapons/HostileStandIn.h"
@@ -38,6 +42,10 @@
 namespace kestrel {
 
 void RegisterWeaponsTypes(TypeRegistry& types) {
+    // The gun.
+    types.Register<GunScript>();
+    types.Register<GunStats>();
+    types.Register<GunObject>();
     // Pool and one-shots.
     types.Register<SimplePool>();
     types.Register<ObjectsPool>();
@@ -77,6 +85,7 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<DecoyStandIn>();
     types.Register<GunStandIn>();
     types.Register<BodyStandIn>();
+    types.Register<EnemyHealthStandIn>();
 }
 
 } // namespace kestrel

@@ -147,6 +147,7 @@ json LowBox() { return Box("LowBox", {0, 0.3f, 0.57f}, {2, 0.6f, 0.4f}); }
 
 TEST_F(Locomotion, VaultCarriesOverALowBoxAndEndsBeyondIt) {
     Arena({LowBox()});
+    gun().Reloading = true; // the vault cuts a reload short
     tw.input().SetKey(KeyCode::W, true);
     int frames = 0;
     while (!player().Vaulting && frames < 200) {
@@ -159,7 +160,7 @@ TEST_F(Locomotion, VaultCarriesOverALowBoxAndEndsBeyondIt) {
     EXPECT_FLOAT_EQ(player().cc->height, 0.5f);
     EXPECT_EQ(player().playerGFX->vaults, 1);
     EXPECT_EQ(manager().soundsPlayed.back(), "woosh");
-    EXPECT_EQ(gun().cancelledReloads, 1);
+    EXPECT_FALSE(gun().Reloading);
     const Vec3 end = player().currentposref;
     tw.input().SetKey(KeyCode::W, false);
     tw.RunFor(player().vault_time + 0.1f);

@@ -27,7 +27,8 @@
 #include "platform/fx/CameraShake.h"
 #include "platform/fx/FxTypes.h"
 #include "platform/render/RenderTypes.h"
-#include "player/StandInGun.h"
+#include "weapons/GunScript.h"
+#include "weapons/RegisterWeaponsTypes.h"
 #include "support/TestWorld.h"
 
 namespace kestrel::test {
@@ -73,6 +74,7 @@ struct OperatorWorld : ::testing::Test {
         RegisterPhysicsTypes(tw.types());
         RegisterAiTypes(tw.types());
         RegisterPlayerTypes(tw.types());
+        RegisterWeaponsTypes(tw.types());
         RegisterAnimTypes(tw.types());
         RegisterFxTypes(tw.types());
         RegisterRenderTypes(tw.types());
@@ -102,7 +104,7 @@ struct OperatorWorld : ::testing::Test {
     Player& player() { return *op().GetComponent<Player>(); }
     FirstPersonBody& body() { return *op().GetComponent<FirstPersonBody>(); }
     Rigidbody& rb() { return *op().GetComponent<Rigidbody>(); }
-    StandInGun& gun() { return *player().currentGunScript; }
+    GunScript& gun() { return *player().currentGunScript; }
     StandInManager& manager() { return *tw->Find("Manager")->GetComponent<StandInManager>(); }
     Transform& pivot() { return *op().transform().Find("LeanRig/CamRotation"); }
     Transform& leanRig() { return *op().transform().Find("LeanRig"); }
