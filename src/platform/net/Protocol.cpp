@@ -135,6 +135,22 @@ PlayerEntry ReadPlayer(WireReader& r) {
     return p;
 }
 
+void WriteCustomEvent(WireWriter& w, int32_t sender, uint8_t code, std::span<const uint8_t> payload) {
+    w.I32(sender);
+    w.U8(code);
+    w.Blob(payload);
+}
+
+void WriteSyncEvent(WireWriter& w, int32_t sender, const Sync& sync) {
+    w.I32(sender);
+    WriteSync(w, sync);
+}
+
+void WriteHeader(WireWriter& w, MsgType type) {
+    w.U8(kWireVersion);
+    w.U8(static_cast<uint8_t>(type));
+}
+
 struct Encoder {
     WireWriter& w;
     void operator()(const Hello& m) const {
@@ -210,15 +226,8 @@ struct Encoder {
         w.I32(m.sender);
         w.U32(m.viewId);
     }
-    void operator()(const SyncEvent& m) const {
-        w.I32(m.sender);
-        WriteSync(w, m.sync);
-    }
-    void operator()(const CustomEvent& m) const {
-        w.I32(m.sender);
-        w.U8(m.code);
-        w.Blob(m.payload);
-    }
+    void operator()(const SyncEvent& m) const { WriteSyncEvent(w, m.sender, m.sync); }
+    void operator()(const CustomEvent& m) const { WriteCustomEvent(w, m.sender, m.code, m.payload); }
     void operator()(const ViewIds& m) const {
         w.U32(m.start);
         w.U32(m.count);
@@ -412,10 +421,23 @@ const char* TypeName(MsgType t) {
 
 std::vector<uint8_t> Encode(const Message& m) {
     WireWriter w(64);
-    w.U8(kWireVersion);
-    w.U8(static_cast<uint8_t>(TypeOf(m)));
+    WriteHeader(w, TypeOf(m));
     std::visit(Encoder{w}, m);
     return w.Take();
+}
+
+void EncodeCustomEvent(int32_t sender, const Custom& m, std::vector<uint8_t>& out) {
+    WireWriter w(std::move(out));
+    WriteHeader(w, MsgType::CustomEvent);
+    WriteCustomEvent(w, sender, m.code, m.payload);
+    out = w.Take();
+}
+
+void EncodeSyncEvent(int32_t sender, const Sync& m, std::vector<uint8_t>& out) {
+    WireWriter w(std::move(out));
+    WriteHeader(w, MsgType::SyncEvent);
+    WriteSyncEvent(w, sender, m);
+    out = w.Take();
 }
 
 DecodeResult Decode(std::span<const uint8_t> bytes) {

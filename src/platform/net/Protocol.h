@@ -253,6 +253,11 @@ const char* TypeName(MsgType t);
 inline bool IsClientMessage(MsgType t) { return static_cast<uint8_t>(t) < 64; }
 
 std::vector<uint8_t> Encode(const Message& m);
+/// What the server relays for a client's event or snapshot, the same bytes as encoding the
+/// CustomEvent or SyncEvent, written into `out` (its capacity reused) without first copying the
+/// message into an event: these two carry nearly all of a room's traffic.
+void EncodeCustomEvent(int32_t sender, const Custom& m, std::vector<uint8_t>& out);
+void EncodeSyncEvent(int32_t sender, const Sync& m, std::vector<uint8_t>& out);
 
 struct DecodeResult {
     bool ok = false;

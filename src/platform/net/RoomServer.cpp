@@ -423,20 +423,22 @@ void RoomServer::OnSync(Peer& p, const Sync& m, bool reliable) {
         ++stats_.rejected;
         return;
     }
-    SendToRoom(room, SyncEvent{p.actor, m}, p.actor, reliable);
+    EncodeSyncEvent(p.actor, m, relayBytes_);
+    CollectOthers(room, p.actor);
+    SendBytes(scratch_, relayBytes_, reliable);
 }
 
 void RoomServer::OnCustom(Peer& p, const Custom& m, bool reliable) {
     if (!p.room) return Reject(p, "an event", "not in a room");
     Room& room = *p.room;
-    std::vector<uint8_t> bytes = Encode(CustomEvent{p.actor, m.code, m.payload});
+    EncodeCustomEvent(p.actor, m, relayBytes_);
     scratch_.clear();
     for (const auto& [actor, peer] : room.actors) {
         bool wanted = m.target == EventTarget::All || (m.target == EventTarget::Others && actor != p.actor) ||
                       (m.target == EventTarget::MasterClient && actor == room.Master());
         if (wanted) scratch_.push_back(peer->id);
     }
-    SendBytes(scratch_, bytes, reliable);
+    SendBytes(scratch_, relayBytes_, reliable);
 }
 
 void RoomServer::OnRequestViewIds(Peer& p) {
@@ -450,12 +452,15 @@ void RoomServer::SendTo(const Peer& p, const Message& m) {
     SendBytes(std::span(&id, 1), Encode(m), true);
 }
 
-void RoomServer::SendToRoom(const Room& room, const Message& m, int32_t except, bool reliable) {
-    std::vector<PeerId> to;
-    to.reserve(room.actors.size());
+void RoomServer::CollectOthers(const Room& room, int32_t except) {
+    scratch_.clear();
     for (const auto& [actor, peer] : room.actors)
-        if (actor != except) to.push_back(peer->id);
-    SendBytes(to, Encode(m), reliable);
+        if (actor != except) scratch_.push_back(peer->id);
+}
+
+void RoomServer::SendToRoom(const Room& room, const Message& m, int32_t except, bool reliable) {
+    CollectOthers(room, except);
+    SendBytes(scratch_, Encode(m), reliable);
 }
 
 void RoomServer::SendBytes(std::span<const PeerId> peers, const std::vector<uint8_t>& bytes, bool reliable) {

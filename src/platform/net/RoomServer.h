@@ -101,6 +101,8 @@ private:
     void SendTo(const Peer& p, const Message& m);
     void SendToRoom(const Room& room, const Message& m, int32_t except, bool reliable);
     void SendBytes(std::span<const PeerId> peers, const std::vector<uint8_t>& bytes, bool reliable);
+    /// Everyone in the room but `except` (0: everyone), into scratch_.
+    void CollectOthers(const Room& room, int32_t except);
 
     ServerConfig config_;
     ServerLink& link_;
@@ -109,6 +111,7 @@ private:
     uint64_t roomSerial_ = 0;
     ServerStats stats_;
     std::vector<PeerId> scratch_;
+    std::vector<uint8_t> relayBytes_;  // reused for every relayed event and snapshot
 };
 
 } // namespace kestrel::net

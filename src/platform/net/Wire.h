@@ -16,6 +16,8 @@ class WireWriter {
 public:
     WireWriter() = default;
     explicit WireWriter(std::size_t reserve) { bytes_.reserve(reserve); }
+    /// Writes into `buffer` from its start, keeping its capacity; `Take` hands it back.
+    explicit WireWriter(std::vector<uint8_t>&& buffer) : bytes_(std::move(buffer)) { bytes_.clear(); }
 
     void U8(uint8_t v) { bytes_.push_back(v); }
     void U16(uint16_t v);

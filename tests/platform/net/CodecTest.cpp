@@ -69,6 +69,20 @@ TEST(Codec, EveryMessageRoundTripsAndCoversEveryType) {
     }
 }
 
+TEST(Codec, RelayedEventsAreTheEventsBytesWhateverTheReusedBufferHeld) {
+    Sync sync{1001, 77, {1, 2, 3}, {0, 0, 0, 1}, {{"speed", 2.5f}, {"crouch", true}}};
+    Custom custom{9, EventTarget::Others, {1, 2, 3, 255}};
+    // A longer message left in the buffer must not leak into the next one.
+    std::vector<uint8_t> buffer(300, 0xEE);
+    EncodeSyncEvent(4, sync, buffer);
+    EXPECT_EQ(buffer, Encode(SyncEvent{4, sync}));
+    buffer.assign(300, 0xEE);
+    EncodeCustomEvent(-3, custom, buffer);
+    EXPECT_EQ(buffer, Encode(CustomEvent{-3, 9, custom.payload}));
+    EncodeCustomEvent(5, Custom{1, EventTarget::All, {}}, buffer);
+    EXPECT_EQ(buffer, Encode(CustomEvent{5, 1, {}}));
+}
+
 TEST(Codec, LayoutIsVersionedAndLittleEndian) {
     std::vector<uint8_t> bytes = Encode(Destroy{0x01020304});
     EXPECT_EQ(bytes, (std::vector<uint8_t>{kWireVersion, static_cast<uint8_t>(MsgType::Destroy), 4, 3, 2, 1}));
