@@ -120,8 +120,14 @@ std::vector<Result> RunClients(std::vector<Relay>& relays) {
                     wake = std::min(wake, c.next);
                 }
                 for (std::size_t i = 0; i < mine.size(); ++i) fds[i] = {mine[i].host->socket, POLLIN, 0};
-                int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count());
-                poll(fds.data(), fds.size(), std::max(ms, 0));
+                // Sleep to the exact send time. A millisecond poll would round the wait down to zero
+                // whenever the next of this thread's staggered clients is under 1 ms away (always,
+                // with fifty of them in a 16.7 ms period), and the client threads would spin, taking
+                // the cores the relays need and measuring their own scheduling instead.
+                auto waitNs = std::max<int64_t>(
+                    0, std::chrono::duration_cast<std::chrono::nanoseconds>(wake - Clock::now()).count());
+                timespec timeout{static_cast<time_t>(waitNs / 1000000000), static_cast<long>(waitNs % 1000000000)};
+                ppoll(fds.data(), fds.size(), &timeout, nullptr);
                 bool all = Clock::now() - housekeeping > std::chrono::milliseconds(10);
                 if (all) housekeeping = Clock::now();
                 for (std::size_t i = 0; i < mine.size(); ++i) {
@@ -328,6 +334,14 @@ int main() {
         if (r.size() != 2) return 1;
         Print("bare relay", r[0]);
         Print("kestrel-rooms", r[1]);
+        // Relays that cannot keep up queue and drop whatever they do, so their latencies then measure
+        // the machine's load rather than the relays. The bare relay alone decides, so the verdict
+        // does not depend on the server being measured.
+        constexpr double kOffered = kClients * (kPerRoom - 1) * kSendHz;
+        if (r[0].forwardedPerSec < 0.95 * kOffered)
+            std::printf("note: the bare relay delivered %.0f%% of the offered load; the machine is too busy for "
+                        "these latencies to describe the relays\n",
+                        100.0 * r[0].forwardedPerSec / kOffered);
         throughput.push_back(r[0].perCore > 0 ? r[1].perCore / r[0].perCore : 0.0);
         added.push_back(r[1].p99 - r[0].p99);
     }
