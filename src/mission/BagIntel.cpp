@@ -1,7 +1,7 @@
 #include "mission/BagIntel.h"
 
 #include "ai/DetectObstruction.h"
-#include "mission/ManagerStandIn.h"
+#include "mission/Manager.h"
 #include "mission/MissionManagerStandIn.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -43,7 +43,7 @@ void BagIntel::BagTaken() {
     }
     counted_ = true;
     isTaken = true;
-    if (auto* m = world().FindObjectOfType<ManagerStandIn>(true)) ++m->BagsCollected;
+    if (auto* m = world().FindObjectOfType<Manager>(true)) ++m->BagsCollected;
     if (auto* missions = world().FindObjectOfType<MissionManagerStandIn>(true)) missions->CompleteMission(kIntelCollected);
     // A bag placed in the map is a scene object, which the room cannot destroy on every peer; each
     // peer removes its own copy on the report instead. It stays in the scene, inactive, so that a

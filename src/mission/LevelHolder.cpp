@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mission/ManagerStandIn.h"
+#include "mission/Manager.h"
 #include "mission/NetObjectDestroy.h"
 #include "mission/NetObjectManager.h"
 #include "platform/core/Log.h"
@@ -54,8 +54,8 @@ void LevelHolder::Start() {
 }
 
 void LevelHolder::Register() {
-    if (!manager) manager = world().FindObjectOfType<ManagerStandIn>(true);
-    ManagerStandIn* m = manager.get();
+    if (!manager) manager = world().FindObjectOfType<Manager>(true);
+    Manager* m = manager.get();
     if (!m) return;
     m->levelholder = this;
     m->DetectMap();
@@ -104,7 +104,7 @@ void LevelHolder::SetSky(const SkyMaterial& sky) {
 void LevelHolder::NightVisionOn() { SetAmbient({0.607f, 0.607f, 0.607f, 1.0f}); }
 
 void LevelHolder::Update() {
-    ManagerStandIn* m = manager.get();
+    Manager* m = manager.get();
     if (Started || !m || !m->gameStart) return;
     const std::string& map = gameObject().name;
     if (map == "Plane") m->PlaySound("AmbiencePlane");

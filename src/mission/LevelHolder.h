@@ -13,14 +13,14 @@
 
 namespace kestrel {
 
-class ManagerStandIn;
+class Manager;
 class NetObjectDestroy;
 template <class T> class TypeInfo;
 
 class LevelHolder final : public Component {
 public:
     /// The mission controller, found on creation.
-    Ref<ManagerStandIn> manager;
+    Ref<Manager> manager;
     /// This map's level index.
     int32_t levelindex = 0;
     /// Operator spawn points (position and rotation).

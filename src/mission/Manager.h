@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/ClassObject.h"
+#include "mission/OperatorKit.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Ref.h"
@@ -21,7 +22,6 @@ class AudioManager;
 class Collider;
 class DetectObstruction;
 class LevelHolder;
-class NetworkView;
 class Player;
 class ShowStatusWhenConnecting;
 class TextMesh;
@@ -29,6 +29,9 @@ class Transform;
 class UiText;
 struct RaycastHit;
 template <class T> class TypeInfo;
+namespace net {
+class NetworkView;
+}
 
 class Manager final : public Component {
 public:
@@ -112,7 +115,7 @@ public:
     std::string Grenade, Flashbang, EMP, Drone, Minicam, BreachCharge, WallBreachCharge, Noisemaker,
         AdrenalineHealth, RiotShield, ThermalVision, AmmoBag;
     /// This object's network view.
-    Ref<NetworkView> pv;
+    Ref<net::NetworkView> pv;
     /// Objective progress text.
     Ref<UiText> ProgressBar;
     bool GameStarted = false;
@@ -140,6 +143,8 @@ public:
     bool PlayerOnLevel = false;
     /// The tutorial was finished.
     bool tutorial = false;
+    /// The local operator's gadget amounts and keys, loaded from its class by `UpdateAbilities`.
+    OperatorKit kit;
 
     /// Orders ray hits by distance of their points from a target, nearest first.
     class RaycastSorter {
@@ -183,7 +188,48 @@ public:
     /// Plays a named sound on the shared sound player, when there is one.
     void PlaySound(const std::string& name);
 
+    // --- The mission's own steps (scheduled by name or sent as remote calls) ---
+    void LoadMap();
+    /// Host: the start room is occupied or the room is full.
+    void StartLevel();
+    void StartLevel2();
+    /// Every peer: the mission starts; the operator is placed once the map's intro has run.
+    void MovetoLevelStart();
+    void MoveToLevelStart2();
+    void SetFog();
+    void TakeOutGun();
+    void OpenNightVision();
+    void AbilityAmountCheck();
+    /// Host: ends the mission as failed on every peer.
+    void MissionFailed();
+    void MissionFinish();
+    void StartingSoonRPC();
+    void PlayersCoverEyesRPC();
+    void GotDownedRPC();
+    void GotDownedRPCAll();
+    void MissionFailedRPC();
+
+    /// A peer that is not the host found no usable map in the room's properties and waits for them.
+    bool waitingForMap() const { return waitingForMap_; }
+
+    void Awake() override;
+    void Update() override;
     static void Reflect(TypeInfo<Manager>& t);
+
+private:
+    bool waitingForMap_ = false;
+    /// The map has been chosen or asked for: a second operator start loads no second map.
+    bool mapChosen_ = false;
+    /// This peer chooses the map, starts and fails the mission (offline, or the room's master).
+    bool IsHost() const;
+    bool IsOffline() const;
+    /// Reads the room's "roomIndex" and "night"; false while either is missing or unusable.
+    bool ReadRoomMap();
+    void GiveDeveloperKit();
+    void RefreshSlot(GameObject* slot, KeyCode key);
+    void RefreshSlots();
+    void SetFinishText(const Ref<UiText>& line, const std::string& text);
+    void RpcAll(const char* method);
 };
 
 } // namespace kestrel

@@ -3,12 +3,12 @@
 #include "mission/BagIntel.h"
 #include "mission/LevelHolder.h"
 #include "mission/Manager.h"
-#include "mission/ManagerStandIn.h"
 #include "mission/MissionManagerStandIn.h"
 #include "mission/NetObjectDestroy.h"
 #include "mission/NetObjectManager.h"
+#include "mission/OfflineConnection.h"
+#include "mission/OfflineMenu.h"
 #include "mission/OutOfBoundTrigger.h"
-#include "mission/PlayerStandIn.h"
 #include "mission/QuitOnEscapeOrBack.h"
 #include "mission/ShowStatusWhenConnecting.h"
 #include "platform/core/TypeRegistry.h"
@@ -24,9 +24,9 @@ void RegisterMissionTypes(TypeRegistry& types) {
     types.Register<OutOfBoundTrigger>();
     types.Register<ShowStatusWhenConnecting>();
     types.Register<QuitOnEscapeOrBack>();
-    types.Register<ManagerStandIn>();
-    types.Register<PlayerStandIn>();
     types.Register<MissionManagerStandIn>();
+    types.Register<OfflineConnection>();
+    types.Register<OfflineMenu>();
 }
 
 } // namespace kestrel

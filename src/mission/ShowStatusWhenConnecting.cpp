@@ -33,7 +33,7 @@ void ShowStatusWhenConnecting::Update() {
     if (auto* rooms = world().GetService<net::RoomService>()) {
         net::RoomClient& client = rooms->client();
         if (client.InRoom()) {
-            if (GameObject* screen = connectingObj.get()) screen->SetActive(false);
+            if (GameObject* screen = connectingObj.get()) screen->SetActive(holdConnectingScreen);
             players = static_cast<float>(client.PlayerCount());
         }
         if (client.IsConnected()) {

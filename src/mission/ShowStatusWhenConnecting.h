@@ -22,6 +22,8 @@ public:
     Ref<GameObject> touchRig;
     /// Player-count label: "<players> Players".
     Ref<UiText> playersinLobby;
+    /// Keeps the connecting screen up in the room: the mission is still waiting for the room's map.
+    bool holdConnectingScreen = false;
 
     /// Connecting and pause screen buttons: leave for the menu.
     void RestartGame();

@@ -4,15 +4,15 @@
 
 #include "MissionFixture.h"
 #include "mission/LevelHolder.h"
-#include "mission/ManagerStandIn.h"
+#include "mission/Manager.h"
 #include "mission/NetObjectDestroy.h"
 #include "mission/NetObjectManager.h"
-#include "mission/PlayerStandIn.h"
 #include "platform/render/Display.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/core/Reflect.h"
+#include "player/Player.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -22,6 +22,17 @@ namespace {
 bool SameSky(const SkyMaterial& a, const SkyMaterial& b) {
     return a.mode == b.mode && a.zenith == b.zenith && a.horizon == b.horizon && a.ground == b.ground &&
            a.stars == b.stars && a.exposure == b.exposure;
+}
+
+/// The sounds asked of a sound player that has none, oldest first.
+std::vector<std::string> SoundsPlayed(const LogCapture& log) {
+    std::vector<std::string> names;
+    for (const std::string& m : log.messages()) {
+        const std::string head = "Sound: ", tail = " not found!";
+        const size_t at = m.find(head), end = m.rfind(tail);
+        if (at != std::string::npos && end != std::string::npos && end > at) names.push_back(m.substr(at + head.size(), end - at - head.size()));
+    }
+    return names;
 }
 
 /// Sits beside the network object manager and records the indices its remote calls carry.
@@ -51,7 +62,7 @@ struct LevelWorld : ::testing::Test {
         peer.Load(objects);
         peer.tw.Step(1);
     }
-    ManagerStandIn& manager() { return *peer.Get<ManagerStandIn>("Manager"); }
+    Manager& manager() { return *peer.Get<Manager>("Manager"); }
     NetObjectManager& objects() { return *peer.Get<NetObjectManager>("NetObjects"); }
     WireSpy& spy() { return *peer.Get<WireSpy>("NetObjects"); }
 };
@@ -69,7 +80,6 @@ TEST_F(LevelWorld, ListPositionsNameTheObjectsWhicheverWakesFirst) {
         EXPECT_EQ(objects().AllPVDestroys[6].get(), peer.Get<NetObjectDestroy>("Bag0"));
         EXPECT_EQ(objects().AllPVSetActiveFalse[1].get(), peer.Get<NetObjectDestroy>("Trap1"));
         EXPECT_EQ(manager().levelholder.get(), peer.Get<LevelHolder>("Food Court"));
-        EXPECT_EQ(manager().detectMapCalls, 1);
         EXPECT_EQ(manager().EnemiesKilledNeeded, 6);
     }
 }
@@ -130,7 +140,6 @@ TEST_F(LevelWorld, SetupRemovesEachDivisionAndTheObjectiveCountsWhatIsLeft) {
         EXPECT_EQ(manager().EnemiesKilledNeeded, c.killsNeeded);
         EXPECT_EQ(manager().BagsNeeded, c.bagsNeeded);
         EXPECT_TRUE(manager().EliminationMode);
-        EXPECT_EQ(manager().detectMapCalls, 1);
 
         auto& holder = *peer.Get<LevelHolder>(c.map.name);
         EXPECT_EQ(manager().levelholder.get(), &holder);
@@ -172,14 +181,16 @@ TEST_F(LevelWorld, TheMissionStartLookIsAppliedOnceWhenTheMissionRuns) {
         LoadMap({.name = c.map});
         manager().nightmode = c.night;
         auto& look = *peer.Get<RenderSettings>("Manager");
+        // The controller's sound player has no sounds here, so each play names itself in the log.
+        LogCapture log;
         peer.tw.Step(2);
-        EXPECT_TRUE(manager().soundsPlayed.empty());
+        EXPECT_TRUE(SoundsPlayed(log).empty());
         EXPECT_TRUE(SameSky(look.skybox, SkyMaterial::Day()));
 
         manager().gameStart = true;
         peer.tw.Step(3);
         EXPECT_TRUE(peer.Get<LevelHolder>(c.map)->Started);
-        EXPECT_EQ(manager().soundsPlayed, c.sounds);
+        EXPECT_EQ(SoundsPlayed(log), c.sounds);
         EXPECT_EQ(look.ambientColor, c.ambient);
         EXPECT_TRUE(SameSky(look.skybox, c.sky));
     }
@@ -198,7 +209,7 @@ TEST(LevelLook, GoesToTheSettingsTheFrameIsDrawnWith) {
     ASSERT_TRUE(r.ok()) << r.FirstError();
     peer.tw.Step(1);
     ASSERT_EQ(render.activeSettings(), peer.Get<RenderSettings>("Manager"));
-    peer.Get<ManagerStandIn>("Manager")->gameStart = true;
+    peer.Get<Manager>("Manager")->gameStart = true;
     peer.tw.Step(1);
     EXPECT_EQ(peer.Get<RenderSettings>("Manager")->ambientColor, (Color{0.5f, 0.4f, 0.3f, 1}));
     EXPECT_EQ(peer.Get<RenderSettings>("Backdrop")->ambientColor, (Color{0.35f, 0.37f, 0.42f, 1}));  // untouched
@@ -211,19 +222,18 @@ TEST_F(LevelWorld, FallingOutOfTheMapKillsTheOperatorEachTimeItEnters) {
     json crate = Operator({6, 0, 0});
     crate["name"] = "Crate";
     crate["tag"] = "Untagged";
-    crate["components"].erase(2);  // no operator on it
-    LoadMap({}, json::array({voidVolume, Operator({0, 0, 0}), crate}));
-    auto& op = *peer.Get<PlayerStandIn>("Operator");
+    LoadMap({}, json::array({voidVolume, Operator({0, 0, 0}, true), crate}));
+    auto& op = *peer.Get<Player>("Operator");
     peer.Find("Crate")->transform().SetPosition({3, -50, 0});
     peer.tw.Step(3);
-    EXPECT_EQ(op.outOfBoundsDeaths, 0);
+    EXPECT_EQ(op.health, 100);
 
-    peer.Find("Operator")->transform().SetPosition({0, -50, 0});
-    peer.tw.Step(3);
-    EXPECT_EQ(op.outOfBoundsDeaths, 1);  // staying inside is not a second death
-    peer.Find("Operator")->transform().SetPosition({0, 0, 0});
-    peer.tw.Step(2);
-    peer.Find("Operator")->transform().SetPosition({0, -50, 0});
-    peer.tw.Step(2);
-    EXPECT_EQ(op.outOfBoundsDeaths, 2);
+    for (int fall = 0; fall < 2; ++fall) {
+        SCOPED_TRACE(fall);
+        op.health = 100;
+        peer.Find("Operator")->transform().SetPosition({0, -50, 0});
+        peer.tw.Step(3);
+        EXPECT_EQ(op.health, 0);  // 500 damage
+        EXPECT_EQ(peer.Find("Operator")->transform().position(), (Vec3{0, 0, 0}));  // its last safe place
+    }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Worlds for the mission tests: physics, rooms (offline or on a loopback hub), an in-memory profile,
-// and JSON builders for small maps with a level holder, its level objects and the controller stand-ins.
+// and JSON builders for small maps with a level holder, its level objects and the mission controller.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +10,7 @@
 
 #include "ai/RegisterAiTypes.h"
 #include "mission/RegisterMissionTypes.h"
+#include "player/RegisterPlayerTypes.h"
 #include "platform/net/RoomService.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderTypes.h"
@@ -17,6 +18,7 @@
 #include "platform/store/ProfileStoreService.h"
 #include "platform/ui/UiTypes.h"
 #include "support/TestWorld.h"
+#include "weapons/RegisterWeaponsTypes.h"
 
 namespace kestrel::test {
 
@@ -40,16 +42,18 @@ inline std::vector<std::string> Names(const char* prefix, int n) {
     return out;
 }
 
-/// The controller stand-ins, a level holder with its lists, the level objects and the network
-/// object manager (scene view 10). Bags are plain level objects here; `PickUpBag` builds real ones.
+/// The mission controller (with its sound player, the daily-mission tracker and the scene's look), a
+/// level holder with its lists, the level objects and the network object manager (scene view 10).
+/// Bags are plain level objects here; `PickUpBag` builds real ones.
 inline json MapObjects(const MapSpec& m) {
     json objects = json::array();
     const json netObjects = {{"id", "net"}, {"name", "NetObjects"},
                              {"components", {{{"type", "NetworkView"}, {"view_id", 10}}, {{"type", "NetObjectManager"}, {"pv", "#net"}}}}};
     if (m.objectsFirst) objects.push_back(netObjects);
-    objects.push_back({{"name", "Manager"},
+    objects.push_back({{"id", "manager"}, {"name", "Manager"},
                        {"components",
-                        {{{"type", "ManagerStandIn"}}, {{"type", "MissionManagerStandIn"}}, {{"type", "RenderSettings"}}}}});
+                        {{{"type", "Manager"}, {"audioManager", "#manager"}}, {{"type", "AudioManager"}},
+                         {{"type", "MissionManagerStandIn"}}, {{"type", "RenderSettings"}}}}});
     json lists = json::object();
     auto add = [&](const char* prefix, int n, const char* field) {
         json refs = json::array();
@@ -81,12 +85,14 @@ inline json PickUpBag(const std::string& name, int viewId, Vec3 at) {
                             {{"type", "BagIntel"}, {"PlayerDetect", "#" + name}}}}};
 }
 
-/// The local operator: a kinematic box tagged "Player" that tests move by its transform.
-inline json Operator(Vec3 at) {
-    return {{"name", "Operator"}, {"tag", "Player"}, {"transform", At(at)},
-            {"components", {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                            {{"type", "BoxCollider"}, {"size", {0.5, 0.5, 0.5}}},
-                            {{"type", "PlayerStandIn"}}}}};
+/// A player's body: a kinematic box tagged "Player" that tests move by its transform. With
+/// `controller` it carries the operator's controller too, as the local player's body does.
+inline json Operator(Vec3 at, bool controller = false) {
+    json o = {{"name", "Operator"}, {"tag", "Player"}, {"transform", At(at)},
+              {"components", {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                              {{"type", "BoxCollider"}, {"size", {0.5, 0.5, 0.5}}}}}};
+    if (controller) o["components"].push_back({{"type", "Player"}});
+    return o;
 }
 
 /// One peer: a world with physics, a profile and, when given a client, the room service.
@@ -103,6 +109,8 @@ struct MissionPeer {
         net::RegisterNetTypes(tw.types());
         RegisterUiTypes(tw.types());
         RegisterRenderTypes(tw.types());
+        RegisterWeaponsTypes(tw.types());
+        RegisterPlayerTypes(tw.types());
         RegisterMissionTypes(tw.types());
         tw->AddService<PhysicsService>(tw.world());
         tw->AddService<ProfileStoreService>(*profile);

@@ -7,7 +7,7 @@
 #include "MissionFixture.h"
 #include "mission/BagIntel.h"
 #include "mission/LevelHolder.h"
-#include "mission/ManagerStandIn.h"
+#include "mission/Manager.h"
 #include "mission/MissionManagerStandIn.h"
 #include "mission/NetObjectDestroy.h"
 
@@ -73,7 +73,7 @@ TEST(MissionPeers, FourPeersReportingOneBagEachCountItOnce) {
     s.Run(20);
     EXPECT_EQ(log.Count("already counted"), 4 * 3);  // every peer got all four reports
     for (auto& p : s.peers) {
-        EXPECT_EQ(p->Get<ManagerStandIn>("Manager")->BagsCollected, 1);
+        EXPECT_EQ(p->Get<Manager>("Manager")->BagsCollected, 1);
         EXPECT_EQ(p->Get<MissionManagerStandIn>("Manager")->completed, std::vector<int32_t>{2});
     }
     // Walking out and back in does not report the bag again.
@@ -98,6 +98,6 @@ TEST(MissionPeers, ABagTakenByOnePeerIsTakenOnTheOthers) {
     b.Find("Operator")->transform().SetPosition({10, 0, 0});
     ASSERT_TRUE(s.RunUntil([&] { return !a.Find("Bag"); }));
     s.Run(10);
-    for (MissionPeer* p : {&a, &b}) EXPECT_EQ(p->Get<ManagerStandIn>("Manager")->BagsCollected, 1);
+    for (MissionPeer* p : {&a, &b}) EXPECT_EQ(p->Get<Manager>("Manager")->BagsCollected, 1);
     EXPECT_FALSE(b.Find("Bag"));
 }
