@@ -6,6 +6,12 @@
 #include "GameSession.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#if KESTREL_HAS_MISSION && KESTREL_HAS_STORE
+#include "mission/MissionMaps.h"
+#include "mission/OfflineMenu.h"
+#include "platform/store/ProfileStore.h"
+#define KESTREL_PLAY_MAPS 1
+#endif
 #if KESTREL_HAS_RENDER
 #include "platform/render/WindowedRun.h"
 #endif
@@ -41,6 +47,30 @@ int RunPlay(const PlayOptions& options) {
     if (!session) return 1;
     World& world = session->world();
     std::string scene = options.scene;
+    if (options.map >= 0) {
+#ifdef KESTREL_PLAY_MAPS
+        const MissionMap* map = FindMissionMap(options.map);
+        if (!map) {
+            fmt::print(stderr, "kestrel: level {} has no map\n", options.map);
+            return 2;
+        }
+        if (world.sceneList().size() <= size_t(OfflineMenu::kGameScene)) {
+            fmt::print(stderr, "kestrel: {}/scenes/scenes.json lists no game scene (build index {})\n",
+                       options.dataDir.string(), OfflineMenu::kGameScene);
+            return 1;
+        }
+        if (!session->profile()) {
+            fmt::print(stderr, "kestrel: no profile store to write the launch keys to\n");
+            return 1;
+        }
+        OfflineMenu::WriteLaunchKeys(*session->profile(), options.map, options.night ? 1 : 0);
+        scene = world.sceneList()[size_t(OfflineMenu::kGameScene)];
+        fmt::print("kestrel: {} ({}) offline\n", map->scene, options.night ? "night" : "day");
+#else
+        fmt::print(stderr, "kestrel: this build has no missions\n");
+        return 1;
+#endif
+    }
     if (scene.empty()) {
         if (world.sceneList().empty()) {
             fmt::print(stderr, "kestrel: {}/scenes/scenes.json lists no scenes\n", options.dataDir.string());

@@ -8,6 +8,10 @@ namespace kestrel {
 struct PlayOptions {
     std::filesystem::path dataDir;
     std::string scene;       ///< scene name; empty: build index 0
+    /// Level index to play offline (writes the launch keys, opens the game scene); -1: none.
+    int map = -1;
+    /// With `map`: a night mission.
+    bool night = false;
     float seconds = 10.0f;   ///< simulated seconds for headless runs
     uint64_t seed = 1;
     bool headless = false;

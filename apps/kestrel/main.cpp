@@ -65,7 +65,11 @@ int main(int argc, char** argv) {
     PlayOptions play;
     auto* playCmd = app.add_subcommand("play", "play a scene (in a window, or headless)");
     playCmd->add_flag("--headless", play.headless, "no window: run at the fixed step as fast as possible");
-    playCmd->add_option("--scene", play.scene, "scene name (default: build index 0)");
+    auto* sceneOpt = playCmd->add_option("--scene", play.scene, "scene name (default: build index 0, the menu)");
+    auto* mapOpt = playCmd->add_option("--map", play.map, "play this map offline (level index; 0 is Food Court)")
+        ->check(CLI::NonNegativeNumber)
+        ->excludes(sceneOpt);
+    playCmd->add_flag("--night", play.night, "with --map: a night mission")->needs(mapOpt);
     playCmd->add_option("--seconds", play.seconds, "simulated seconds to run headless")->check(CLI::PositiveNumber);
     playCmd->add_option("--seed", play.seed, "seed of the world's random source");
     playCmd->add_option("--profile-dir", play.profileDir, "profile folder (default: the user's data folder)");
