@@ -83,6 +83,13 @@ TEST(AnimClip, BadFilesNameThePointerOfEachProblem) {
         {{{"length", 1}, {"frames", 60}}, "/frames"},
         {{{"loop", true}}, "/length"},
         {{{"length", 1}, {"timeUnit", "beats"}}, "/timeUnit"},
+        // Field tracks: an address of the form "Child/@Type/field", one to four numbers per key, all
+        // keys of one field alike.
+        {{{"length", 1}, {"fields", {{"UiImage/color", {{0, 1}}}}}}, "/fields/UiImage~1color"},
+        {{{"length", 1}, {"fields", {{"Badge/@UiImage", {{0, 1}}}}}}, "/fields/Badge~1@UiImage"},
+        {{{"length", 1}, {"fields", {{"Badge@UiImage/color", {{0, 1}}}}}}, "/fields/Badge@UiImage~1color"},
+        {{{"length", 1}, {"fields", {{"@UiImage/color", {{0, {1, 2, 3, 4, 5}}}}}}}, "/fields/@UiImage~1color/0/1"},
+        {{{"length", 1}, {"fields", {{"@UiImage/color", {{0, {1, 1}}, {1, {1, 1, 1, 1}}}}}}}, "/fields/@UiImage~1color"},
     };
     for (const Case& c : cases) {
         LoadContext ctx;
