@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "ai/StandInEnemy.h"
-#include "ai/StandInManager.h"
+#include "ai/EnemyAI.h"
+#include "mission/Manager.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -23,15 +23,15 @@ void DetectObsParent::Reflect(TypeInfo<DetectObsParent>& t) {
 }
 
 void DetectObsParent::Awake() {
-    Enemy = GetComponentInParent<StandInEnemy>();
-    m = world().FindObjectOfType<StandInManager>();
+    Enemy = GetComponentInParent<EnemyAI>();
+    m = world().FindObjectOfType<Manager>();
     offsetPlayer = Vec3{};
 }
 
 void DetectObsParent::BoxCast() {
     Object.Reset();
-    StandInEnemy* enemy = Enemy.get();
-    StandInManager* manager = m.get();
+    EnemyAI* enemy = Enemy.get();
+    Manager* manager = m.get();
     PhysicsService* physics = PhysicsService::Of(world());
     if (!enemy || !manager || !physics) return;
     if (enemy->IsMelee) enemyHead = enemy->transform().position() + Vec3{0, 0.2f, 0};

@@ -6,8 +6,8 @@
 
 namespace kestrel {
 
-class StandInEnemy;
-class StandInManager;
+class EnemyAI;
+class Manager;
 template <class T> class TypeInfo;
 
 class DetectObsParent final : public Component {
@@ -15,11 +15,11 @@ public:
     /// View volumes: unit cubes scaled, turned and placed by these objects' world transforms.
     Ref<GameObject> box1, box2;
     /// The hostile this belongs to (found among the parents on creation).
-    Ref<StandInEnemy> Enemy;
+    Ref<EnemyAI> Enemy;
     /// The head seen by the last BoxCast, or none.
     Ref<GameObject> Object;
     /// The mission controller, for the layer masks.
-    Ref<StandInManager> m;
+    Ref<Manager> m;
     /// Eye point of the last BoxCast, world metres.
     Vec3 enemyHead;
     /// Added to a head's position before the sight line is cast, metres.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ai/StandInEnemy.h"
+#include "ai/EnemyHealth.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
 #include "platform/net/NetworkView.h"
@@ -155,7 +155,7 @@ bool DetectObstruction::IsStale(const GameObject* obj) const {
     if (DetectDownedPlayer && !obj->CompareTag("DownedPlayer")) return true;
     if (DetectEnemy) {
         // Objects tagged "enemy" always carry the health part; one without it is simply kept.
-        const auto* enemy = obj->GetComponentInParent<StandInEnemy>();
+        const auto* enemy = obj->GetComponentInParent<EnemyHealth>();
         if (enemy && enemy->Dead) return true;
     }
     return false;

@@ -1,11 +1,14 @@
 #include "ai/RegisterAiTypes.h"
 
 #include "ai/DetectObsParent.h"
+#include "ai/EnemyAI.h"
+#include "ai/EnemyDecoy.h"
+#include "ai/EnemyHealth.h"
+#include "ai/EnemyRagdoll.h"
 #include "ai/DetectObstruction.h"
 #include "ai/DetectObstructionChild.h"
 #include "ai/NodeMovement.h"
 #include "ai/NodeMovementGroup.h"
-#include "ai/StandInEnemy.h"
 #include "ai/StandInManager.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -17,7 +20,10 @@ void RegisterAiTypes(TypeRegistry& types) {
     types.Register<DetectObsParent>();
     types.Register<NodeMovement>();
     types.Register<NodeMovementGroup>();
-    types.Register<StandInEnemy>();
+    types.Register<EnemyAI>();
+    types.Register<EnemyHealth>();
+    types.Register<EnemyRagdoll>();
+    types.Register<EnemyDecoy>();
     types.Register<StandInManager>();
 }
 

@@ -5,8 +5,16 @@
 #include <string>
 
 #include "ai/RegisterAiTypes.h"
+#include "mission/RegisterMissionTypes.h"
+#include "platform/anim/RegisterAnimTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/nav/Navigation.h"
 #include "platform/net/NetworkView.h"
+#include "platform/net/RoomService.h"
 #include "platform/physics/PhysicsService.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
+#include "weapons/RegisterWeaponsTypes.h"
 #include "support/TestWorld.h"
 
 namespace kestrel::test {
@@ -32,12 +40,24 @@ inline json Zone(const std::string& name, json detector, Vec3 at = {}) {
             {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 2, 2}}}, detector}}};
 }
 
+/// Every type a hostile's scene uses.
+inline void RegisterAllTypes(TypeRegistry& types) {
+    RegisterPhysicsTypes(types);
+    RegisterNavTypes(types);
+    RegisterAnimTypes(types);
+    RegisterAudioTypes(types);
+    net::RegisterNetTypes(types);
+    RegisterUiTypes(types);
+    RegisterRenderTypes(types);
+    RegisterWeaponsTypes(types);
+    RegisterMissionTypes(types);
+    RegisterAiTypes(types);
+}
+
 struct AiWorld : ::testing::Test {
     TestWorld tw{TestWorld::Options{1, true}};
     AiWorld() {
-        RegisterPhysicsTypes(tw.types());
-        RegisterAiTypes(tw.types());
-        tw.Register<net::NetworkView>();
+        RegisterAllTypes(tw.types());
         tw->AddService<PhysicsService>(tw.world());
     }
     void Load(json objects) {

@@ -3,7 +3,7 @@
 #include "AiFixture.h"
 #include "ai/DetectObstruction.h"
 #include "ai/DetectObstructionChild.h"
-#include "ai/StandInEnemy.h"
+#include "ai/EnemyHealth.h"
 #include "platform/physics/Collider.h"
 
 using namespace kestrel;
@@ -146,7 +146,7 @@ TEST_F(DetectObstructionWorld, ObjectWithTwoCollidersStaysUntilBothHaveLeft) {
 }
 
 TEST_F(DetectObstructionWorld, PurgeDropsOccupantsThatNoLongerQualify) {
-    json hostile = Mover("Hostile", "enemy", kOut, {{{"type", "StandInEnemy"}}});
+    json hostile = Mover("Hostile", "enemy", kOut, {{{"type", "EnemyHealth"}}});
     Load({Zone("Zone", {{"ObjectTagName", "Player"}}), Zone("Downed", {{"ObjectTagName", "DownedPlayer"}, {"detectObjectsUpdate", true}}, {0, 20, 0}),
           Zone("Enemies", {{"ObjectTagName", "enemy"}}, {0, 40, 0}), Mover("P", "Player", kOut),
           Mover("D", "DownedPlayer", kOut), hostile});
@@ -161,7 +161,7 @@ TEST_F(DetectObstructionWorld, PurgeDropsOccupantsThatNoLongerQualify) {
 
     Get("P").tag = "DownedPlayer";
     Get("D").tag = "Player";
-    Comp<StandInEnemy>("Hostile").Dead = true;
+    Comp<EnemyHealth>("Hostile").Dead = true;
     tw.Step();
     EXPECT_FALSE(zone().Obstruction);
     EXPECT_FALSE(Comp<DetectObstruction>("Downed").Obstruction);

@@ -14,7 +14,7 @@ namespace {
 
 json ManagerObject() {
     return {{"name", "Manager"},
-            {"components", {{{"type", "StandInManager"}, {"PlayerHeadLayer", "PlayerHead"}, {"WallFloorOpaqueOnly", "Wall"}}}}};
+            {"components", {{{"type", "Manager"}, {"PlayerHeadLayer", "PlayerHead"}, {"WallFloorOpaqueOnly", "Wall"}}}}};
 }
 
 json Head(const std::string& name, Vec3 at) {
@@ -35,7 +35,7 @@ json Hostile(bool melee = false) {
                    {{{"id", "near"}, {"name", "Near"}, {"transform", {{"position", {0, 1.6, 3}}, {"scale", {6, 3, 4}}}}},
                     {{"id", "far"}, {"name", "Far"}, {"transform", {{"position", {0, 1.6, 10}}, {"scale", {10, 3, 10}}}}}}}};
     return {{"name", "Hostile"},
-            {"components", {{{"type", "StandInEnemy"}, {"head", "#head"}, {"IsMelee", melee}}}},
+            {"components", {{{"type", "EnemyAI"}, {"head", "#head"}, {"IsMelee", melee}}}},
             {"children", {{{"id", "head"}, {"name", "Eyes"}, {"transform", At({0, 1.6, 0})}}, sight}}};
 }
 

@@ -1,0 +1,36 @@
+#include "ai/EnemyDecoy.h"
+
+#include <algorithm>
+
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "weapons/SoundCamshakeRadius.h"
+
+namespace kestrel {
+
+namespace {
+/// Of the fall per second: a third of a second down or up.
+constexpr float kFallRate = 3.0f;
+/// Metres of the alert a hit raises.
+constexpr float kAlertRadius = 10.0f;
+} // namespace
+
+void EnemyDecoy::Reflect(TypeInfo<EnemyDecoy>& t) {
+    t.field("Shot", &EnemyDecoy::Shot, false);
+    t.field("t", &EnemyDecoy::t, 0.0f).doc("0 up, 1 down");
+    t.field("rotation", &EnemyDecoy::rotation, 0.0f).doc("degrees about local x");
+}
+
+void EnemyDecoy::Update() {
+    const float step = kFallRate * world().time().deltaTime();
+    t = std::clamp(Shot ? t + step : t - step, 0.0f, 1.0f);
+    rotation = 90.0f * t;
+    transform().SetLocalEulerAngles({rotation, 0.0f, 0.0f});
+}
+
+void EnemyDecoy::GetShotFrom(const Vec3& shotFrom) {
+    Shot = true;
+    if (auto* sound = GetComponent<SoundCamshakeRadius>()) sound->SoundAlertPosition(kAlertRadius, shotFrom);
+}
+
+} // namespace kestrel
