@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ai/DetectObstruction.h"
-#include "ai/StandInManager.h"
+#include "mission/Manager.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/math/MathUtil.h"
@@ -11,11 +11,18 @@
 #include "platform/physics/Rigidbody.h"
 #include "player/FirstPersonBody.h"
 #include "player/PickUpColliders.h"
-#include "player/StandInAvatar.h"
+#include "player/PlayerGFX.h"
+#include "player/WeaponManager.h"
+#include "weapons/GunScript.h"
 #include "platform/anim/Animator.h"
 #include "platform/fx/CameraShake.h"
+#include "platform/net/NetworkView.h"
 #include "platform/render/Camera.h"
-#include "weapons/GunScript.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/store/ProfileStoreService.h"
+#include "frontend/ProfileKeys.h"
+#include "platform/ui/UiText.h"
+#include "weapons/HudTags.h"
 
 namespace kestrel {
 
@@ -64,8 +71,26 @@ void Player::Reflect(TypeInfo<Player>& t) {
     t.field("lastGroundedPos", &Player::lastGroundedPos, Vec3{});
     t.field("lastGrounded_timer", &Player::lastGrounded_timer, 0.0f);
     t.field("fallDamageTimer", &Player::fallDamageTimer, 0.0f).doc("seconds airborne");
+    t.field("kickAnchor", &Player::kickAnchor, Vec3{}).doc("world point the kick prompt is shown over");
+    t.field("knifeColor", &Player::knifeColor, Color{1, 1, 1, 1});
     t.field("health", &Player::health, 100);
     t.field("Downed", &Player::Downed, false);
+    t.field("hpText", &Player::hpText);
+    t.field("canvasAnims", &Player::canvasAnims);
+    t.field("camshake_damage", &Player::camshake_damage);
+    t.field("playerDamageCol", &Player::playerDamageCol);
+    t.field("flash_detect", &Player::flash_detect);
+    t.field("Revives", &Player::Revives, 1).doc("revives this operator can still give in the mission");
+    t.field("detectRevive", &Player::detectRevive);
+    t.field("reviveTimer", &Player::reviveTimer, 0.0f).doc("seconds spent on the current revive");
+    t.field("Reviving", &Player::Reviving, false);
+    t.field("pv", &Player::pv);
+    t.field("Gadgets", &Player::Gadgets);
+    t.field("GadgetsAnim", &Player::GadgetsAnim);
+    t.field("GadgetsInAnimation", &Player::GadgetsInAnimation);
+    t.field("AdrenalineHealth_Amount", &Player::AdrenalineHealth_Amount, 2);
+    t.field("duration", &Player::duration, 10.0f).doc("seconds of adrenaline speed after it kicks in");
+    t.field("IsUsingMinicam", &Player::IsUsingMinicam, false);
     t.field("adrenaline_speed", &Player::adrenaline_speed, false);
     t.field("OnRappel", &Player::OnRappel, false);
     t.field("IsRappelling", &Player::IsRappelling, false);
@@ -78,30 +103,58 @@ void Player::Reflect(TypeInfo<Player>& t) {
     t.invokable("DieOutOfBounds", &Player::DieOutOfBounds);
     t.invokable("Slow", &Player::Slow);
     t.invokable("TakeDamage", &Player::TakeDamage);
+    t.rpc("DownedRPC", &Player::DownedRPC);
+    t.invokable("Revive", &Player::Revive);
+    t.invokable("GetFlashed", &Player::GetFlashed);
+    t.invokable("GetFlashedUnconditionally", &Player::GetFlashedUnconditionally);
+    t.invokable("StopFlash", &Player::StopFlash);
+    t.invokable("Hitmarker", &Player::Hitmarker);
+    t.invokable("Holster", &Player::Holster);
+    t.invokable("GadgetsActive", &Player::GadgetsActive);
+    t.invokable("UnHolster", &Player::UnHolster);
+    t.invokable("ForceGetOutDrone", &Player::ForceGetOutDrone);
+    t.invokable("AdrenalineSpeedStart", &Player::AdrenalineSpeedStart);
+    t.invokable("AdrenalineSpeedStop", &Player::AdrenalineSpeedStop);
+    t.invokable("SurrenderEnemyCheck", &Player::SurrenderEnemyCheck);
 }
 
 void Player::Start() {
-    manager = world().FindObjectOfType<StandInManager>();
+    manager = world().FindObjectOfType<Manager>();
+    InvokeRepeating("SurrenderEnemyCheck", 1.0f, 0.5f);
     InvokeRepeating("KnifeCheck", 1.0f, 0.5f);
+    for (const Ref<GameObject>& model : GadgetsInAnimation)
+        if (GameObject* g = model.get()) g->SetActive(false);
     world().time().SetTimeScale(1.0f);
     default_speed = currentSpeed;
     rb = GetComponent<Rigidbody>();
     rbfps = GetComponent<FirstPersonBody>();
+    if (!pv) pv = GetComponentInParent<net::NetworkView>();
+    if (GameObject* hands = Gadgets.get()) hands->SetActive(false);
     IsAction = true;
     // Until the first grounded sample the start point is the safe place to return to.
     lastGroundedPos = transform().position();
-    if (StandInManager* m = manager.get()) {
-        audioManager = m;
+    if (!hpText) hpText = FindHudText(world(), hud_tags::Health);
+    if (!canvasAnims)
+        if (GameObject* overlay = FindHudObject(world(), hud_tags::Anim)) canvasAnims = overlay->GetComponent<Animator>();
+    if (Manager* m = manager.get()) {
+        audioManager = m->audioManager;
         m->player = this;
         m->UpdateAbilities();
         m->SetMap();
         AllSolids = m->WallFloorGlassAllSolids;
-        for (const Ref<GameObject>& command : m->Commands)
-            if (GameObject* c = command.get()) c->SetActive(false);
         // Nothing clears the idle flag of an operator created after the start (a test range without
         // a mission flow): it starts free.
         if (m->GameStarted) IsAction = false;
     }
+    if (!wep) wep = GetComponentInChildren<WeaponManager>(true);
+    if (WeaponManager* w = wep.get()) {
+        int32_t gun = 0;
+        if (auto* profile = world().GetService<ProfileStoreService>()) gun = profile->store().GetInt(profile_keys::CurrentGun);
+        w->SetWeapon(gun, true);
+    }
+    if (Manager* m = manager.get())
+        for (const Ref<GameObject>& command : m->Commands)
+            if (GameObject* c = command.get()) c->SetActive(false);
 }
 
 bool Player::grounded() const {
@@ -122,6 +175,7 @@ void Player::Update() {
     UpdateAvatar(dt);
     input_x = in.GetAxisRaw("Horizontal");
     input_y = in.GetAxisRaw("Vertical");
+    UpdateHealth();
 
     Rigidbody* body = rb.get();
     FirstPersonBody* fps = rbfps.get();
@@ -140,6 +194,8 @@ void Player::Update() {
     UpdateVault(dt);
     UpdateKick(dt);
     UpdateLean(dt);
+    UpdateRevive(dt);
+    UpdateAdrenaline();
     UpdateDrag();
 }
 
@@ -196,11 +252,6 @@ void Player::Slow(int32_t slowTime) {
     // A fresh slow restarts the time: an earlier, shorter one must not end it.
     CancelInvoke("StopSlow");
     Invoke("StopSlow", static_cast<float>(slowTime));
-}
-
-void Player::TakeDamage(int32_t damage) {
-    health -= damage;
-    if (health < 0) health = 0;
 }
 
 void Player::DieOutOfBounds() {

@@ -2,12 +2,15 @@
 // The local operator's controller: its start, its frame order, and the flags that gate its actions.
 // This file holds locomotion (speed, gravity and drag, capsule, lean, vault, kick, fall damage and the
 // safe position, slowing, camera-shake settings, the interaction probe and the avatar parameters).
-// Health, gadgets, the rope and the knife add their own fields and steps to the same frame.
+// Health, downing and revival live in PlayerHealth.cpp, the holster machinery in PlayerHolster.cpp;
+// gadgets, the rope and the knife add their own fields and steps to the same frame.
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/KeyCode.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Color.h"
 
 namespace kestrel {
 
@@ -18,11 +21,17 @@ class DetectObstruction;
 class FirstPersonBody;
 class PickUpColliders;
 class Rigidbody;
-class GunScript;
-class StandInAvatar;
+class PlayerGFX;
 class CameraShake;
-class StandInManager;
+class GunScript;
+class Manager;
+class AudioManager;
+class UiText;
+class WeaponManager;
 template <class T> class TypeInfo;
+namespace net {
+class NetworkView;
+}
 
 class Player final : public Component {
 public:
@@ -47,19 +56,22 @@ public:
     Ref<CameraShake> camshake;
     /// Solid geometry for every cast of the operator, from the mission controller.
     LayerMask AllSolids;
-    Ref<StandInManager> audioManager;
+    /// The mission controller's shared sound player, taken at start.
+    Ref<AudioManager> audioManager;
     /// Camera rig and weapon rig animators: float "Lean", states "Vault", "Kick", "KickGun".
     Ref<Animator> LeanCamera, LeanWeapon;
     Ref<CapsuleCollider> cc;
     Ref<Rigidbody> rb;
     Ref<FirstPersonBody> rbfps;
-    Ref<StandInAvatar> playerGFX;
+    Ref<PlayerGFX> playerGFX;
     /// The avatar's visual root, moved with the operator each frame.
     Ref<GameObject> GFX;
     Ref<Animator> GFXAnim;
     /// Camera pitch pivot whose pitch drives "chestLook".
     Ref<GameObject> CamRotation;
-    Ref<StandInManager> manager;
+    Ref<Manager> manager;
+    /// The weapon switcher among the children.
+    Ref<WeaponManager> wep;
 
     // --- Lean ---
     bool lean_left = false, lean_right = false;
@@ -91,6 +103,45 @@ public:
     Ref<GunScript> currentGunScript;
     bool hasPickup = false;
     Ref<PickUpColliders> curPickup;
+    /// World point the kick prompt is shown over while something kickable is in reach.
+    Vec3 kickAnchor;
+    /// The knife button's neutral colour from the last probe: green at a trap string.
+    Color knifeColor{1, 1, 1, 1};
+
+    // --- Health, downing and revival ---
+    /// Current health; the operator class sets it at the mission start. Never below 0 after a hit.
+    int32_t health = 100;
+    bool Downed = false;
+    /// Health readout ("canvas_hp") and overlay animator ("canvas_anim"), found at start.
+    Ref<UiText> hpText;
+    Ref<Animator> canvasAnims;
+    /// The shake used for hits.
+    Ref<CameraShake> camshake_damage;
+    /// The damage collider, kept at the camera every frame.
+    Ref<GameObject> playerDamageCol;
+    /// A conditional flash blinds only while this volume is occupied.
+    Ref<DetectObstruction> flash_detect;
+    /// Revives this operator can still give in the mission.
+    int32_t Revives = 1;
+    /// Finds downed teammates' revive targets around the operator.
+    Ref<DetectObstruction> detectRevive;
+    /// Seconds spent on the current revive.
+    float reviveTimer = 0.0f;
+    bool Reviving = false;
+    /// The player object's network view ("DownedRPC").
+    Ref<net::NetworkView> pv;
+
+    // --- Holster machinery and adrenaline ---
+    /// First-person gadget hands and their animator.
+    Ref<GameObject> Gadgets;
+    Ref<Animator> GadgetsAnim;
+    /// Gadget models shown during animations; hidden at start and on every return of the gun.
+    std::vector<Ref<GameObject>> GadgetsInAnimation;
+    KeyCode AdrenalineHealth_Key = KeyCode::H;
+    int32_t AdrenalineHealth_Amount = 2;
+    /// Seconds the adrenaline's speed lasts after it kicks in.
+    float duration = 10.0f;
+    bool IsUsingMinicam = false;
 
     // --- Falling ---
     /// Last safe position, world metres.
@@ -99,9 +150,7 @@ public:
     /// Seconds airborne.
     float fallDamageTimer = 0.0f;
 
-    // --- Read here, owned by the health, gadget and rope steps ---
-    int32_t health = 100;
-    bool Downed = false;
+    // --- Read here, owned by the gadget and rope steps ---
     bool adrenaline_speed = false;
     bool OnRappel = false;
     bool IsRappelling = false;
@@ -121,6 +170,28 @@ public:
     void KnifeCheck();
     /// The single entry for every loss of health.
     void TakeDamage(int32_t damage);
+    /// Remote-call handler: reports this peer's operator going down to the mission controller.
+    void DownedRPC();
+    /// Brings a downed operator back with 30 health.
+    void Revive();
+    void GetFlashed(float time);
+    void GetFlashedUnconditionally(float time);
+    void StopFlash();
+    void Hitmarker();
+
+    // Holster machinery: every variant sets IsAction and puts the gun away.
+    void Holster();
+    void GadgetsActive();
+    void UnHolster();
+    void HolsterWeapon(float t);
+    void HolsterInfinitely_NoGadget();
+    void HolsterNoTimer_Instant();
+    /// A hit ends drone or wall-camera viewing.
+    void ForceGetOutDrone();
+    void AdrenalineSpeedStart();
+    void AdrenalineSpeedStop() { adrenaline_speed = false; }
+    /// The hostiles' surrender probe; its body comes with the teammate commands.
+    void SurrenderEnemyCheck() {}
 
     bool grounded() const;
 
@@ -134,7 +205,14 @@ private:
     void UpdateKick(float dt);
     void UpdateLean(float dt);
     void UpdateAvatar(float dt);
+    void UpdateHealth();
+    void DownCheck();
+    void UpdateRevive(float dt);
+    void UpdateAdrenaline();
+    void ReviveTeammates();
     bool GunDrawn() const;
+    /// The drawn gun's own holstering (sights off, reload cancelled) before it is hidden.
+    void HolsterGun();
 };
 
 } // namespace kestrel

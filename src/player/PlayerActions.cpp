@@ -2,11 +2,12 @@
 #include <vector>
 
 #include "ai/DetectObstruction.h"
-#include "ai/StandInManager.h"
+#include "mission/Manager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/fx/CameraShake.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UiImage.h"
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
@@ -14,7 +15,7 @@
 #include "player/FirstPersonBody.h"
 #include "player/PickUpColliders.h"
 #include "player/Player.h"
-#include "player/StandInAvatar.h"
+#include "player/PlayerGFX.h"
 #include "weapons/GunScript.h"
 
 namespace kestrel {
@@ -45,7 +46,7 @@ void Player::UpdateVault(float dt) {
         !up->Obstruction && GunDrawn() && vault_cd < 0.0f && end) {
         vaulInputTimer = -1.0f;
         vault_cd = 0.5f;
-        if (StandInManager* sounds = audioManager.get()) sounds->PlaySound("woosh");
+        if (Manager* m = manager.get()) m->PlaySound("woosh");
         CrossFade(LeanCamera, "Vault");
         CrossFade(LeanWeapon, "Vault");
         if (GunScript* g = currentGunScript.get()) g->CancelReloadAnimation();
@@ -54,7 +55,7 @@ void Player::UpdateVault(float dt) {
         playerpos = transform().position();
         t_vault = 0.0f;
         vaultcooldown = 1.0f;
-        if (StandInAvatar* avatar = playerGFX.get()) avatar->Vault();
+        if (PlayerGFX* avatar = playerGFX.get()) avatar->Vault();
     }
 
     if (Vaulting) {
@@ -79,7 +80,7 @@ void Player::UpdateKick(float dt) {
         Invoke("StopKick", 0.95f);
         if (Animator* a = LeanCamera.get()) a->CrossFadeInFixedTime("Kick", 0.1f, 0);
         if (Animator* a = LeanWeapon.get()) a->CrossFadeInFixedTime("KickGun", 0.1f, 0);
-        if (StandInAvatar* avatar = playerGFX.get()) avatar->KickAnim();
+        if (PlayerGFX* avatar = playerGFX.get()) avatar->KickAnim();
         if (GunScript* g = currentGunScript.get()) g->CancelReloadAnimation();
         lean_left = lean_right = false;
     }
@@ -134,13 +135,11 @@ void Player::UpdateAvatar(float dt) {
 
 void Player::PickUpColliderUpdate() {
     if (!hasPickup) return;
-    StandInManager* m = manager.get();
-    const PickUpColliders* pickup = curPickup.get();
-    if (m && pickup) m->kickAnchor = pickup->transform().position();
+    if (const PickUpColliders* pickup = curPickup.get()) kickAnchor = pickup->transform().position();
 }
 
 void Player::KnifeCheck() {
-    StandInManager* m = manager.get();
+    Manager* m = manager.get();
     PhysicsService* physics = PhysicsService::Of(world());
     hasPickup = false;
     curPickup.Reset();
@@ -151,9 +150,9 @@ void Player::KnifeCheck() {
 
     RaycastHit hit;
     bool didHit = physics->Raycast(eye->position(), eye->forward(), hit, 1.5f, m->KnifeCheckLayerMask);
-    m->knifeColor = kKnifeNeutral;
+    knifeColor = kKnifeNeutral;
     if (didHit && hit.collider) {
-        if (hit.collider->CompareTag("MineString")) m->knifeColor = kKnifeTrap;
+        if (hit.collider->CompareTag("MineString")) knifeColor = kKnifeTrap;
         auto* pickup = hit.collider->GetComponentInParent<PickUpColliders>();
         if (pickup && pickup->KickCollider) {
             hasPickup = true;
@@ -169,7 +168,9 @@ void Player::KnifeCheck() {
                                               physics::QueryTriggers::Collide))
         if (c->CompareTag("MineString")) near.emplace_back(c);
     for (const Ref<Collider>& c : near)
-        if (c && !physics->Linecast(transform().position(), c->transform().position(), AllSolids)) m->knifeColor = kKnifeTrap;
+        if (c && !physics->Linecast(transform().position(), c->transform().position(), AllSolids)) knifeColor = kKnifeTrap;
+    if (GameObject* button = m->knife.get())
+        if (UiImage* image = button->GetComponent<UiImage>()) image->color = knifeColor;
 }
 
 } // namespace kestrel

@@ -4,7 +4,11 @@
 #include "player/FirstPersonBody.h"
 #include "player/PickUpColliders.h"
 #include "player/Player.h"
-#include "player/StandInAvatar.h"
+#include "player/PlayerGFX.h"
+#include "player/PlayerHolder.h"
+#include "player/ReviveCollider.h"
+#include "player/WeaponManager.h"
+#include "player/DontDestroyPlayer.h"
 
 namespace kestrel {
 
@@ -12,7 +16,11 @@ void RegisterPlayerTypes(TypeRegistry& types) {
     types.Register<Player>();
     types.Register<FirstPersonBody>();
     types.Register<PickUpColliders>();
-    types.Register<StandInAvatar>();
+    types.Register<PlayerGFX>();
+    types.Register<PlayerHolder>();
+    types.Register<WeaponManager>();
+    types.Register<ReviveCollider>();
+    types.Register<DontDestroyPlayer>();
 }
 
 } // namespace kestrel

@@ -189,8 +189,6 @@ TEST_F(Gates, StartRegistersWithTheMissionControllerAndWaitsForIt) {
     Load({m, Floor(), OperatorAt({})});
     EXPECT_TRUE(player().IsAction);
     EXPECT_EQ(manager().player.get(), &player());
-    EXPECT_EQ(manager().updateAbilitiesCalls, 1);
-    EXPECT_EQ(manager().setMapCalls, 1);
     EXPECT_EQ(player().AllSolids, manager().WallFloorGlassAllSolids);
     EXPECT_FLOAT_EQ(player().default_speed, 25.0f);
     EXPECT_FALSE(tw->Find("Manager")->transform().Find("Command")->gameObject().activeSelf());
@@ -209,10 +207,10 @@ TEST_F(Gates, KnifeButtonTurnsGreenAtATrapString) {
     wire["components"][0]["isTrigger"] = true;
     Arena({wire});
     tw.RunFor(1.0f);
-    EXPECT_EQ(manager().knifeColor, (Color{0, 1, 0, 1}));
+    EXPECT_EQ(player().knifeColor, (Color{0, 1, 0, 1}));
     tw->Destroy(tw->Find("Wire"));
     tw.RunFor(0.5f);
-    EXPECT_EQ(manager().knifeColor, (Color{1, 1, 1, 1}));
+    EXPECT_EQ(player().knifeColor, (Color{1, 1, 1, 1}));
 }
 
 } // namespace

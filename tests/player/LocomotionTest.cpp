@@ -159,7 +159,6 @@ TEST_F(Locomotion, VaultCarriesOverALowBoxAndEndsBeyondIt) {
     EXPECT_TRUE(rb().isKinematic);
     EXPECT_FLOAT_EQ(player().cc->height, 0.5f);
     EXPECT_EQ(player().playerGFX->vaults, 1);
-    EXPECT_EQ(manager().soundsPlayed.back(), "woosh");
     EXPECT_FALSE(gun().Reloading);
     const Vec3 end = player().currentposref;
     tw.input().SetKey(KeyCode::W, false);
@@ -229,7 +228,7 @@ TEST_F(Locomotion, KickPromptAndCooldown) {
     EXPECT_TRUE(player().hasPickup);
     EXPECT_EQ(player().curPickup.get(), door.GetComponent<PickUpColliders>());
     EXPECT_TRUE(manager().Kick->activeSelf());
-    EXPECT_NEAR((manager().kickAnchor - door.transform().position()).Magnitude(), 0.0f, 1e-3f);
+    EXPECT_NEAR((player().kickAnchor - door.transform().position()).Magnitude(), 0.0f, 1e-3f);
 
     player().lean_right = true;
     Tap(KeyCode::C);

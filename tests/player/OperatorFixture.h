@@ -9,7 +9,8 @@
 
 #include "ai/DetectObstruction.h"
 #include "ai/RegisterAiTypes.h"
-#include "ai/StandInManager.h"
+#include "mission/Manager.h"
+#include "mission/RegisterMissionTypes.h"
 #include "frontend/ProfileKeys.h"
 #include "platform/anim/AnimationService.h"
 #include "platform/anim/Animator.h"
@@ -23,12 +24,15 @@
 #include "player/PickUpColliders.h"
 #include "player/Player.h"
 #include "player/RegisterPlayerTypes.h"
-#include "player/StandInAvatar.h"
+#include "player/PlayerGFX.h"
+#include "platform/net/RoomService.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/ui/UiTypes.h"
+#include "weapons/RegisterWeaponsTypes.h"
 #include "platform/fx/CameraShake.h"
 #include "platform/fx/FxTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "weapons/GunScript.h"
-#include "weapons/RegisterWeaponsTypes.h"
 #include "support/TestWorld.h"
 
 namespace kestrel::test {
@@ -48,7 +52,7 @@ inline json Box(const std::string& name, Vec3 centre, Vec3 size, const std::stri
 inline json ManagerObject() {
     return {{"name", "Manager"},
             {"components",
-             {{{"type", "StandInManager"},
+             {{{"type", "Manager"},
                {"KnifeCheckLayerMask", {"Default", "Wall", "Floor", "Door", "Props", "Trap"}},
                {"WallFloorGlassAllSolids", {"Default", "Wall", "Floor", "Glass", "Door", "Props"}},
                {"WallFloorOpaqueOnly", {"Default", "Wall", "Floor", "Door", "Props"}},
@@ -74,10 +78,14 @@ struct OperatorWorld : ::testing::Test {
         RegisterPhysicsTypes(tw.types());
         RegisterAiTypes(tw.types());
         RegisterPlayerTypes(tw.types());
-        RegisterWeaponsTypes(tw.types());
         RegisterAnimTypes(tw.types());
         RegisterFxTypes(tw.types());
         RegisterRenderTypes(tw.types());
+        RegisterUiTypes(tw.types());
+        RegisterAudioTypes(tw.types());
+        net::RegisterNetTypes(tw.types());
+        RegisterWeaponsTypes(tw.types());
+        RegisterMissionTypes(tw.types());
         tw->AddService<PhysicsService>(tw.world());
         tw->AddService<AnimationService>();
         tw->AddService<ProfileStoreService>(*store);
@@ -105,9 +113,10 @@ struct OperatorWorld : ::testing::Test {
     FirstPersonBody& body() { return *op().GetComponent<FirstPersonBody>(); }
     Rigidbody& rb() { return *op().GetComponent<Rigidbody>(); }
     GunScript& gun() { return *player().currentGunScript; }
-    StandInManager& manager() { return *tw->Find("Manager")->GetComponent<StandInManager>(); }
-    Transform& pivot() { return *op().transform().Find("LeanRig/CamRotation"); }
-    Transform& leanRig() { return *op().transform().Find("LeanRig"); }
+    Manager& manager() { return *tw->Find("Manager")->GetComponent<Manager>(); }
+    PlayerGFX& avatar() { return *op().GetComponent<PlayerGFX>(); }
+    Transform& pivot() { return *op().transform().Find("Controller/LeanRig/CamRotation"); }
+    Transform& leanRig() { return *op().transform().Find("Controller/LeanRig"); }
 
     /// One frame with the key pressed, then released.
     void Tap(KeyCode key) {

@@ -1,0 +1,685 @@
+#include "player/PlayerGFX.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/ProfileKeys.h"
+#include "mission/Manager.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "platform/math/MathUtil.h"
+#include "platform/net/NetworkView.h"
+#include "platform/net/RoomService.h"
+#include "platform/net/TransformSync.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsService.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/RenderComponent.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/store/ProfileStoreService.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiText.h"
+#include "player/FirstPersonBody.h"
+#include "player/Player.h"
+#include "player/PlayerHolder.h"
+#include "weapons/GunScript.h"
+#include "weapons/GunSoundManager.h"
+#include "weapons/SimplePool.h"
+#include "weapons/SoundManager.h"
+
+namespace kestrel {
+
+using net::RpcTarget;
+
+namespace {
+constexpr float kFromStart = 0.01f;
+constexpr int kStandingLayer = 27;
+constexpr int kDownedLayer = 28;
+/// The shotgun's sound index: its mirrored shot shows a spread of pellets.
+constexpr int32_t kShotgunSound = 8;
+
+void SetActive(const Ref<GameObject>& ref, bool on) {
+    if (GameObject* go = ref.get()) go->SetActive(on);
+}
+
+template <class T> T* At(const std::vector<Ref<T>>& list, int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
+    return list[static_cast<size_t>(index)].get();
+}
+} // namespace
+
+void PlayerGFX::Reflect(TypeInfo<PlayerGFX>& t) {
+    t.field("playerHolder", &PlayerGFX::playerHolder);
+    t.field("player", &PlayerGFX::player);
+    t.field("GFXAnim", &PlayerGFX::GFXAnim);
+    t.field("animRifle", &PlayerGFX::animRifle).doc("animator controller while a primary gun is shown");
+    t.field("animPistol", &PlayerGFX::animPistol).doc("animator controller while a secondary gun is shown");
+    t.field("GFXMesh", &PlayerGFX::GFXMesh);
+    t.field("OtherGFX", &PlayerGFX::OtherGFX);
+    t.field("OtherSkinnedGFX", &PlayerGFX::OtherSkinnedGFX);
+    t.field("Chest", &PlayerGFX::Chest);
+    t.field("cc", &PlayerGFX::cc);
+    t.field("MuzzlePos", &PlayerGFX::MuzzlePos);
+    t.field("MuzzlePosPistol", &PlayerGFX::MuzzlePosPistol);
+    t.field("currentMuzzle", &PlayerGFX::currentMuzzle);
+    t.field("inipos_GFX", &PlayerGFX::inipos_GFX, Vec3{}).doc("animated body's local position at rest");
+    t.field("kickPos_GFX", &PlayerGFX::kickPos_GFX, Vec3{}).doc("animated body's local position at a kick's height");
+    t.field("Controller", &PlayerGFX::Controller);
+    t.field("PlayerCollider", &PlayerGFX::PlayerCollider);
+    t.field("nametag", &PlayerGFX::nametag);
+    t.field("Name", &PlayerGFX::Name);
+    t.field("CurrentWeapon", &PlayerGFX::CurrentWeapon);
+    t.field("laserStarts", &PlayerGFX::laserStarts);
+    t.field("Laser", &PlayerGFX::Laser);
+    t.field("netView", &PlayerGFX::netView);
+    t.field("IsShoot", &PlayerGFX::IsShoot, false);
+    t.field("IsAim", &PlayerGFX::IsAim, false);
+    t.field("IsPointAim", &PlayerGFX::IsPointAim, false);
+    t.field("fireRate", &PlayerGFX::fireRate, 0.1f).doc("seconds between mirrored shots");
+    t.field("fire_timer", &PlayerGFX::fire_timer, 0.0f);
+    t.field("gunSoundIndex", &PlayerGFX::gunSoundIndex, 0);
+    t.field("Downed", &PlayerGFX::Downed, false);
+    t.field("Reloading", &PlayerGFX::Reloading, false);
+    t.field("ReviveCollider_", &PlayerGFX::ReviveCollider_);
+    t.field("footstepAudio", &PlayerGFX::footstepAudio);
+    t.field("blobShadow", &PlayerGFX::blobShadow);
+    t.field("lineRend", &PlayerGFX::lineRend);
+    t.field("startpos", &PlayerGFX::startpos);
+    t.field("endpos", &PlayerGFX::endpos, Vec3{});
+    t.field("NotificationUI", &PlayerGFX::NotificationUI);
+    t.field("NotificationUIText", &PlayerGFX::NotificationUIText);
+    t.field("currentPingPos", &PlayerGFX::currentPingPos, Vec3{});
+    t.field("HasPing", &PlayerGFX::HasPing, false);
+    t.field("RiotShieldCollider", &PlayerGFX::RiotShieldCollider);
+    t.field("Adrenaline_Revive", &PlayerGFX::Adrenaline_Revive);
+    t.field("source", &PlayerGFX::source);
+    t.field("doorBangSound", &PlayerGFX::doorBangSound).doc("clip played when a kick moves something");
+    t.field("wooshKick", &PlayerGFX::wooshKick).doc("clip of the kick's swing");
+    t.field("primary", &PlayerGFX::primary, 0);
+    t.field("secondary", &PlayerGFX::secondary, 0);
+    t.field("onPrimary", &PlayerGFX::onPrimary, true);
+    t.field("curGunindex", &PlayerGFX::curGunindex, 0);
+    t.field("Kicking", &PlayerGFX::Kicking, false);
+    t.field("kickSoundPlayed", &PlayerGFX::kickSoundPlayed, false);
+    t.field("lerp_kick", &PlayerGFX::lerp_kick, 0.0f);
+    t.field("stepTimer", &PlayerGFX::stepTimer, 0.0f).doc("seconds to the next footstep");
+    t.field("syncedFloats", &PlayerGFX::syncedFloats).doc("animator floats sent with the pose");
+    t.field("syncedBools", &PlayerGFX::syncedBools).doc("animator bools sent with the pose");
+
+    t.rpc("WeaponSetupRPC", &PlayerGFX::WeaponSetupRPC);
+    t.rpc("SetFireRateRPC", &PlayerGFX::SetFireRateRPC);
+    t.rpc("WeaponSwitchAnimRPC", &PlayerGFX::WeaponSwitchAnimRPC);
+    t.rpc("WeaponSwitchRPC", &PlayerGFX::WeaponSwitchRPC);
+    t.rpc("KickAnimRPC", &PlayerGFX::KickAnimRPC);
+    t.rpc("DoorBangSoundRPC", &PlayerGFX::DoorBangSoundRPC);
+    t.rpc("IsShootTrue", &PlayerGFX::IsShootTrue);
+    t.rpc("IsShootFalse", &PlayerGFX::IsShootFalse);
+    t.rpc("IsAimTrue", &PlayerGFX::IsAimTrue);
+    t.rpc("IsAimFalse", &PlayerGFX::IsAimFalse);
+    t.rpc("IsPointAimTrue", &PlayerGFX::IsPointAimTrue);
+    t.rpc("IsPointAimFalse", &PlayerGFX::IsPointAimFalse);
+    t.rpc("HookStartRPC", &PlayerGFX::HookStartRPC);
+    t.rpc("HookEndRPC", &PlayerGFX::HookEndRPC);
+    t.rpc("ShootGrappleRPC", &PlayerGFX::ShootGrappleRPC);
+    t.rpc("PlaceRPC", &PlayerGFX::PlaceRPC);
+    t.rpc("VaultRPC", &PlayerGFX::VaultRPC);
+    t.rpc("DetonateRPC", &PlayerGFX::DetonateRPC);
+    t.rpc("ReloadRPC", &PlayerGFX::ReloadRPC);
+    t.rpc("ThrowAnimationGFXRP", &PlayerGFX::ThrowAnimationGFXRP);
+    t.rpc("KnifeAnimationGFXRP", &PlayerGFX::KnifeAnimationGFXRP);
+    t.rpc("OpenShieldRPC", &PlayerGFX::OpenShieldRPC);
+    t.rpc("RiotShieldOpenRPC", &PlayerGFX::RiotShieldOpenRPC);
+    t.rpc("RiotShieldCloseRPC", &PlayerGFX::RiotShieldCloseRPC);
+    t.rpc("PhoneOpenRPC", &PlayerGFX::PhoneOpenRPC);
+    t.rpc("PhoneCloseRPC", &PlayerGFX::PhoneCloseRPC);
+    t.rpc("TakeDamageRPC", &PlayerGFX::TakeDamageRPC);
+    t.rpc("DownedRPC", &PlayerGFX::DownedRPC);
+    t.rpc("GetReviveRPC", &PlayerGFX::GetReviveRPC);
+    t.rpc("ReviveRPC", &PlayerGFX::ReviveRPC);
+    t.rpc("GFXOff", &PlayerGFX::GFXOff);
+    t.rpc("OpenNotificationUIRPC", &PlayerGFX::OpenNotificationUIRPC);
+
+    t.invokable("SetName", &PlayerGFX::SetName);
+    t.invokable("LayerBack", &PlayerGFX::LayerBack);
+    t.invokable("StopKick", &PlayerGFX::StopKick);
+    t.invokable("KickSound", &PlayerGFX::KickSound);
+    t.invokable("ForceKick", &PlayerGFX::ForceKick);
+    t.invokable("CloseNotification", &PlayerGFX::CloseNotification);
+    t.invokable("FinishReload", &PlayerGFX::FinishReload);
+    t.invokable("TakeDamage", &PlayerGFX::TakeDamage);
+    t.invokable("GFXDisable", &PlayerGFX::GFXDisable);
+}
+
+bool PlayerGFX::IsMine() const {
+    net::NetworkView* view = netView.get();
+    return !view || view->IsMine();
+}
+
+void PlayerGFX::Send(const char* method, int target) {
+    if (net::NetworkView* view = netView.get()) view->RPC(method, static_cast<RpcTarget>(target), ValueList{});
+}
+
+// Set up in Awake, before the operator's Start: on the other peers the operator must never start
+// (it would register itself as the local player there).
+void PlayerGFX::Awake() {
+    if (!netView) netView = gameObject().GetComponent<net::NetworkView>();
+    if (GameObject* body = GFXMesh.get()) {
+        // The rig's bone colliders would join the operator's body on its own peer and block shots
+        // elsewhere: the avatar is hit through `PlayerCollider` and blocked by `cc` instead.
+        std::vector<Collider*> bones;
+        body->GetComponentsInChildren(bones, true);
+        for (Collider* bone : bones)
+            if (!bone->isTrigger) bone->SetEnabled(false);
+        // A scene that names no parts hides the whole body from its owner.
+        if (OtherGFX.empty() && OtherSkinnedGFX.empty()) {
+            std::vector<RenderComponent*> parts;
+            body->GetComponentsInChildren(parts, true);
+            for (RenderComponent* part : parts) OtherGFX.emplace_back(part);
+        }
+    }
+    if (IsMine()) SetupOwner();
+    else SetupOther();
+    SetActive(ReviveCollider_, false);
+    if (LineRenderer* line = lineRend.get()) line->SetEnabled(false);
+    if (RectTransform* marker = NotificationUI.get()) marker->gameObject().SetActive(false);
+    setUp_ = true;
+}
+
+void PlayerGFX::SetupOwner() {
+    SetActive(nametag, false);
+    SetActive(Controller, true);
+    if (CapsuleCollider* c = cc.get()) c->SetEnabled(false);
+    for (const auto* list : {&OtherGFX, &OtherSkinnedGFX})
+        for (const Ref<RenderComponent>& r : *list)
+            if (RenderComponent* part = r.get()) part->SetEnabled(false);
+    if (GameObject* chest = Chest.get()) chest->transform().SetLocalScale(Vec3{});
+}
+
+void PlayerGFX::SetupOther() {
+    SetActive(nametag, true);
+    SetActive(Controller, false);
+    SetActive(GFXMesh, true);
+    if (CapsuleCollider* c = cc.get()) c->SetEnabled(true);
+    // The operator's own components share the player object's root with this avatar (one network
+    // identity per spawned object): here they are switched off and the body follows the sync.
+    if (Player* op = player.get()) {
+        op->SetEnabled(false);
+        if (CapsuleCollider* body = op->gameObject().GetComponent<CapsuleCollider>()) body->SetEnabled(false);
+        if (FirstPersonBody* fps = op->gameObject().GetComponent<FirstPersonBody>()) fps->SetEnabled(false);
+        if (Rigidbody* rb = op->gameObject().GetComponent<Rigidbody>()) {
+            rb->isKinematic = true;
+            rb->useGravity = false;
+        }
+    }
+}
+
+void PlayerGFX::Start() {
+    m = world().FindObjectOfType<Manager>();
+    onPrimary = true;
+    std::string stored;
+    if (auto* profile = world().GetService<ProfileStoreService>()) stored = profile->store().GetText(profile_keys::Name);
+    Naming(stored);
+    if (IsMine()) WeaponSwitchSetup();
+}
+
+void PlayerGFX::Naming(const std::string& name) {
+    // The room takes the player's name when connecting; the tag reads it back once the owner is known.
+    (void)name;
+    Invoke("SetName", 1.0f);
+}
+
+void PlayerGFX::SetName() {
+    TextMesh* label = Name.get();
+    if (!label) return;
+    std::string nick;
+    auto* rooms = world().GetService<net::RoomService>();
+    net::NetworkView* view = netView.get();
+    if (rooms && view && rooms->client().InRoom())
+        if (auto owner = rooms->client().FindPlayer(view->ownerActor())) nick = owner->name;
+    if (nick.empty() && IsMine())
+        if (auto* profile = world().GetService<ProfileStoreService>()) nick = profile->store().GetText(profile_keys::Name);
+    label->text = nick.empty() ? "Guest" : nick;
+}
+
+void PlayerGFX::PlayLayer(const char* state, int layer) {
+    if (Animator* a = GFXAnim.get()) a->Play(state, layer, kFromStart);
+}
+
+void PlayerGFX::Update() {
+    const float dt = world().time().deltaTime();
+    Animator* anim = GFXAnim.get();
+
+    // Footsteps: every 0.5 s on the move, every 1 s while aiming, none in the air.
+    const float a = anim ? std::fabs(anim->GetFloat("moveX")) + std::fabs(anim->GetFloat("moveY")) : 0.0f;
+    const bool inAir = anim && anim->GetBool("InAir");
+    if (a > 1.0f || (IsAim && a > 0.2f)) stepTimer -= dt;
+    if (GameObject* shadow = blobShadow.get()) {
+        float pitch = transform().eulerAngles().x;
+        if (pitch > 180.0f) pitch -= 360.0f;
+        shadow->SetActive(!inAir && std::fabs(pitch) < 5.0f);
+    }
+    if (stepTimer < 0.0f && !inAir) {
+        if (SoundManager* steps = footstepAudio.get()) steps->PlaySound();
+        stepTimer = IsAim ? 1.0f : 0.5f;
+    }
+    SetActive(Adrenaline_Revive, anim && anim->GetBool("Reviving"));
+
+    const bool mine = IsMine();
+    if (mine) {
+        if (anim)
+            if (const Player* op = player.get()) anim->SetBool("Reviving", op->Reviving);
+        MirrorGun();
+        lerp_kick = Clamp01(lerp_kick + (Kicking ? 6.0f : -6.0f) * dt);
+        if (GameObject* body = GFXMesh.get())
+            body->transform().SetLocalPosition(inipos_GFX + (kickPos_GFX - inipos_GFX) * lerp_kick);
+    } else {
+        SyncAnimator();
+    }
+
+    if (const Manager* hub = m.get(); hub && !hub->GameStarted) IsShoot = false;
+    fire_timer -= dt;
+    if (fire_timer < 0.0f && IsShoot && !Downed && !Reloading) {
+        fire_timer = fireRate;
+        Shoot();
+    }
+    NotificationUpdate();
+}
+
+void PlayerGFX::MirrorGun() {
+    const Player* op = player.get();
+    const GunScript* gun = op ? op->currentGunScript.get() : nullptr;
+    if (!gun) return;
+    auto mirror = [&](bool now, bool& sent, const char* on, const char* off) {
+        if (now == sent) return;
+        sent = now;
+        Send(now ? on : off, static_cast<int>(RpcTarget::All));
+    };
+    mirror(gun->IsShooting, sentShoot_, "IsShootTrue", "IsShootFalse");
+    mirror(gun->Aiming, sentAim_, "IsAimTrue", "IsAimFalse");
+    mirror(gun->PointAim, sentPointAim_, "IsPointAimTrue", "IsPointAimFalse");
+}
+
+// The owner's operator writes the avatar's parameters each frame; they ride with the pose snapshots
+// and the other peers' avatars play them.
+void PlayerGFX::SyncAnimator() {
+    auto* sync = gameObject().GetComponent<net::TransformSync>();
+    Animator* anim = GFXAnim.get();
+    if (!sync || !anim) return;
+    for (const std::string& name : syncedFloats)
+        if (const Value* v = sync->Parameter(name))
+            if (const float* f = std::get_if<float>(v)) anim->SetFloat(name, *f);
+    for (const std::string& name : syncedBools)
+        if (const Value* v = sync->Parameter(name))
+            if (const bool* b = std::get_if<bool>(v)) anim->SetBool(name, *b);
+}
+
+void PlayerGFX::LateUpdate() {
+    if (IsMine())
+        if (auto* sync = gameObject().GetComponent<net::TransformSync>())
+            if (const Animator* anim = GFXAnim.get()) {
+                for (const std::string& name : syncedFloats) sync->SetParameter(name, Value(anim->GetFloat(name)));
+                for (const std::string& name : syncedBools) sync->SetParameter(name, Value(anim->GetBool(name)));
+            }
+
+    if (LineRenderer* line = lineRend.get(); line && line->enabled()) {
+        line->SetPositionCount(2);
+        if (const GameObject* start = startpos.get()) line->SetPosition(0, start->transform().position());
+        line->SetPosition(1, endpos);
+    }
+
+    LineRenderer* laser = Laser.get();
+    if (!laser) return;
+    laser->SetEnabled(false);
+    if (IsMine() || !IsPointAim) return;
+    const GameObject* from = At(laserStarts, curGunindex);
+    const GameObject* model = At(CurrentWeapon, curGunindex);
+    if (!from || !model) return;
+    const Vec3 start = from->transform().position();
+    const Vec3 dir = model->transform().forward();
+    Vec3 end = start + dir * 50.0f;
+    RaycastHit hit;
+    const Manager* hub = m.get();
+    if (auto* physics = PhysicsService::Of(world()); physics && hub)
+        if (physics->Raycast(start, dir, hit, 50.0f, hub->WallFloorEnemyCollider)) end = hit.point;
+    laser->SetEnabled(true);
+    laser->SetPositionCount(2);
+    laser->SetPosition(0, start);
+    laser->SetPosition(1, end);
+}
+
+void PlayerGFX::Shoot() {
+    ++shotsShown;
+    if (!IsMine()) {
+        const GameObject* muzzle = currentMuzzle.get();
+        const Vec3 at = muzzle ? muzzle->transform().position() : transform().position();
+        const Quat rot = muzzle ? muzzle->transform().rotation() : transform().rotation();
+        // An empty pool slot skips its effect: the shot still shows on the body.
+        if (GameObject* flash = SimplePool::GiveObj(world(), 1)) {
+            flash->transform().SetPositionAndRotation(at, rot);
+            flash->SetActive(true);
+        }
+        if (GameObject* sound = SimplePool::GiveObj(world(), 0)) {
+            if (auto* gs = sound->GetComponent<GunSoundManager>()) gs->soundIndex = gunSoundIndex;
+            sound->transform().SetPositionAndRotation(at, rot);
+            sound->SetActive(true);
+        }
+        Random& random = world().random();
+        const int tracers = gunSoundIndex == kShotgunSound ? 8 : 1;
+        const float spread = gunSoundIndex == kShotgunSound ? 5.0f : (IsAim ? 0.0f : 2.0f);
+        for (int i = 0; i < tracers; ++i) {
+            GameObject* tracer = SimplePool::GiveObj(world(), 3);
+            if (!tracer) continue;
+            const Vec3 turn{random.Range(-spread, spread), random.Range(-spread, spread), random.Range(-spread, spread)};
+            tracer->transform().SetPositionAndRotation(at, rot * Quat::Euler(turn));
+            tracer->SetActive(true);
+            ++tracersShown;
+        }
+    }
+    PlayLayer("Shoot", 1);
+}
+
+void PlayerGFX::NotificationUpdate() {
+    RectTransform* marker = NotificationUI.get();
+    if (!marker) return;
+    marker->gameObject().SetActive(false);
+    if (UiText* label = NotificationUIText.get()) label->gameObject().SetActive(false);
+    if (!HasPing) return;
+    const Player* local = localPlayer.get();
+    const Camera* view = local ? local->cam.get() : nullptr;
+    if (!view) return;
+    const Vec3 eye = view->transform().position();
+    // A point behind the camera would project mirrored onto the screen.
+    if (Vec3::Dot(view->transform().forward(), currentPingPos - eye) <= 0.0f) return;
+    const Vec3 screen = view->WorldToScreenPoint(currentPingPos);
+    const UiRect size = marker->ScreenRect();
+    const float w = size.size.x, h = size.size.y;
+    const float sw = static_cast<float>(view->pixelWidth()), sh = static_cast<float>(view->pixelHeight());
+    const Vec2 clamped{Clamp(screen.x, w * 0.5f, std::max(w * 0.5f, sw - w * 0.5f)),
+                       Clamp(screen.y, h * 0.5f, std::max(h * 0.5f, sh - h * 0.5f))};
+    marker->gameObject().SetActive(true);
+    if (UiText* label = NotificationUIText.get()) label->gameObject().SetActive(true);
+    markerScreen = clamped;
+    PlaceOnScreen(*marker, clamped);
+}
+
+void PlayerGFX::PlaceOnScreen(RectTransform& marker, Vec2 pixels) {
+    // Anchored at the screen's lower left corner, so the anchored position is the point itself.
+    const Canvas* canvas = marker.canvas();
+    const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+    marker.anchorMin = marker.anchorMax = Vec2{0, 0};
+    marker.anchoredPosition = pixels / scale;
+}
+
+// --- Owner's operations ---
+
+void PlayerGFX::WeaponSwitchSetup() {
+    if (auto* profile = world().GetService<ProfileStoreService>()) {
+        primary = profile->store().GetInt(profile_keys::CurrentGun);
+        secondary = profile->store().GetInt(profile_keys::CurrentSecondaryGun);
+    }
+    if (net::NetworkView* view = netView.get()) view->RPC("WeaponSetupRPC", RpcTarget::OthersBuffered, primary, secondary);
+}
+
+void PlayerGFX::SetGunVariables(float rate, int32_t gunsound) {
+    if (net::NetworkView* view = netView.get()) view->RPC("SetFireRateRPC", RpcTarget::AllBuffered, rate, gunsound);
+}
+
+void PlayerGFX::WeaponSwitchAnim() { Send("WeaponSwitchAnimRPC", static_cast<int>(RpcTarget::Others)); }
+
+void PlayerGFX::WeaponSwitch(bool OnPrimary, float firerate, int32_t gunsound) {
+    if (net::NetworkView* view = netView.get())
+        view->RPC("WeaponSwitchRPC", RpcTarget::OthersBuffered, OnPrimary, firerate, gunsound);
+}
+
+void PlayerGFX::KickAnim() {
+    Kicking = true;
+    kickSoundPlayed = false;
+    Send("KickAnimRPC", static_cast<int>(RpcTarget::All));
+    if (Animator* anim = GFXAnim.get()) {
+        if (anim->layerCount() > 1) anim->SetLayerWeight(1, 0.0f);
+        if (anim->layerCount() > 2) anim->SetLayerWeight(2, 0.0f);
+    }
+    Invoke("StopKick", 0.5f);
+    Invoke("LayerBack", 1.0f);
+}
+
+void PlayerGFX::DoorBangSound() { Send("DoorBangSoundRPC", static_cast<int>(RpcTarget::All)); }
+
+void PlayerGFX::HookStart(const Vec3& point) {
+    if (net::NetworkView* view = netView.get()) view->RPC("HookStartRPC", RpcTarget::Others, point);
+}
+void PlayerGFX::HookEnd() { Send("HookEndRPC", static_cast<int>(RpcTarget::Others)); }
+void PlayerGFX::ShootGrapple() { Send("ShootGrappleRPC", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::Place() { Send("PlaceRPC", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::Vault() { Send("VaultRPC", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::Detonate() { Send("DetonateRPC", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::Reload() { Send("ReloadRPC", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::ThrowAnimationGFX() { Send("ThrowAnimationGFXRP", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::KnifeAnimationGFX() { Send("KnifeAnimationGFXRP", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::OpenShield() { Send("OpenShieldRPC", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::RiotShieldOpen() { Send("RiotShieldOpenRPC", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::RiotShieldClose() { Send("RiotShieldCloseRPC", static_cast<int>(RpcTarget::All)); }
+
+void PlayerGFX::GFXON() {
+    for (const Ref<RenderComponent>& r : OtherGFX)
+        if (RenderComponent* part = r.get()) part->SetEnabled(true);
+    if (GameObject* chest = Chest.get()) chest->transform().SetLocalScale(Vec3{1, 1, 1});
+    Send("PhoneOpenRPC", static_cast<int>(RpcTarget::All));
+}
+
+void PlayerGFX::GFXOFF() {
+    for (const Ref<RenderComponent>& r : OtherGFX)
+        if (RenderComponent* part = r.get()) part->SetEnabled(false);
+    if (GameObject* chest = Chest.get()) chest->transform().SetLocalScale(Vec3{});
+    Send("PhoneCloseRPC", static_cast<int>(RpcTarget::All));
+}
+
+// The room has no call to one chosen peer: these go to all, and only the owner's copy acts.
+void PlayerGFX::TakeDamage(int32_t damage) {
+    if (net::NetworkView* view = netView.get()) view->RPC("TakeDamageRPC", RpcTarget::All, damage);
+}
+void PlayerGFX::GetRevived() { Send("GetReviveRPC", static_cast<int>(RpcTarget::All)); }
+
+void PlayerGFX::DownedGFX() { Send("DownedRPC", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::ReviveGFX() { Send("ReviveRPC", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::GFXDisable() { Send("GFXOff", static_cast<int>(RpcTarget::AllBufferedViaServer)); }
+
+void PlayerGFX::OpenNotificationUI(const Vec3& position, int32_t index) {
+    if (net::NetworkView* view = netView.get()) view->RPC("OpenNotificationUIRPC", RpcTarget::All, position, index);
+}
+
+// --- Handlers ---
+
+void PlayerGFX::WeaponSetupRPC(int32_t primaryIndex, int32_t secondaryIndex) {
+    primary = primaryIndex;
+    secondary = secondaryIndex;
+}
+
+void PlayerGFX::SetFireRateRPC(float rate, int32_t gunsound) {
+    fireRate = rate;
+    gunSoundIndex = gunsound;
+}
+
+void PlayerGFX::WeaponSwitchAnimRPC() {
+    if (Animator* a = GFXAnim.get()) a->CrossFadeInFixedTime("switchWeapon", 0.2f, 1);
+}
+
+void PlayerGFX::WeaponSwitchRPC(bool OnPrimary, float firerate, int32_t gunsound) {
+    for (const Ref<GameObject>& model : CurrentWeapon) SetActive(model, false);
+    onPrimary = OnPrimary;
+    currentMuzzle = onPrimary ? MuzzlePos : MuzzlePosPistol;
+    const int32_t index = onPrimary ? primary : secondary;
+    const std::string& controller = onPrimary ? animRifle : animPistol;
+    if (Animator* a = GFXAnim.get(); a && !controller.empty() && a->controller != controller) a->SetController(controller);
+    curGunindex = index;
+    // The index comes from another peer's profile: one this avatar has no model for shows no gun.
+    if (GameObject* model = At(CurrentWeapon, index)) model->SetActive(true);
+    else log::Warning("avatar \"{}\": no gun model {} of {}", gameObject().name, index, CurrentWeapon.size());
+    PlayLayer("switchWeapon", 1);
+    fireRate = firerate;
+    gunSoundIndex = gunsound;
+}
+
+void PlayerGFX::KickAnimRPC() {
+    ++kicks;
+    Invoke("KickSound", 1.0f / 6.0f);
+    Invoke("ForceKick", 0.25f);
+    if (Animator* a = GFXAnim.get()) a->CrossFadeInFixedTime("Kick", 0.2f, 0);
+}
+
+void PlayerGFX::KickSound() {
+    if (kickSoundPlayed) return;
+    kickSoundPlayed = true;
+    if (AudioSource* s = source.get(); s && !wooshKick.empty()) s->PlayOneShot(wooshKick, 0.7f);
+}
+
+void PlayerGFX::DoorBangSoundRPC() {
+    ++doorBangs;
+    if (AudioSource* s = source.get(); s && !doorBangSound.empty()) s->PlayOneShot(doorBangSound, 1.0f);
+}
+
+void PlayerGFX::ForceKick() {
+    auto* physics = PhysicsService::Of(world());
+    const Manager* hub = m.get();
+    if (!physics || !hub) return;
+    const Vec3 self = transform().position();
+    const Vec3 centre = self + transform().forward() * 0.6f;
+    std::vector<Ref<Collider>> found;
+    for (Collider* c : physics->OverlapSphere(centre, 1.2f, hub->WallFloorOpaqueOnly)) found.emplace_back(c);
+    // Every peer pushes its own copy of the scene; only the kicker's peer announces the bang, so
+    // each peer hears it once however many peers run the push.
+    bool banged = !IsMine();
+    for (const Ref<Collider>& ref : found) {
+        Collider* c = ref.get();
+        if (!c || c->CompareTag("Player")) continue;
+        Rigidbody* body = c->GetComponentInParent<Rigidbody>();
+        if (!body || body->isKinematic) continue;
+        if (!banged) {
+            banged = true;
+            DoorBangSound();
+        }
+        Vec3 away = c->transform().position() - self;
+        away.y = 0;
+        const float len = away.Magnitude();
+        const Vec3 dir = len > 1e-4f ? away / len : transform().forward();
+        body->SetVelocity(Vec3{0, 5, 0} + dir * 20.0f);
+    }
+}
+
+void PlayerGFX::LayerBack() {
+    if (Animator* anim = GFXAnim.get()) {
+        if (anim->layerCount() > 1) anim->SetLayerWeight(1, 1.0f);
+        if (anim->layerCount() > 2) anim->SetLayerWeight(2, 1.0f);
+    }
+}
+
+void PlayerGFX::HookStartRPC(const Vec3& point) {
+    if (LineRenderer* line = lineRend.get()) line->SetEnabled(true);
+    endpos = point;
+}
+void PlayerGFX::HookEndRPC() {
+    if (LineRenderer* line = lineRend.get()) line->SetEnabled(false);
+}
+void PlayerGFX::ShootGrappleRPC() { PlayLayer("ShootGrapple", 1); }
+void PlayerGFX::PlaceRPC() { PlayLayer("Place", 1); }
+void PlayerGFX::VaultRPC() {
+    ++vaults;
+    PlayLayer("vault", 0);
+    if (Animator* anim = GFXAnim.get(); anim && anim->layerCount() > 1) anim->SetLayerWeight(1, 0.0f);
+    Invoke("LayerBack", 1.0f);
+}
+void PlayerGFX::DetonateRPC() { PlayLayer("Detonate", 1); }
+void PlayerGFX::ReloadRPC() {
+    IsShoot = false;
+    Reloading = true;
+    PlayLayer("Reload", 1);
+    Invoke("FinishReload", 1.0f);
+}
+void PlayerGFX::ThrowAnimationGFXRP() {
+    if (Animator* a = GFXAnim.get()) a->Play("Throw", 1);
+}
+void PlayerGFX::KnifeAnimationGFXRP() { PlayLayer("Knife", 1); }
+void PlayerGFX::OpenShieldRPC() { PlayLayer("OpenShield", 1); }
+void PlayerGFX::RiotShieldOpenRPC() { SetActive(RiotShieldCollider, true); }
+void PlayerGFX::RiotShieldCloseRPC() {
+    SetActive(RiotShieldCollider, false);
+    PlayLayer("CloseShield", 1);
+}
+void PlayerGFX::PhoneOpenRPC() { PlayLayer("PhoneOpen", 1); }
+void PlayerGFX::PhoneCloseRPC() { PlayLayer("PhoneClosed", 1); }
+
+void PlayerGFX::TakeDamageRPC(int32_t damage) {
+    if (!IsMine()) return;
+    if (Player* op = player.get()) op->TakeDamage(damage);
+}
+
+void PlayerGFX::GetReviveRPC() {
+    if (!IsMine()) return;
+    if (Player* op = player.get()) op->Revive();
+}
+
+void PlayerGFX::DownedRPC() {
+    IsShoot = false;
+    PlayLayer("Downed", 0);
+    PlayLayer("Downed", 1);
+    if (Animator* anim = GFXAnim.get()) {
+        if (anim->layerCount() > 1) anim->SetLayerWeight(1, 0.0f);
+        if (anim->layerCount() > 2) anim->SetLayerWeight(2, 0.0f);
+    }
+    if (GameObject* col = PlayerCollider.get()) col->SetLayer(kDownedLayer);
+    if (!IsMine()) SetActive(ReviveCollider_, true);
+    Downed = true;
+}
+
+void PlayerGFX::ReviveRPC() {
+    if (Animator* anim = GFXAnim.get()) {
+        anim->CrossFadeInFixedTime("Idle", 0.3f, 1);
+        anim->CrossFadeInFixedTime("Movement", 0.3f, 0);
+    }
+    LayerBack();
+    if (GameObject* col = PlayerCollider.get()) col->SetLayer(kStandingLayer);
+    Downed = false;
+    SetActive(ReviveCollider_, false);
+}
+
+void PlayerGFX::GFXOff() {
+    // The operator shares the player object's root: only the shown body goes.
+    SetActive(GFXMesh, false);
+    SetActive(nametag, false);
+}
+
+void PlayerGFX::OpenNotificationUIRPC(const Vec3& position, int32_t index) {
+    CancelInvoke("CloseNotification");
+    Invoke("CloseNotification", 3.0f);
+    HasPing = true;
+    localPlayer.Reset();
+    for (Player* op : world().FindObjectsOfType<Player>())
+        if (op->isActiveAndEnabled()) localPlayer = op;
+    currentPingPos = position;
+    UiText* label = NotificationUIText.get();
+    if (!label) return;
+    const Manager* hub = m.get();
+    switch (index) {
+    case 0: label->text = "Move"; break;
+    case 1: label->text = "Watch"; break;
+    case 2: label->text = "Follow"; break;
+    case 3:
+        if (const UiText* g = hub ? hub->Gadget1.get() : nullptr) label->text = g->text;
+        break;
+    case 4:
+        if (const UiText* g = hub ? hub->Gadget2.get() : nullptr) label->text = g->text;
+        break;
+    case 5: label->text = "Stop"; break;
+    default: break; // an unknown index keeps the last label
+    }
+}
+
+} // namespace kestrel

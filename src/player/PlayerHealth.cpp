@@ -1,0 +1,170 @@
+// The operator's health: damage intake, going down, reviving a teammate, being revived, and the
+// overlay's reactions to hits and flashes.
+#include <algorithm>
+#include <vector>
+
+#include "ai/DetectObstruction.h"
+#include "mission/Manager.h"
+#include "mission/MissionManagerStandIn.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/World.h"
+#include "platform/fx/CameraShake.h"
+#include "platform/net/NetworkView.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiText.h"
+#include "player/FirstPersonBody.h"
+#include "player/Player.h"
+#include "player/PlayerGFX.h"
+#include "weapons/HudTags.h"
+
+namespace kestrel {
+
+namespace {
+constexpr float kFromStart = 0.01f;
+/// Daily-mission progress kind of a revive.
+constexpr int32_t kReviveProgress = 6;
+
+void PlayOn(const Ref<Animator>& anim, const char* state, int layer) {
+    if (Animator* a = anim.get()) a->Play(state, layer, kFromStart);
+}
+
+void ReportRevive(World& world) {
+    if (auto* missions = world.FindObjectOfType<MissionManagerStandIn>()) missions->CompleteMission(kReviveProgress);
+}
+} // namespace
+
+void Player::TakeDamage(int32_t damage) {
+    // Damage only takes health away: a negative amount (a bad remote call) must not heal.
+    damage = std::max(damage, 0);
+    if (CameraShake* shake = camshake_damage.get()) shake->ShakeOnce(3.0f, 15.0f, 0.0f, 1.0f);
+    PlayOn(canvasAnims, "RedVignette", 2);
+    health -= damage;
+    if (Rigidbody* body = rb.get()) body->SetVelocity(Vec3{});
+    ForceGetOutDrone();
+    if (health <= 0) health = 0;
+}
+
+void Player::UpdateHealth() {
+    if (GameObject* col = playerDamageCol.get())
+        if (const Camera* view = cam.get()) col->transform().SetPosition(view->transform().position());
+    if (UiText* text = hpText.get()) ShowNumber(*text, health);
+    DownCheck();
+}
+
+void Player::DownCheck() {
+    if (health >= 1 || Downed) return;
+    Downed = true;
+    // Every pending call dies with the operator's stand: the probes, a pending gun return, a kick's end.
+    CancelInvoke();
+    HolsterInfinitely_NoGadget();
+    IsAction = true;
+    if (GameObject* hands = Gadgets.get()) hands->SetActive(false);
+    StopFlash();
+    if (FirstPersonBody* fps = rbfps.get()) fps->canrotate = true;
+    Kicking = false;
+    PlayOn(canvasAnims, "DeathVignette", 3);
+    PlayOn(LeanCamera, "Die", 0);
+
+    PlayerGFX* avatar = playerGFX.get();
+    if (avatar) avatar->DownedGFX();
+    // The avatar's call travels on the player object's one view and reaches this component's handler
+    // too; only an operator with a view of its own sends the report separately.
+    net::NetworkView* view = pv.get();
+    const bool shared = view && avatar && &view->gameObject() == &avatar->gameObject();
+    if (view && !shared) view->RPC("DownedRPC", net::RpcTarget::All);
+    else if (!view) DownedRPC();
+}
+
+void Player::DownedRPC() {
+    // The call reaches every copy of the player object; only the peer whose operator went down reports.
+    if (!enabled()) return;
+    if (net::NetworkView* view = pv.get(); view && !view->IsMine()) return;
+    if (Manager* m = manager.get()) m->GotDowned();
+}
+
+void Player::Revive() {
+    // A late second revive (two teammates finishing together) must not take a standing operator's
+    // health back to 30 or start its probes twice.
+    if (!Downed) return;
+    health = 30;
+    Downed = false;
+    UnHolster();
+    IsAction = false;
+    if (GameObject* hands = Gadgets.get()) hands->SetActive(false);
+    if (Animator* a = canvasAnims.get()) a->CrossFade("DeathVignetteIdle", 0.5f, 3);
+    if (Animator* a = LeanCamera.get()) a->CrossFade("Lean", 0.5f, 0);
+    gameObject().tag = "Player";
+    InvokeRepeating("KnifeCheck", 1.0f, 0.5f);
+    InvokeRepeating("SurrenderEnemyCheck", 1.0f, 0.5f);
+    if (PlayerGFX* avatar = playerGFX.get()) avatar->ReviveGFX();
+}
+
+void Player::UpdateRevive(float dt) {
+    const DetectObstruction* detect = detectRevive.get();
+    if (!detect) return;
+    if (detect->Obstruction && !IsAction && Revives > 0 && !Reviving) {
+        HolsterNoTimer_Instant();
+        Reviving = true;
+        PlayOn(GadgetsAnim, "Revive", 0);
+        IsAction = true;
+        CancelInvoke("UnHolster");
+        Invoke("UnHolster", 3.0f);
+    }
+    if (Reviving) {
+        reviveTimer += dt;
+        if (!detect->Obstruction) {
+            // Abandoned: the gun comes back at once and the revive is not used up.
+            Reviving = false;
+            reviveTimer = 0.0f;
+            UnHolster();
+        }
+    }
+    if (reviveTimer > 2.0f && detect->Obstruction && Reviving) {
+        Reviving = false;
+        reviveTimer = 0.0f;
+        Revives -= 1;
+        ReviveTeammates();
+    }
+}
+
+void Player::ReviveTeammates() {
+    const DetectObstruction* detect = detectRevive.get();
+    if (!detect) return;
+    // Copied first: a revive call may change what the volume holds. An avatar with several revive
+    // colliders inside is asked once.
+    std::vector<Ref<PlayerGFX>> avatars;
+    for (const Ref<GameObject>& entry : detect->Object) {
+        const GameObject* obj = entry.get();
+        PlayerGFX* avatar = obj ? obj->GetComponentInParent<PlayerGFX>() : nullptr;
+        if (!avatar) continue;
+        if (std::none_of(avatars.begin(), avatars.end(), [&](const Ref<PlayerGFX>& a) { return a.get() == avatar; }))
+            avatars.emplace_back(avatar);
+    }
+    for (const Ref<PlayerGFX>& ref : avatars)
+        if (PlayerGFX* avatar = ref.get()) {
+            avatar->GetRevived();
+            ReportRevive(world());
+        }
+}
+
+void Player::GetFlashed(float time) {
+    const DetectObstruction* detect = flash_detect.get();
+    if (!detect || !detect->Obstruction) return;
+    GetFlashedUnconditionally(time);
+}
+
+void Player::GetFlashedUnconditionally(float time) {
+    PlayOn(canvasAnims, "Flashed", 0);
+    if (Animator* a = canvasAnims.get()) a->SetBool("Flashed", true);
+    // An earlier pending stop stays: the first one due ends the blindness.
+    Invoke("StopFlash", time);
+}
+
+void Player::StopFlash() {
+    if (Animator* a = canvasAnims.get()) a->SetBool("Flashed", false);
+}
+
+void Player::Hitmarker() { PlayOn(canvasAnims, "Hitmarker", 1); }
+
+} // namespace kestrel

@@ -1,0 +1,17 @@
+#include "player/PlayerHolder.h"
+
+#include "mission/Manager.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+
+namespace kestrel {
+
+void PlayerHolder::Reflect(TypeInfo<PlayerHolder>&) {}
+
+void PlayerHolder::Start() {
+    const Manager* m = world().FindObjectOfType<Manager>();
+    GameObject* parent = m ? m->GlobalParent.get() : nullptr;
+    if (parent) transform().SetParent(&parent->transform(), true);
+}
+
+} // namespace kestrel
