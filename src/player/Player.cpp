@@ -140,11 +140,11 @@ void Player::Start() {
         audioManager = m->audioManager;
         m->player = this;
         m->UpdateAbilities();
-        m->SetMap();
         AllSolids = m->WallFloorGlassAllSolids;
-        // Nothing clears the idle flag of an operator created after the start (a test range without
-        // a mission flow): it starts free.
+        // An operator created after the start (a test range without a mission flow) joins the running
+        // mission: it chooses no map, and nothing would clear its idle flag, so it starts free.
         if (m->GameStarted) IsAction = false;
+        else m->SetMap();
     }
     if (!wep) wep = GetComponentInChildren<WeaponManager>(true);
     if (WeaponManager* w = wep.get()) {

@@ -184,6 +184,7 @@ TEST_F(Gates, CamshakeInfluencesFollowTheGun) {
 TEST_F(Gates, StartRegistersWithTheMissionControllerAndWaitsForIt) {
     json commands = {{"name", "Command"}};
     json m = ManagerObject();
+    m["components"][0]["GameStarted"] = false;
     m["children"].push_back({{"id", "cmd"}, {"name", "Command"}});
     m["components"][0]["Commands"] = {"#cmd"};
     Load({m, Floor(), OperatorAt({})});

@@ -57,6 +57,7 @@ inline json ManagerObject() {
                {"WallFloorGlassAllSolids", {"Default", "Wall", "Floor", "Glass", "Door", "Props"}},
                {"WallFloorOpaqueOnly", {"Default", "Wall", "Floor", "Door", "Props"}},
                {"PlayerHeadLayer", "PlayerHead"},
+               {"GameStarted", true},
                {"Kick", "#kick"}}}},
             {"children", {{{"id", "kick"}, {"name", "KickButton"}}}}};
 }
