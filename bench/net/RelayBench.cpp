@@ -38,7 +38,7 @@ constexpr auto kWarmup = std::chrono::seconds(2);
 constexpr auto kMeasure = std::chrono::seconds(5);
 /// Whole runs, each with fresh servers; the ratios reported are the medians, which a busy machine
 /// moves far less than any single run.
-constexpr int kRepeats = 3;
+constexpr int kRepeats = 5;
 
 int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
