@@ -1,7 +1,6 @@
 #include "platform/core/Scheduler.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/core/Component.h"
 #include "platform/core/TypeInfo.h"
@@ -10,17 +9,66 @@ namespace kestrel {
 
 InvokeScheduler::InvokeScheduler() : wheel_(kBuckets) {}
 
-int64_t InvokeScheduler::TickOf(double t) { return static_cast<int64_t>(std::floor(t * (1.0 / kBucketSeconds))); }
+int64_t InvokeScheduler::TickOf(double t) {
+    // Truncation rather than std::floor (a library call here): the clock starts at 0, so a tick
+    // below 0 would be filed at the current one anyway. An endless delay gets a tick never reached
+    // instead of overflowing the conversion.
+    constexpr double kNever = 1e15; // ticks: some 500,000 years
+    const double scaled = t * (1.0 / kBucketSeconds);
+    if (!(scaled > 0.0)) return 0;
+    return scaled < kNever ? static_cast<int64_t>(scaled) : static_cast<int64_t>(kNever);
+}
 
-void InvokeScheduler::Insert(Entry e) {
+void InvokeScheduler::Insert(const Entry& e) {
     int64_t tick = std::max(TickOf(e.due), currentTick_);
     ++pending_;
-    if (tick - currentTick_ >= kBuckets) far_.push_back(std::move(e));
-    else wheel_[static_cast<size_t>(tick % kBuckets)].push_back(std::move(e));
+    if (tick - currentTick_ >= kBuckets) {
+        farFirstTick_ = std::min(farFirstTick_, tick);
+        far_.push_back(e);
+        return;
+    }
+    auto& bucket = wheel_[static_cast<size_t>(tick % kBuckets)];
+    if (bucket.capacity() == 0 && !spare_.empty()) {
+        // A bucket gets its first call: give it the memory of one drained earlier (warm, already
+        // grown) rather than growing fresh memory for every bucket the clock reaches.
+        bucket.swap(spare_.back());
+        spare_.pop_back();
+    }
+    bucket.push_back(e);
 }
 
 void InvokeScheduler::Add(Component& owner, const MethodInfo& method, double due, float repeat) {
-    Insert(Entry{due, nextSeq_++, repeat, false, Ref<Component>(&owner), &owner, &method});
+    const uint32_t slot = owner.slot();
+    if (callsBySlot_.size() <= slot) callsBySlot_.resize(slot + 1, 0);
+    ++callsBySlot_[slot];
+    Insert(Entry{due, nextSeq_++, &method, &owner, slot, owner.generation(), repeat, false});
+}
+
+void InvokeScheduler::Forget(const Component& owner) {
+    if (!HasCalls(owner)) return;
+    const uint32_t slot = owner.slot();
+    // The slot is free for a new object from now on; the gone owner's calls are counted apart.
+    gone_[KeyOf(slot, owner.generation())] = callsBySlot_[slot];
+    callsBySlot_[slot] = 0;
+}
+
+bool InvokeScheduler::Gone(const Entry& e) const {
+    return !gone_.empty() && gone_.count(KeyOf(e.ownerSlot, e.ownerGeneration)) != 0;
+}
+
+void InvokeScheduler::Drop(const Entry& e) {
+    if (!gone_.empty()) {
+        auto it = gone_.find(KeyOf(e.ownerSlot, e.ownerGeneration));
+        if (it != gone_.end()) {
+            if (--it->second == 0) gone_.erase(it);
+            return;
+        }
+    }
+    --callsBySlot_[e.ownerSlot];
+}
+
+bool InvokeScheduler::Owns(const Entry& e, const Component& owner) {
+    return e.ownerSlot == owner.slot() && e.ownerGeneration == owner.generation();
 }
 
 template <class F> void InvokeScheduler::ForEach(F&& f) const {
@@ -29,22 +77,27 @@ template <class F> void InvokeScheduler::ForEach(F&& f) const {
     for (const Entry& e : far_) f(e);
 }
 
+bool InvokeScheduler::HasCalls(const Component& owner) const {
+    const uint32_t slot = owner.slot();
+    return slot < callsBySlot_.size() && callsBySlot_[slot] != 0;
+}
+
 void InvokeScheduler::Cancel(Component& owner, std::string_view method) {
+    if (!HasCalls(owner)) return;
     auto cancel = [&](std::vector<Entry>& list) {
         for (Entry& e : list)
-            if (!e.cancelled && e.ownerPtr == &owner && e.owner.get() == &owner &&
-                (method.empty() || e.method->name == method))
-                e.cancelled = true;
+            if (!e.cancelled && Owns(e, owner) && (method.empty() || e.method->name == method)) e.cancelled = true;
     };
     for (auto& bucket : wheel_) cancel(bucket);
     cancel(far_);
 }
 
 bool InvokeScheduler::Has(const Component& owner, std::string_view method) const {
+    // An owner without calls (most) is answered without looking through the wheel.
+    if (!HasCalls(owner)) return false;
     bool found = false;
     ForEach([&](const Entry& e) {
-        if (!found && !e.cancelled && e.ownerPtr == &owner && e.owner.get() == &owner &&
-            (method.empty() || e.method->name == method))
+        if (!found && !e.cancelled && Owns(e, owner) && (method.empty() || e.method->name == method))
             found = true;
     });
     return found;
@@ -65,6 +118,7 @@ void InvokeScheduler::Run(double now) {
             Entry& e = bucket[i];
             if (e.cancelled) {
                 --pending_;
+                Drop(e);
                 continue;
             }
             if (e.due <= now && e.seq < seqLimit) {
@@ -75,6 +129,10 @@ void InvokeScheduler::Run(double now) {
             }
         }
         bucket.resize(keep);
+        if (keep == 0 && bucket.capacity() != 0) {
+            spare_.emplace_back();
+            spare_.back().swap(bucket);
+        }
     }
     // A long pause (time scale 0 then a jump) may skip whole turns of the wheel; what is left in
     // skipped buckets is re-filed from the new position.
@@ -89,31 +147,39 @@ void InvokeScheduler::Run(double now) {
         pending_ -= all.size();
         for (Entry& e : all) Insert(std::move(e));
     }
-    if (!far_.empty()) {
-        std::vector<Entry> keep;
-        for (Entry& e : far_) {
-            if (TickOf(e.due) - currentTick_ < kBuckets) {
+    // Calls beyond the wheel move in as the clock nears them; until the first can, none is looked at.
+    if (!far_.empty() && farFirstTick_ - currentTick_ < kBuckets) {
+        size_t keep = 0;
+        farFirstTick_ = INT64_MAX;
+        for (size_t i = 0; i < far_.size(); ++i) {
+            Entry& e = far_[i];
+            const int64_t tick = TickOf(e.due);
+            if (tick - currentTick_ < kBuckets) {
                 --pending_;
                 Insert(std::move(e));
             } else {
-                keep.push_back(std::move(e));
+                farFirstTick_ = std::min(farFirstTick_, tick);
+                if (keep != i) far_[keep] = std::move(e);
+                ++keep;
             }
         }
-        far_.swap(keep);
+        far_.resize(keep);
     }
 
     for (Entry& e : due_) {
-        Component* c = e.owner.get();
-        if (!c) continue;
-        const MethodInfo* method = e.method;
+        if (Gone(e)) {
+            Drop(e);
+            continue;
+        }
         if (e.repeat > 0.0f) {
             // Re-armed before the call so that CancelInvoke inside the method cancels the next one.
-            Entry next = e;
-            next.due = e.due + e.repeat;
-            next.seq = nextSeq_++;
-            Insert(std::move(next));
+            e.due += e.repeat;
+            e.seq = nextSeq_++;
+            Insert(e);
+        } else {
+            Drop(e);
         }
-        method->invoke(c, {});
+        e.method->invoke(e.owner, {});
     }
     due_.clear();
 }

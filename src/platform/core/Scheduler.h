@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -26,27 +27,45 @@ public:
     bool Has(const Component& owner, std::string_view method) const;
     /// Runs every call due at `now`. Calls added while running wait for the next Run.
     void Run(double now);
+    /// The world calls this for every component it deletes: that owner's calls are dropped unrun.
+    void Forget(const Component& owner);
     size_t pending() const { return pending_; }
 
 private:
     struct Entry {
         double due;
         uint64_t seq;
+        const MethodInfo* method;
+        /// Safe to call while the owner is not forgotten, which is checked by slot and generation
+        /// (unique over the world's life) without reaching into the object table.
+        Component* owner;
+        uint32_t ownerSlot;
+        uint32_t ownerGeneration;
         float repeat;
         bool cancelled;
-        Ref<Component> owner; ///< a destroyed owner's calls are dropped when they come due
-        const Component* ownerPtr;
-        const MethodInfo* method;
     };
     static constexpr double kBucketSeconds = 1.0 / 64.0;
     static constexpr int64_t kBuckets = 4096;
     static int64_t TickOf(double t);
-    void Insert(Entry e);
+    static uint64_t KeyOf(uint32_t slot, uint32_t generation) { return uint64_t(slot) << 32 | generation; }
+    static bool Owns(const Entry& e, const Component& owner);
+    bool HasCalls(const Component& owner) const;
+    bool Gone(const Entry& e) const;
+    /// Books a call leaving the scheduler for good (run once, cancelled, or its owner gone).
+    void Drop(const Entry& e);
+    void Insert(const Entry& e);
     template <class F> void ForEach(F&& f) const;
 
     std::vector<std::vector<Entry>> wheel_;
     std::vector<Entry> far_; ///< due beyond the wheel; moved in as time comes near
+    int64_t farFirstTick_ = INT64_MAX; ///< no call in far_ is due before this tick
     std::vector<Entry> due_;
+    /// Storage of drained buckets, handed to the next bucket that fills.
+    std::vector<std::vector<Entry>> spare_;
+    /// Calls held per live owner, by object slot; a forgotten owner's count moves to gone_.
+    std::vector<uint32_t> callsBySlot_;
+    /// Calls still held for deleted owners (slot and generation), dropped as they come up.
+    std::unordered_map<uint64_t, uint32_t> gone_;
     int64_t currentTick_ = 0;
     uint64_t nextSeq_ = 0;
     size_t pending_ = 0;

@@ -19,6 +19,7 @@ ComponentPool& World::PoolFor(const TypeInfoBase& type) {
 }
 
 void World::ReleaseComponent(Component* c) {
+    scheduler_.Forget(*c);
     ComponentPool& pool = PoolFor(c->type());
     c->~Component();
     pool.Free(c);

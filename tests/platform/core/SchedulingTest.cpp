@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <limits>
 
 #include "TestComponents.h"
 #include "support/TestWorld.h"
@@ -90,9 +92,46 @@ TEST_F(Scheduling, InvokesPauseWithTimeScaleSurviveDisableAndDieWithTheComponent
     EXPECT_EQ(Count("r.Ping"), 1) << "delayed calls keep running while disabled";
 
     rec->Invoke("Ping", 0.1f);
+    rec->InvokeRepeating("Ping", 0.05f, 0.05f);
     tw->Destroy(rec);
+    tw.Step();
+    // The next component takes the gone one's slot and memory: only its own calls may run on it.
+    auto* next = go->AddComponent<Recorder>();
+    next->label = "n";
+    EXPECT_FALSE(next->IsInvoking());
+    next->Invoke("Ping", 0.1f);
     tw.RunFor(0.5f);
     EXPECT_EQ(Count("r.Ping"), 1);
+    EXPECT_EQ(Count("n.Ping"), 1);
+    EXPECT_FALSE(next->IsInvoking());
+}
+
+TEST_F(Scheduling, DelayedCallsNearAndBeyondTheWheelFireOnTimeOverManyTurns) {
+    // 150 s is more than two turns of the 64 s wheel: buckets drain and refill many times, and calls
+    // due more than 64 s ahead wait outside it until the clock comes near.
+    auto* far = tw->CreateGameObject("B")->AddComponent<Recorder>();
+    far->label = "b";
+    auto* slow = tw->CreateGameObject("C")->AddComponent<Recorder>();
+    slow->label = "c";
+    far->Invoke("Ping", 100.0f);
+    rec->InvokeRepeating("Ping", 0.5f, 0.5f);
+    slow->InvokeRepeating("Ping", 1.0f, 70.0f);
+    far->Invoke("Ping", std::numeric_limits<float>::infinity()); // never
+    tw.Step(7500);
+
+    std::vector<std::string> farAndSlow;
+    for (const auto& l : CurrentJournal().lines)
+        if (l.rfind("b.Ping", 0) == 0 || l.rfind("c.Ping", 0) == 0) farAndSlow.push_back(l);
+    // Frame n (from 1) reads frameCount n - 1; 0.02 s frames reach 1 s, 71 s, 100 s and 141 s exactly.
+    EXPECT_EQ(farAndSlow, (std::vector<std::string>{"c.Ping@49", "c.Ping@3549", "b.Ping@4999", "c.Ping@7049"}));
+    EXPECT_EQ(Count("r.Ping"), 300);
+    auto& lines = CurrentJournal().lines;
+    auto at100 = std::find(lines.begin(), lines.end(), "b.Ping@4999");
+    ASSERT_NE(at100, lines.end());
+    EXPECT_EQ(*(at100 + 1), "r.Ping@4999") << "calls due together run in the order they were made";
+    EXPECT_TRUE(rec->IsInvoking("Ping"));
+    EXPECT_TRUE(slow->IsInvoking("Ping"));
+    EXPECT_TRUE(far->IsInvoking());
 }
 
 TEST_F(Scheduling, UndeclaredOrMismatchedCallsWarnAndDoNothing) {
