@@ -172,8 +172,9 @@ void World::FlushPendingPhases() {
 void World::RunPendingStarts() {
     // Start may create objects whose Start then also runs before the first update; bounded rounds.
     for (int round = 0; round < 8 && !pendingStarts_.empty(); ++round) {
-        auto batch = std::move(pendingStarts_);
-        pendingStarts_.clear();
+        // Swapped with a kept batch so that neither list gives its memory back each frame.
+        auto& batch = startBatch_;
+        batch.swap(pendingStarts_);
         for (auto& r : batch) {
             Component* c = r.get();
             if (!c) continue;
@@ -184,6 +185,7 @@ void World::RunPendingStarts() {
             c->Start();
             c->runnable_ = c->isActiveAndEnabled();
         }
+        batch.clear();
     }
 }
 
@@ -470,6 +472,7 @@ void World::Destroy(Object* object, float delay) {
     if (!object) return;
     if (delay > 0.0f && std::isfinite(delay)) {
         delayedDestroy_.push_back({time_.time_ + delay, destroySeq_++, Ref<Object>(object)});
+        delayedSorted_ = false;
         return;
     }
     if (object->destroyPending()) return;
@@ -485,10 +488,12 @@ void World::Destroy(Object* object, float delay) {
 
 void World::ProcessDestroys() {
     if (!delayedDestroy_.empty()) {
-        // Stable order: by due time, then by when Destroy was called.
-        std::sort(delayedDestroy_.begin(), delayedDestroy_.end(), [](const DelayedDestroy& a, const DelayedDestroy& b) {
-            return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-        });
+        // Stable order: by due time, then by when Destroy was called. Sorted only after additions.
+        if (!delayedSorted_)
+            std::sort(delayedDestroy_.begin(), delayedDestroy_.end(), [](const DelayedDestroy& a, const DelayedDestroy& b) {
+                return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+            });
+        delayedSorted_ = true;
         size_t due = 0;
         while (due < delayedDestroy_.size() && delayedDestroy_[due].at <= time_.time_ + InvokeScheduler::kTimeTolerance)
             ++due;
@@ -498,10 +503,11 @@ void World::ProcessDestroys() {
     }
     // OnDestroy may destroy more; keep going until nothing is pending.
     while (!pendingDestroy_.empty()) {
-        auto batch = std::move(pendingDestroy_);
-        pendingDestroy_.clear();
+        auto& batch = destroyBatch_;
+        batch.swap(pendingDestroy_);
         for (auto& r : batch)
             if (Object* o = r.get()) DestroyNow(*o);
+        batch.clear();
     }
 }
 

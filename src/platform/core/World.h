@@ -250,11 +250,14 @@ private:
     bool inPhase_ = false;
     std::vector<Component*> phasePending_;
     std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Component>> startBatch_;
     std::vector<RoutineEntry> routines_;
     RoutineId nextRoutineId_ = 1;
     bool routinesDirty_ = false;
     std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<Ref<Object>> destroyBatch_;
     std::vector<DelayedDestroy> delayedDestroy_;
+    bool delayedSorted_ = true;
     uint64_t destroySeq_ = 0;
     std::vector<PendingLoad> pendingLoads_;
     std::vector<std::function<void(Scene&)>> sceneLoaded_;

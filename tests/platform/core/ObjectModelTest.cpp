@@ -68,8 +68,14 @@ TEST_F(ObjectModel, DelayedDestroyAndComponentDestroy) {
     EXPECT_EQ(a->GetComponent<Counter>(), nullptr);
 
     Ref<GameObject> ra(a);
+    Ref<GameObject> rb(tw->CreateGameObject("B"));
     tw->Destroy(a, 0.5f);
-    tw.RunFor(0.4f);
+    tw.RunFor(0.2f);
+    tw->Destroy(rb.get(), 0.1f); // asked for later, due sooner
+    tw.RunFor(0.14f);
+    EXPECT_FALSE(rb);
+    EXPECT_TRUE(ra);
+    tw.RunFor(0.06f);
     EXPECT_TRUE(ra);
     tw.RunFor(0.2f);
     EXPECT_FALSE(ra);
