@@ -16,7 +16,7 @@ using namespace kestrel;
 namespace {
 constexpr int kObjects = 10000;
 constexpr int kFrames = 500;
-constexpr int kRounds = 15;
+constexpr int kRounds = 21; // odd, so the median is one round
 constexpr float kDt = 0.02f;
 
 float Work(float x) { return x * 1.0001f + 0.5f; }
@@ -77,18 +77,34 @@ double TimePlain(long& checksum) {
 } // namespace
 
 int main() {
-    std::vector<double> ours, plain;
+    std::vector<double> ours, plain, ratios;
     long sumOurs = 0, sumPlain = 0;
-    // Interleave the two so machine noise hits both alike; keep the best of each.
+    // Each round times both sides back to back, so machine noise hits them alike; which goes first
+    // alternates. The figure is the median of the rounds' ratios, which a burst of noise on either
+    // side in a few rounds does not move.
     for (int r = 0; r < kRounds; ++r) {
-        ours.push_back(TimeOurs(sumOurs));
-        plain.push_back(TimePlain(sumPlain));
+        double o, p;
+        if (r % 2 == 0) {
+            o = TimeOurs(sumOurs);
+            p = TimePlain(sumPlain);
+        } else {
+            p = TimePlain(sumPlain);
+            o = TimeOurs(sumOurs);
+        }
+        ours.push_back(o);
+        plain.push_back(p);
+        ratios.push_back(o / p);
     }
     double bestOurs = *std::min_element(ours.begin(), ours.end());
     double bestPlain = *std::min_element(plain.begin(), plain.end());
-    std::printf("core_dispatch: %d components, %d pending delayed calls, %d frames\n", kObjects, kObjects, kFrames);
-    std::printf("  ours  %.3f ms/frame\n  plain %.3f ms/frame\n", bestOurs * 1e3 / kFrames, bestPlain * 1e3 / kFrames);
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios[ratios.size() / 2];
+    std::printf("core_dispatch: %d components, %d pending delayed calls, %d frames, %d rounds\n", kObjects, kObjects,
+                kFrames, kRounds);
+    std::printf("  ours  %.3f ms/frame (best)\n  plain %.3f ms/frame (best)\n", bestOurs * 1e3 / kFrames,
+                bestPlain * 1e3 / kFrames);
+    std::printf("  round ratios %.3f .. %.3f\n", ratios.front(), ratios.back());
     std::printf("  checksums %ld %ld\n", sumOurs, sumPlain);
-    std::printf("ratio core_dispatch %.3f\n", bestOurs / bestPlain);
+    std::printf("ratio core_dispatch %.3f\n", median);
     return 0;
 }
