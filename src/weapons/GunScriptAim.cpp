@@ -30,6 +30,13 @@ constexpr Sight kSights[] = {{&GunScript::ironSights, 50.0f},
                              {&GunScript::ScopeRDS_GO, 43.0f},
                              {&GunScript::ScopeHOLO_GO, 37.0f}};
 
+/// The operator's lean rig plays the point-aim pose when its controller has one.
+void SetLeanPointAim(const Player* p, bool on) {
+    Animator* lean = p ? p->LeanWeapon.get() : nullptr;
+    const AnimatorController* c = lean ? lean->runtimeController() : nullptr;
+    if (c && c->FindParameter("PointAim") >= 0) lean->SetBool("PointAim", on);
+}
+
 void Show(const Ref<GameObject>& go, bool on) {
     if (GameObject* g = go.get()) g->SetActive(on);
 }
@@ -102,8 +109,7 @@ void GunScript::AimInput(float dt, bool& endFrame) {
         }
     }
     if (Animator* animator = anim.get()) animator->SetBool("Aim", false);
-    if (p)
-        if (Animator* lean = p->LeanWeapon.get()) lean->SetBool("PointAim", false);
+    SetLeanPointAim(p, false);
 }
 
 void GunScript::AimLerp(float dt) {
@@ -114,8 +120,7 @@ void GunScript::AimLerp(float dt) {
     if (Aiming) {
         t = Clamp01(t + step);
         if (PointAim) {
-            if (const Player* p = player.get())
-                if (Animator* lean = p->LeanWeapon.get()) lean->SetBool("PointAim", true);
+            SetLeanPointAim(player.get(), true);
             if (c) c->fieldOfView = Lerp(c->fieldOfView, hipFov, Clamp01(5.0f * dt));
         } else {
             if (Animator* animator = anim.get()) animator->SetBool("Aim", true);

@@ -14,6 +14,7 @@
 #include "weapons/FXController.h"
 #include "weapons/FollowRotation.h"
 #include "weapons/EnemyHealthStandIn.h"
+#include "weapons/GunClipBank.h"
 #include "weapons/GunObject.h"
 #include "weapons/GunScript.h"
 #include "weapons/GunStats.h"
@@ -30,6 +31,7 @@
 #include "weapons/PlayParticle.h"
 #include "weapons/PlaySoundScript.h"
 #include "weapons/PropStandIn.h"
+#include "weapons/RangeGunStart.h"
 #include "weapons/SimplePool.h"
 #include "weapons/SoundCamshakeRadius.h"
 #include "weapons/SoundManager.h"
@@ -46,6 +48,9 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<GunScript>();
     types.Register<GunStats>();
     types.Register<GunObject>();
+    types.Register<GunClipBank>();
+    types.Register<ShotRecipe>();
+    types.Register<RangeGunStart>();
     // Pool and one-shots.
     types.Register<SimplePool>();
     types.Register<ObjectsPool>();
