@@ -1,0 +1,121 @@
+#pragma once
+// Hostiles built from their real templates on a small floor with a navigation mesh, alone or on
+// peers of a loopback room, with the mission controller, a daily-mission recorder and operator heads.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AiFixture.h"
+#include "ai/EnemyAI.h"
+#include "ai/EnemyHealth.h"
+#include "mission/Manager.h"
+#include "mission/MissionManagerStandIn.h"
+#include "platform/anim/AnimationService.h"
+#include "platform/nav/StaticColliderSource.h"
+#include "platform/net/LoopbackNetwork.h"
+
+namespace kestrel::test {
+
+/// The controller (mission running), the daily-mission recorder, navigation settings and a 40 x 40 m
+/// floor with its top at y = 0.
+inline json Ground(int32_t nightmode = 0) {
+    return json::array({
+        {{"name", "Manager"},
+         {"components",
+          {{{"type", "Manager"}, {"gameStart", true}, {"nightmode", nightmode}, {"PlayerHeadLayer", {"PlayerHead"}},
+            {"WallFloorOpaqueOnly", {"Wall", "Floor"}}},
+           {{"type", "MissionManagerStandIn"}},
+           {{"type", "NavMeshSettings"}, {"layers", {"Wall", "Floor"}}}}}},
+        {{"name", "Floor"}, {"layer", "Floor"}, {"transform", At({0, -0.1f, 0})},
+         {"components", {{{"type", "BoxCollider"}, {"size", {40, 0.2, 40}}}}}},
+    });
+}
+
+inline json Block(const std::string& name, Vec3 at, Vec3 size) {
+    return {{"name", name}, {"layer", "Wall"}, {"tag", "Wall"}, {"transform", At(at)},
+            {"components", {{{"type", "BoxCollider"}, {"size", {size.x, size.y, size.z}}}}}};
+}
+
+/// A hostile of `kind` ("HostileSMG", ...) standing at `at`, facing +z; `overrides` as in scenes.
+inline json Hostile(const std::string& name, const std::string& kind, Vec3 at, json overrides = json::object(),
+                    int viewId = 0) {
+    if (viewId) overrides["@NetworkView/view_id"] = viewId;
+    return {{"name", name}, {"prefab", "Enemies/" + kind}, {"transform", At(at)}, {"overrides", overrides}};
+}
+
+/// An operator's head: what hostiles look for.
+inline json OperatorHead(const std::string& name, Vec3 at) {
+    return {{"name", name}, {"tag", "Player"}, {"layer", "PlayerHead"}, {"transform", At(at)},
+            {"components", {{{"type", "SphereCollider"}, {"radius", 0.15}}}}};
+}
+
+/// One world with everything a hostile uses; with a loopback client it is a peer of a room.
+struct HostilePeer {
+    /// Declared first: the navigation of the world below reads it until the world is gone.
+    StaticColliderSource statics;
+    TestWorld tw;
+    net::RoomService* rooms = nullptr;
+
+    explicit HostilePeer(std::unique_ptr<net::RoomClient> client = nullptr, uint64_t seed = 1)
+        : tw(TestWorld::Options{seed, true}) {
+        RegisterAllTypes(tw.types());
+        tw->AddService<PhysicsService>(tw.world());
+        tw->AddService<AnimationService>();
+        tw->AddService<Navigation>();
+        tw->GetService<Navigation>()->AddGeometrySource(statics);
+        if (client) rooms = &tw->AddService<net::RoomService>(tw.world(), std::move(client));
+    }
+    void Load(const json& objects) {
+        auto r = tw.LoadScene(json{{"objects", objects}}, "Map");
+        ASSERT_TRUE(r.ok()) << r.FirstError();
+    }
+    GameObject& Get(const std::string& name) {
+        GameObject* go = tw->Find(name);
+        EXPECT_NE(go, nullptr) << name;
+        return *go;
+    }
+    EnemyAI& AI(const std::string& name) { return *Get(name).GetComponent<EnemyAI>(); }
+    EnemyHealth& Health(const std::string& name) { return *Get(name).GetComponent<EnemyHealth>(); }
+    Manager& manager() { return *Get("Manager").GetComponent<Manager>(); }
+    std::vector<int32_t>& daily() { return Get("Manager").GetComponent<MissionManagerStandIn>()->completed; }
+    /// Objects of the world whose name starts with `prefix`.
+    int Count(const std::string& prefix) {
+        int n = 0;
+        tw->VisitObjects([&](GameObject& go) { n += go.name.rfind(prefix, 0) == 0 ? 1 : 0; });
+        return n;
+    }
+};
+
+/// Peers in room "1234" on one loopback hub, stepped together in 20 ms frames; the first is host.
+struct HostileRoom {
+    net::LoopbackNetwork net{5, {10, 0, 0.0, 0.0}};
+    std::vector<std::unique_ptr<HostilePeer>> peers;
+
+    HostilePeer& Join(const std::string& name) {
+        peers.push_back(std::make_unique<HostilePeer>(net::RoomClient::CreateLoopback(net), peers.size() + 1));
+        HostilePeer& p = *peers.back();
+        p.rooms->client().Connect({"app", "eu", "1.11", name, ""});
+        RunUntil([&] { return p.rooms->client().IsConnected(); });
+        if (peers.size() == 1) p.rooms->client().CreateRoom("1234");
+        else p.rooms->client().JoinRoom("1234");
+        EXPECT_TRUE(RunUntil([&] { return p.rooms->client().InRoom(); })) << name;
+        Run(5);
+        return p;
+    }
+    void Frame() {
+        net.Advance(20);
+        for (auto& p : peers) p->tw.Step(1);
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) Frame();
+    }
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 300) {
+        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
+        return done();
+    }
+};
+
+} // namespace kestrel::test

@@ -1,0 +1,303 @@
+// Hostiles from their real templates: sight, patrol, moving, hit points and counting, the shield,
+// the melee swing, flashes, surrender and arrest.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "HostileFixture.h"
+#include "ai/EnemyRagdoll.h"
+#include "ai/NodeMovement.h"
+#include "platform/anim/Animator.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "weapons/OperatorStandIn.h"
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+TEST(Hostile, SeesAnOperatorInTheOpenNotBehindAWallNorBeyondItsReach) {
+    struct Case {
+        const char* what;
+        Vec3 head;
+        bool wall;
+        int32_t night;
+        bool seen;
+    } cases[] = {
+        {"near, in the open", {0, 1.6f, 5}, false, 0, true},
+        {"near, behind a wall", {0, 1.6f, 5}, true, 0, false},
+        {"far, by day", {1, 1.6f, 25}, false, 0, true},
+        {"far, at night", {1, 1.6f, 25}, false, 1, false},
+        {"middling, at night", {1, 1.6f, 15}, false, 1, true},
+        {"behind its back", {0, 1.6f, -4}, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        HostilePeer p;
+        json objects = Ground(c.night);
+        objects.push_back(Hostile("H", "HostileSMG", {0, 0, 0}));
+        objects.push_back(OperatorHead("Op", c.head));
+        if (c.wall) objects.push_back(Block("Wall", {0, 1.5f, 2.5f}, {4, 3, 0.3f}));
+        p.Load(objects);
+        p.tw.RunFor(1.0f);
+        EXPECT_EQ(p.AI("H").LockedOnPlayer, c.seen) << c.what;
+        EXPECT_EQ(p.AI("H").SeeDistance, c.night ? 20.0f : 40.0f) << c.what;
+    }
+}
+
+TEST(Hostile, PatrolsAroundTheNodeGraphWithoutTurningBack) {
+    // Four nodes around a block that hides each corner from the opposite one.
+    HostilePeer p;
+    json objects = Ground();
+    objects.push_back(Block("Block", {0, 1.5f, 0}, {6, 3, 6}));
+    json nodes = json::array();
+    for (auto [name, x, z] : {std::tuple{"A", 5, 5}, {"B", 5, -5}, {"C", -5, -5}, {"D", -5, 5}})
+        nodes.push_back({{"name", name}, {"layer", "NodeMovement"}, {"transform", At({float(x), 0, float(z)})},
+                         {"components", {{{"type", "NodeMovement"}}, {{"type", "SphereCollider"}, {"radius", 0.3}, {"isTrigger", true}}}}});
+    objects.push_back({{"name", "Nodes"}, {"components", {{{"type", "NodeMovementGroup"}, {"doorwallfloorglass", {"Wall"}}}}}, {"children", nodes}});
+    objects.push_back(Hostile("H", "HostileSMG", {5, 0, 5.5f}));
+    p.Load(objects);
+
+    std::vector<std::string> visited;
+    for (int i = 0; i < 60 * 50; ++i) {
+        p.tw.Step();
+        NodeMovement* cur = p.AI("H").curNode.get();
+        if (cur && (visited.empty() || visited.back() != cur->gameObject().name)) visited.push_back(cur->gameObject().name);
+    }
+    ASSERT_GE(visited.size(), 5u) << "a lap in a minute";
+    EXPECT_EQ(visited.front(), "A");
+    const std::string ring = "ABCDABCD", back = "DCBADCBA";
+    std::string seq;
+    for (const std::string& n : visited) seq += n;
+    EXPECT_TRUE(ring.find(seq.substr(0, 4)) != std::string::npos || back.find(seq.substr(0, 4)) != std::string::npos) << seq;
+    for (size_t i = 2; i < seq.size(); ++i) EXPECT_NE(seq[i], seq[i - 2]) << "turned back: " << seq;
+    // It holds the node it walks to and the one it came from, nothing else.
+    int held = 0;
+    for (const char* n : {"A", "B", "C", "D"}) held += p.Get(std::string("Nodes/") + n).GetComponent<NodeMovement>()->NodeOccupied;
+    EXPECT_EQ(held, 2);
+    Vec3 at = p.Get("H").transform().position();
+    EXPECT_GT(std::fabs(at.x) + std::fabs(at.z), 4.0f) << "walked around the block, not into it";
+}
+
+TEST(Hostile, AMoveOffTheMeshKeepsTheDestinationAndWarnsOnce) {
+    HostilePeer p;
+    json objects = Ground();
+    objects.push_back(Hostile("H", "HostileSMG", {0, 0, 0}, {{"@EnemyAI/Can_Patrol", false}}));
+    p.Load(objects);
+    p.tw.Step();
+    EnemyAI& ai = p.AI("H");
+    ai.Move({6, 0, 0}, false);
+    const Vec3 dest = p.Get("H").GetComponent<NavMeshAgent>()->destination();
+    EXPECT_NEAR(dest.x, 6.0f, 0.3f);
+    LogCapture log;
+    ai.Move({60, 0, 60}, false);
+    ai.Move({0, 0, 80}, false);
+    EXPECT_EQ(log.Count("no navigation mesh within 3 m"), 1);
+    EXPECT_EQ(p.Get("H").GetComponent<NavMeshAgent>()->destination(), dest);
+    p.tw.RunFor(5.0f);
+    EXPECT_NEAR(p.Get("H").transform().position().x, 6.0f, 0.5f) << "walked on to the old destination";
+}
+
+TEST(Hostile, HeadAndBodyCollidersLeadToItsHealthAndTheShieldCoversItsFront) {
+    HostilePeer p;
+    json objects = Ground();
+    objects.push_back(Hostile("S", "HostileShield", {0, 0, 0}, {{"@EnemyAI/Can_Patrol", false}}));
+    p.Load(objects);
+    p.tw.RunFor(0.5f);
+    PhysicsService& physics = *PhysicsService::Of(p.tw.world());
+    EnemyHealth* health = &p.Health("S");
+    auto first = [&](Vec3 from, Vec3 to) -> GameObject* {
+        RaycastHit hit;
+        const int enemyMain = p.tw->layers().IndexOf("EnemyMainCol");
+        LayerMask mask = LayerMask::Everything();
+        mask.value &= ~(1u << enemyMain);
+        return physics.Linecast(from, to, hit, mask) ? &hit.collider->gameObject() : nullptr;
+    };
+    const Vec3 headAt = p.AI("S").head.get()->transform().position() + Vec3{0, 0.1f, 0};
+    GameObject* head = first(headAt + Vec3{0, 0, 3}, headAt);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->tag, "EnemyHeadCollider");
+    EXPECT_EQ(head->GetComponentInParent<EnemyHealth>(), health);
+    GameObject* back = first({0, 1.3f, -3}, {0, 1.3f, 0});
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->tag, "EnemyCollider");
+    EXPECT_EQ(back->GetComponentInParent<EnemyHealth>(), health);
+    GameObject* front = first({0, 1.3f, 3}, {0, 1.3f, 0});
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->tag, "EnemyShield") << front->name;
+}
+
+/// One standing hostile "H" of `kind`.
+void LoadOne(HostilePeer& p, const std::string& kind, json overrides = json::object()) {
+    overrides["@EnemyAI/Can_Patrol"] = false;
+    json objects = Ground();
+    objects.push_back(Hostile("H", kind, {0, 0, 0}, overrides));
+    p.Load(objects);
+    p.tw.Step();
+}
+EnemyRagdoll* RagdollOf(HostilePeer& p) {
+    GameObject* r = p.tw->Find("HostileRagdoll");
+    return r ? r->GetComponent<EnemyRagdoll>() : nullptr;
+}
+bool Shown(const Ref<GameObject>& o) { return o.get() && o.get()->activeSelf(); }
+
+TEST(HostileHealth, AHitOfExactlyTheRemainingHealthKillsOnceAndLeavesARagdollWithGunAndShield) {
+    HostilePeer p;
+    LoadOne(p, "HostileShield");
+    EnemyHealth& h = p.Health("H");
+    ASSERT_EQ(h.Health, 120.0f);
+    h.GetDamage(60);
+    EXPECT_FALSE(h.Dead);
+    h.GetDamage(60);
+    EXPECT_TRUE(h.Dead);
+    h.GetDamage(60);
+    h.UpdateHealth();
+    EXPECT_EQ(p.manager().EnemiesKilled, 1);
+    EXPECT_EQ(p.manager().EnemiesSurrenderedKilled, 0);
+    EXPECT_EQ(p.daily(), std::vector<int32_t>{1});
+    EXPECT_FALSE(p.tw->Find("H")) << "the living body is hidden";
+    EnemyRagdoll* r = RagdollOf(p);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(Shown(r->Guns[3]));
+    EXPECT_TRUE(Shown(r->Shield));
+    EXPECT_FALSE(Shown(r->Guns[1]));
+    p.tw.RunFor(3.5f);
+    EXPECT_TRUE(r->rbs.front().get() == nullptr) << "bones frozen after 3 s";
+}
+
+TEST(HostileHealth, ASurrenderedHostileKilledByNinePelletsCountsOnce) {
+    for (bool keepBody : {false, true}) {
+        HostilePeer p;
+        LoadOne(p, "HostileShotgun", {{"@EnemyHealth/DisableRBs", !keepBody}});
+        p.AI("H").SurrenderRPC(0);
+        EnemyHealth& h = p.Health("H");
+        for (int pellet = 0; pellet < 9; ++pellet) h.GetDamage(15);
+        if (keepBody)  // a frozen body stays and can be shot on
+            for (int pellet = 0; pellet < 9; ++pellet) h.GetDamage(15);
+        EXPECT_EQ(p.manager().EnemiesSurrenderedKilled, 1) << keepBody;
+        EXPECT_EQ(p.manager().EnemiesKilled, 1) << keepBody;
+    }
+}
+
+TEST(HostileHealth, AnArrestCountsAsNeutralisedOnceAndALaterDeathAddsOnlyTheSurrenderedKill) {
+    HostilePeer p;
+    LoadOne(p, "HostileSMG");
+    EnemyAI& ai = p.AI("H");
+    ai.SurrenderRPC(0);
+    EXPECT_TRUE(ai.IsSurrender);
+    ai.GetFlashed(3);
+    EXPECT_FALSE(ai.Flashed) << "a surrendered hostile ignores flashes";
+    ai.SurrenderHandCuff();
+    ai.SurrenderHandCuff();
+    EXPECT_TRUE(ai.IsHandCuffed);
+    EXPECT_EQ(p.manager().EnemiesKilled, 1);
+    EXPECT_EQ(p.daily(), std::vector<int32_t>{4});
+    EXPECT_FALSE(Shown(ai.SMGObjects.front()));
+    p.Health("H").GetDamage(500);
+    EXPECT_EQ(p.manager().EnemiesKilled, 1);
+    EXPECT_EQ(p.manager().EnemiesSurrenderedKilled, 1);
+    EXPECT_EQ(p.daily(), std::vector<int32_t>{4});
+    EnemyRagdoll* r = RagdollOf(p);
+    ASSERT_NE(r, nullptr);
+    for (const Ref<GameObject>& gun : r->Guns) EXPECT_FALSE(Shown(gun)) << "an arrested hostile dropped its weapon";
+}
+
+TEST(Hostile, SurrenderIsRolledAtLockOnOnlyWhereTheMapAllowsAndOnlyOnce) {
+    struct Case {
+        const char* kind;
+        int32_t level;
+        bool canSurrender;
+    } cases[] = {{"HostileSMG", 0, true}, {"HostileShotgun", 1, true}, {"HostileSMG", 3, false},
+                 {"HostileShotgun", 9, false}, {"HostileAMG", 0, false}, {"HostileMelee", 0, false}};
+    for (const Case& c : cases) {
+        HostilePeer p;
+        json objects = Ground();
+        objects.push_back(Hostile("H", c.kind, {0, 0, 0}, {{"@EnemyAI/Can_Patrol", false}}));
+        p.Load(objects);
+        EnemyAI& ai = p.AI("H");
+        ai.UpdateLevel(c.level);
+        EXPECT_EQ(ai.Can_Surrender, c.canSurrender) << c.kind << " on " << c.level;
+    }
+    // Sure to surrender when it spots an operator; back to fighting later, never again.
+    HostilePeer p;
+    json objects = Ground();
+    objects.push_back(Hostile("H", "HostileSMG", {0, 0, 0}, {{"@EnemyAI/Can_Patrol", false}}));
+    objects.push_back(OperatorHead("Op", {0, 1.6f, 6}));
+    p.Load(objects);
+    EnemyAI& ai = p.AI("H");
+    ai.UpdateLevel(0);
+    ai.surrenderLikelihood = 1.0f;
+    p.tw.RunFor(1.0f);
+    ASSERT_TRUE(ai.IsSurrender);
+    EXPECT_FALSE(ai.LockedOnPlayer);
+    ai.StopSurrender();
+    EXPECT_FALSE(ai.IsSurrender);
+    p.tw.RunFor(2.0f);
+    EXPECT_TRUE(ai.LockedOnPlayer);
+    EXPECT_FALSE(ai.IsSurrender) << "it surrenders at most once";
+}
+
+/// Hostile "H" of `kind` at the origin facing an operator "Operator" (body and head) at `op`.
+void LoadFacing(HostilePeer& p, const std::string& kind, Vec3 op, json overrides = json::object()) {
+        overrides["@EnemyAI/Can_Patrol"] = false;
+        json objects = Ground();
+        objects.push_back(Hostile("H", kind, {0, 0, 0}, overrides));
+        objects.push_back({{"name", "Operator"}, {"tag", "Player"}, {"layer", "Player"}, {"transform", At(op)},
+                           {"components", {{{"type", "BoxCollider"}, {"size", {0.5, 1.8, 0.5}}, {"center", {0, 0.9, 0}}},
+                                           {{"type", "OperatorStandIn"}}}},
+                           {"children", {OperatorHead("Head", {0, 1.6f, 0})}}});
+        p.Load(objects);
+}
+OperatorStandIn& Op(HostilePeer& p) { return *p.Get("Operator").GetComponent<OperatorStandIn>(); }
+
+TEST(HostileCombat, TheMeleeSwingReachesAnOperatorWithinItsStrikeDistanceOnly) {
+    for (float distance : {2.4f, 5.0f}) {
+        HostilePeer p;
+        LoadFacing(p, "HostileMelee", {0, 0, distance}, {{"@EnemyAI/CanChase", false}});
+        p.tw.RunFor(4.0f);
+        EXPECT_TRUE(p.AI("H").LockedOnPlayer) << distance;
+        if (distance < 3.0f) EXPECT_GE(Op(p).hits, 1) << distance;
+        else EXPECT_EQ(Op(p).hits, 0) << distance;
+    }
+}
+
+TEST(HostileCombat, AFlashStopsABurstAndBlindsForItsTime) {
+    HostilePeer p;
+    LoadFacing(p, "HostileAMG", {0, 0, 8});
+    EnemyAI& ai = p.AI("H");
+    for (int i = 0; i < 200 && !ai.IsShooting; ++i) p.tw.Step();
+    ASSERT_TRUE(ai.IsShooting) << "a burst within 4 s";
+    const float ammo = ai.currentAmmo;
+    ai.GetFlashed(3);
+    EXPECT_TRUE(ai.Flashed);
+    EXPECT_FALSE(ai.LockedOnPlayer);
+    p.tw.RunFor(0.5f);
+    EXPECT_EQ(ai.currentAmmo, ammo) << "no shot after the flash";
+    p.tw.RunFor(2.0f);
+    EXPECT_TRUE(ai.Flashed);
+    EXPECT_FALSE(ai.SeePlayer);
+    p.tw.RunFor(0.6f);
+    EXPECT_FALSE(ai.Flashed);
+    EXPECT_EQ(ai.surrenderLikelihood, 0.3f);
+    p.tw.RunFor(2.1f);
+    EXPECT_EQ(ai.surrenderLikelihood, 0.1f);
+    EXPECT_TRUE(ai.LockedOnPlayer) << "sees the operator again";
+}
+
+TEST(HostileCombat, ABurstFiresAllItsShotsPastAnEmptyMagazineThenReloadsFull) {
+    HostilePeer p;
+    LoadFacing(p, "HostileSMG", {0, 0, 8});
+    EnemyAI& ai = p.AI("H");
+    ai.currentAmmo = 2;
+    ai.shots = 6;
+    for (int i = 0; i < 250 && ai.currentAmmo > 0; ++i) p.tw.Step();
+    for (int i = 0; i < 150 && !ai.IsReload; ++i) p.tw.Step();
+    EXPECT_EQ(ai.currentAmmo, -4.0f);
+    EXPECT_TRUE(ai.IsReload);
+    p.Get("Operator").transform().SetPosition({0, 0, -30});  // out of sight, so nothing is fired after
+    p.tw.RunFor(ai.ReloadTime + 0.1f);
+    EXPECT_EQ(ai.currentAmmo, ai.MagSize);
+    EXPECT_GE(Op(p).hits + p.Count("EnemyBullet"), 1) << "its bullets fly at the operator";
+}
+
+} // namespace
