@@ -1,0 +1,234 @@
+// The player object on loopback peers: who runs the operator, the name tag, pose and animator sync,
+// the downed avatar on every peer, a revive across peers, and the gun each avatar shows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "ai/RegisterAiTypes.h"
+#include "frontend/ProfileKeys.h"
+#include "mission/Manager.h"
+#include "mission/RegisterMissionTypes.h"
+#include "platform/anim/AnimationService.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/RegisterAnimTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/fx/FxTypes.h"
+#include "platform/net/LoopbackNetwork.h"
+#include "platform/net/NetworkView.h"
+#include "platform/net/RoomService.h"
+#include "platform/physics/PhysicsService.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/TextMesh.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/store/ProfileStoreService.h"
+#include "platform/ui/UiTypes.h"
+#include "player/Player.h"
+#include "player/PlayerGFX.h"
+#include "player/RegisterPlayerTypes.h"
+#include "player/WeaponManager.h"
+#include "support/TestWorld.h"
+#include "weapons/RegisterWeaponsTypes.h"
+
+using namespace kestrel;
+using namespace kestrel::test;
+using nlohmann::json;
+
+namespace {
+
+/// A range without a mission flow: a floor and a started mission controller.
+json Range() {
+    return {{{"name", "Manager"},
+             {"components",
+              {{{"type", "Manager"},
+                {"WallFloorGlassAllSolids", {"Default", "Wall", "Floor"}},
+                {"WallFloorOpaqueOnly", {"Default", "Wall", "Floor"}},
+                {"GameStarted", true}}}}},
+            {{"name", "Floor"}, {"layer", "Floor"}, {"transform", {{"position", {0, -0.5, 0}}}},
+             {"components", {{{"type", "BoxCollider"}, {"size", {40, 1, 40}}}}}}};
+}
+
+struct Peer {
+    std::unique_ptr<ProfileStore> profile = ProfileStore::CreateInMemory();
+    TestWorld tw{TestWorld::Options{1, true}};
+    net::RoomService* rooms = nullptr;
+    /// This peer's own player object.
+    Ref<GameObject> mine;
+
+    explicit Peer(net::LoopbackNetwork& hub) {
+        RegisterPhysicsTypes(tw.types());
+        RegisterAiTypes(tw.types());
+        RegisterPlayerTypes(tw.types());
+        RegisterAnimTypes(tw.types());
+        RegisterFxTypes(tw.types());
+        RegisterRenderTypes(tw.types());
+        RegisterUiTypes(tw.types());
+        RegisterAudioTypes(tw.types());
+        net::RegisterNetTypes(tw.types());
+        RegisterWeaponsTypes(tw.types());
+        RegisterMissionTypes(tw.types());
+        tw->AddService<PhysicsService>(tw.world());
+        tw->AddService<AnimationService>();
+        tw->AddService<ProfileStoreService>(*profile);
+        rooms = &tw->AddService<net::RoomService>(tw.world(), net::RoomClient::CreateLoopback(hub));
+        auto r = tw.LoadScene(json{{"objects", Range()}});
+        EXPECT_TRUE(r.ok()) << r.FirstError();
+    }
+    net::RoomClient& client() { return rooms->client(); }
+    /// This peer's copy of the player object owned by `owner`.
+    PlayerGFX* AvatarOf(const Peer& owner) {
+        const int32_t actor = owner.rooms->client().LocalActor();
+        for (PlayerGFX* gfx : tw->FindObjectsOfType<PlayerGFX>(true))
+            if (gfx->netView && gfx->netView->ownerActor() == actor) return gfx;
+        return nullptr;
+    }
+    Player& op() { return *mine->GetComponent<Player>(); }
+};
+
+struct NetPlayer : ::testing::Test {
+    net::LoopbackNetwork hub{11, {15, 5, 0.0, 0.0}};
+    std::vector<std::unique_ptr<Peer>> peers;
+
+    void Frame() {
+        hub.Advance(20);
+        for (auto& p : peers) p->tw.Step(1);
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) Frame();
+    }
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 300) {
+        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
+        return done();
+    }
+    /// A peer joins room "1234" as `name` and spawns its player object at `at` (feet).
+    Peer& Join(const std::string& name, Vec3 at, int32_t gun = 0, int32_t secondary = 1) {
+        peers.push_back(std::make_unique<Peer>(hub));
+        Peer& p = *peers.back();
+        p.profile->SetText(profile_keys::Name, name);
+        p.profile->SetInt(profile_keys::CurrentGun, gun);
+        p.profile->SetInt(profile_keys::CurrentSecondaryGun, secondary);
+        p.client().Connect({"app", "eu", "1.11", name, ""});
+        EXPECT_TRUE(RunUntil([&] { return p.client().IsConnected(); }));
+        if (peers.size() == 1) p.client().CreateRoom("1234");
+        else p.client().JoinRoom("1234");
+        EXPECT_TRUE(RunUntil([&] { return p.client().InRoom(); })) << name;
+        p.mine = p.rooms->Spawn("Players/Operator", at + Vec3{0, 1, 0}, Quat::Identity());
+        EXPECT_TRUE(p.mine) << name;
+        Run(10);
+        return p;
+    }
+    /// Every peer has a copy of every player object.
+    bool AllSeeAll() {
+        for (auto& viewer : peers)
+            for (auto& owner : peers)
+                if (!viewer->AvatarOf(*owner)) return false;
+        return true;
+    }
+};
+
+TEST_F(NetPlayer, TheOperatorRunsOnlyOnItsOwnersPeerAndOthersSeeTheNamedAvatar) {
+    Peer& a = Join("Ana", {0, 0, 0});
+    Peer& b = Join("", {3, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
+    Run(60); // the name is read a second after creation
+
+    PlayerGFX& own = *a.AvatarOf(a);
+    PlayerGFX& seen = *b.AvatarOf(a);
+    EXPECT_TRUE(own.Controller->activeSelf());
+    EXPECT_FALSE(seen.Controller->activeSelf());
+    EXPECT_FALSE(seen.player->enabled());
+    EXPECT_FALSE(own.nametag->activeSelf());
+    EXPECT_TRUE(seen.nametag->activeSelf());
+    EXPECT_EQ(seen.Name->text, "Ana");
+    EXPECT_EQ(a.AvatarOf(b)->Name->text, "Guest"); // an empty name
+    // Each world's mission controller knows its own operator only.
+    EXPECT_EQ(a.tw->FindObjectOfType<Manager>()->player.get(), &a.op());
+    EXPECT_EQ(b.tw->FindObjectOfType<Manager>()->player.get(), &b.op());
+}
+
+TEST_F(NetPlayer, PoseAndAnimatorParametersReachTheOtherPeer) {
+    Peer& a = Join("Ana", {0, 0, 0});
+    Peer& b = Join("Ben", {3, 0, 5});
+    ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
+    a.mine->transform().SetPosition({-4, 1, 2});
+    a.tw.input().SetAxis("Vertical", 1.0f); // walking drives moveY through the operator
+    Run(60);
+    PlayerGFX& seen = *b.AvatarOf(a);
+    const float moveY = a.AvatarOf(a)->GFXAnim->GetFloat("moveY");
+    EXPECT_GT(moveY, 0.1f);
+    EXPECT_NEAR(seen.GFXAnim->GetFloat("moveY"), moveY, 0.1f);
+    EXPECT_EQ(seen.GFXAnim->GetBool("InAir"), a.AvatarOf(a)->GFXAnim->GetBool("InAir"));
+
+    a.tw.input().SetAxis("Vertical", 0.0f);
+    Run(60);
+    EXPECT_LT((seen.transform().position() - a.mine->transform().position()).Magnitude(), 0.05f);
+    EXPECT_LT(Quat::Angle(seen.transform().rotation(), a.mine->transform().rotation()), 1.0f);
+    EXPECT_NEAR(seen.GFXAnim->GetFloat("moveY"), a.AvatarOf(a)->GFXAnim->GetFloat("moveY"), 0.05f);
+}
+
+TEST_F(NetPlayer, ADownedAvatarIsMirroredEverywhereAndARevivingTeammateBringsItBack) {
+    Peer& a = Join("Ana", {0, 0, 0});
+    Peer& b = Join("Ben", {6, 0, 0});
+    Peer& c = Join("Cy", {-6, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
+    a.op().TakeDamage(500);
+    ASSERT_TRUE(RunUntil([&] { return b.AvatarOf(a)->Downed && c.AvatarOf(a)->Downed; }));
+    EXPECT_TRUE(a.op().Downed);
+    EXPECT_TRUE(a.AvatarOf(a)->Downed);
+    // The revive target shows on every peer but the owner's.
+    EXPECT_FALSE(a.AvatarOf(a)->ReviveCollider_->activeSelf());
+    EXPECT_TRUE(b.AvatarOf(a)->ReviveCollider_->activeSelf());
+    EXPECT_TRUE(c.AvatarOf(a)->ReviveCollider_->activeSelf());
+    EXPECT_EQ(b.AvatarOf(a)->PlayerCollider->layer(), 28);
+    // Two of three standing: the mission goes on.
+    EXPECT_FALSE(a.tw->FindObjectOfType<Manager>()->GameEnd);
+
+    // Ben walks up to Ana and stays just over two seconds.
+    b.mine->transform().SetPosition(a.mine->transform().position() + Vec3{1.0f, 0, 0});
+    b.op().IsAction = false;
+    ASSERT_TRUE(RunUntil([&] { return b.op().Reviving; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return !a.op().Downed; }, 200));
+    EXPECT_EQ(a.op().health, 30);
+    EXPECT_EQ(b.op().Revives, 0);
+    EXPECT_TRUE(RunUntil([&] { return !b.AvatarOf(a)->Downed && !c.AvatarOf(a)->Downed; }));
+    EXPECT_FALSE(c.AvatarOf(a)->ReviveCollider_->activeSelf());
+}
+
+TEST_F(NetPlayer, AvatarsShowTheProfilesGunsAndALateJoinerSeesTheSwitchedOne) {
+    Peer& a = Join("Ana", {0, 0, 0}, /*gun*/ 0, /*secondary*/ 1);
+    Peer& b = Join("Ben", {4, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
+    PlayerGFX& seen = *b.AvatarOf(a);
+    EXPECT_EQ(seen.primary, 0);
+    EXPECT_EQ(seen.secondary, 1);
+    EXPECT_TRUE(seen.CurrentWeapon[0]->activeSelf());
+    EXPECT_FALSE(seen.CurrentWeapon[1]->activeSelf());
+
+    a.mine->GetComponentInChildren<WeaponManager>(true)->SwitchWeapon();
+    Run(10);
+    EXPECT_FALSE(seen.onPrimary);
+    EXPECT_TRUE(seen.CurrentWeapon[1]->activeSelf());
+    EXPECT_FALSE(seen.CurrentWeapon[0]->activeSelf());
+
+    Peer& late = Join("Cy", {-4, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return late.AvatarOf(a) != nullptr; }));
+    Run(10);
+    EXPECT_EQ(late.AvatarOf(a)->curGunindex, 1);
+    EXPECT_TRUE(late.AvatarOf(a)->CurrentWeapon[1]->activeSelf());
+}
+
+TEST_F(NetPlayer, AGunIndexNoModelExistsForShowsNothingAndBreaksNothing) {
+    Peer& a = Join("Ana", {0, 0, 0}, /*gun*/ 7, /*secondary*/ -3);
+    Peer& b = Join("Ben", {4, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
+    // The operator falls back to its first gun; other peers show no model for the unknown index.
+    EXPECT_EQ(a.mine->GetComponentInChildren<WeaponManager>(true)->shownIndex, 0);
+    EXPECT_TRUE(a.op().currentGun->activeSelf());
+    PlayerGFX& seen = *b.AvatarOf(a);
+    for (const auto& model : seen.CurrentWeapon) EXPECT_FALSE(model->activeSelf());
+    a.mine->GetComponentInChildren<WeaponManager>(true)->SwitchWeapon();
+    Run(5);
+    for (const auto& model : seen.CurrentWeapon) EXPECT_FALSE(model->activeSelf());
+}
+
+} // namespace
