@@ -101,7 +101,7 @@ struct NetPlayer : ::testing::Test {
         return done();
     }
     /// A peer joins room "1234" as `name` and spawns its player object at `at` (feet).
-    Peer& Join(const std::string& name, Vec3 at, int32_t gun = 0, int32_t secondary = 1) {
+    Peer& Join(const std::string& name, Vec3 at, int32_t gun = 0, int32_t secondary = 12) {
         peers.push_back(std::make_unique<Peer>(hub));
         Peer& p = *peers.back();
         p.profile->SetText(profile_keys::Name, name);
@@ -195,30 +195,33 @@ TEST_F(NetPlayer, ADownedAvatarIsMirroredEverywhereAndARevivingTeammateBringsItB
 }
 
 TEST_F(NetPlayer, AvatarsShowTheProfilesGunsAndALateJoinerSeesTheSwitchedOne) {
-    Peer& a = Join("Ana", {0, 0, 0}, /*gun*/ 0, /*secondary*/ 1);
+    Peer& a = Join("Ana", {0, 0, 0}, /*gun*/ 0, /*secondary*/ 12);
+    constexpr size_t kRifle = 0, kPistol = 12;
     Peer& b = Join("Ben", {4, 0, 0});
     ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
     PlayerGFX& seen = *b.AvatarOf(a);
     EXPECT_EQ(seen.primary, 0);
-    EXPECT_EQ(seen.secondary, 1);
-    EXPECT_TRUE(seen.CurrentWeapon[0]->activeSelf());
-    EXPECT_FALSE(seen.CurrentWeapon[1]->activeSelf());
+    EXPECT_EQ(seen.secondary, 12);
+    EXPECT_TRUE(seen.CurrentWeapon[kRifle]->activeSelf());
+    EXPECT_FALSE(seen.CurrentWeapon[kPistol]->activeSelf());
 
     a.mine->GetComponentInChildren<WeaponManager>(true)->SwitchWeapon();
     Run(10);
     EXPECT_FALSE(seen.onPrimary);
-    EXPECT_TRUE(seen.CurrentWeapon[1]->activeSelf());
-    EXPECT_FALSE(seen.CurrentWeapon[0]->activeSelf());
+    EXPECT_TRUE(seen.CurrentWeapon[kPistol]->activeSelf());
+    EXPECT_FALSE(seen.CurrentWeapon[kRifle]->activeSelf());
+    EXPECT_TRUE(a.op().currentGun->activeSelf());
+    EXPECT_EQ(a.op().currentGun->name, "Pistol");
 
     Peer& late = Join("Cy", {-4, 0, 0});
     ASSERT_TRUE(RunUntil([&] { return late.AvatarOf(a) != nullptr; }));
     Run(10);
-    EXPECT_EQ(late.AvatarOf(a)->curGunindex, 1);
-    EXPECT_TRUE(late.AvatarOf(a)->CurrentWeapon[1]->activeSelf());
+    EXPECT_EQ(late.AvatarOf(a)->curGunindex, 12);
+    EXPECT_TRUE(late.AvatarOf(a)->CurrentWeapon[kPistol]->activeSelf());
 }
 
 TEST_F(NetPlayer, AGunIndexNoModelExistsForShowsNothingAndBreaksNothing) {
-    Peer& a = Join("Ana", {0, 0, 0}, /*gun*/ 7, /*secondary*/ -3);
+    Peer& a = Join("Ana", {0, 0, 0}, /*gun*/ 40, /*secondary*/ -3);
     Peer& b = Join("Ben", {4, 0, 0});
     ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
     // The operator falls back to its first gun; other peers show no model for the unknown index.
