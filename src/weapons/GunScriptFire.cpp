@@ -1,5 +1,7 @@
 // The gun's shot: its pooled effects, recoil, the alert it raises, the spread of the next shot and
 // the hit ray that passes through at most one penetrable surface.
+#include "ai/EnemyAI.h"
+#include "ai/EnemyHealth.h"
 #include "mission/Manager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/TypeRegistry.h"
@@ -11,10 +13,8 @@
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
 #include "weapons/BreakableWallStandIn.h"
-#include "weapons/EnemyHealthStandIn.h"
 #include "weapons/GunScript.h"
 #include "weapons/GunSoundManager.h"
-#include "weapons/HostileStandIn.h"
 #include "weapons/SimplePool.h"
 #include "weapons/SoundCamshakeRadius.h"
 
@@ -193,7 +193,7 @@ bool GunScript::ResolveHit(const RaycastHit& hit) {
         else if (const GameObject* blood = BloodImpact.get())
             world().Instantiate(*blood, hit.point, facing);
         const float damage = (head ? GunDamage * 15.0f : GunDamage) / (numberPenetrated + 1.0f);
-        if (auto* health = go.GetComponentInParent<EnemyHealthStandIn>()) health->GetDamage(damage);
+        if (auto* health = go.GetComponentInParent<EnemyHealth>()) health->GetDamage(damage);
         return false;
     }
     if (go.CompareTag("EnemyCam")) {
@@ -222,7 +222,7 @@ void GunScript::AlertHostiles(float length) {
     for (Collider* col : alerted_) {
         GameObject& go = col->gameObject();
         if (!go.CompareTag("enemy")) continue;
-        if (auto* hostile = go.GetComponentInParent<HostileStandIn>()) hostile->LookAt(here, 1.0f);
+        if (auto* hostile = go.GetComponentInParent<EnemyAI>()) hostile->LookAt(here, 1);
     }
 }
 

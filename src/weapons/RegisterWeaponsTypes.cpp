@@ -13,7 +13,6 @@
 #include "weapons/DestroyIn.h"
 #include "weapons/FXController.h"
 #include "weapons/FollowRotation.h"
-#include "weapons/EnemyHealthStandIn.h"
 #include "weapons/GunClipBank.h"
 #include "weapons/GunObject.h"
 #include "weapons/GunScript.h"
@@ -90,7 +89,6 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<DecoyStandIn>();
     types.Register<GunStandIn>();
     types.Register<BodyStandIn>();
-    types.Register<EnemyHealthStandIn>();
 }
 
 } // namespace kestrel
