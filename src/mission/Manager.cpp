@@ -33,6 +33,7 @@
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
 #include "weapons/AudioManager.h"
+#include "weapons/GunScript.h"
 
 namespace kestrel {
 
@@ -557,8 +558,7 @@ void Manager::MoveToLevelStart2() {
         return;
     }
     p->IsAction = false;
-    if (GameObject* gun = p->currentGun.get())
-        for (const auto& c : gun->components()) SetIfDeclared(*c, "fire_timer", -0.5f);
+    if (GunScript* gun = p->currentGunScript.get()) gun->fire_timer = -0.5f;
     if (nightmode == 1) Invoke("OpenNightVision", 2.5f);
     Invoke("TakeOutGun", 1.0f);
 
@@ -595,10 +595,7 @@ void Manager::SetFog() {
 
 void Manager::TakeOutGun() {
     Player* p = player.get();
-    GameObject* gun = p ? p->currentGun.get() : nullptr;
-    if (!gun) return;
-    for (const auto& c : gun->components())
-        if (CallIfDeclared(*c, "GameStart")) return;
+    if (GunScript* gun = p ? p->currentGunScript.get() : nullptr) gun->GameStart();
 }
 
 void Manager::OpenNightVision() {

@@ -1,7 +1,8 @@
 #include "mission/ReflectedCalls.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/GameObject.h"
-#include "platform/core/LoadContext.h"
 #include "platform/core/TypeInfo.h"
 
 namespace kestrel {
@@ -9,13 +10,6 @@ namespace kestrel {
 bool CallIfDeclared(Component& c, std::string_view method, const ValueList& args) {
     if (!c.type().FindMethod(method)) return false;
     return c.CallMethod(method, args);
-}
-
-bool SetIfDeclared(Component& c, std::string_view field, const nlohmann::json& value) {
-    const FieldInfo* f = c.type().FindField(field);
-    if (!f) return false;
-    LoadContext ctx;
-    return f->access->Read(&c, value, ctx, "") && ctx.ok();
 }
 
 std::optional<bool> ReadBool(const Component& c, std::string_view field) {

@@ -34,6 +34,10 @@ struct MapSpec {
     float enemyDivision = 0.0f, bagsDivision = 0.0f, trapsDivision = 0.0f;
     /// The network object manager comes before the level holder in the scene (and so wakes first).
     bool objectsFirst = true;
+    /// The mission controller is part of the map (tests of the map alone); otherwise the game scene has it.
+    bool controller = true;
+    /// Operator spawn points "Spawn0".., each turned a quarter more than the last.
+    std::vector<Vec3> spawns{};
 };
 
 inline std::vector<std::string> Names(const char* prefix, int n) {
@@ -50,10 +54,19 @@ inline json MapObjects(const MapSpec& m) {
     const json netObjects = {{"id", "net"}, {"name", "NetObjects"},
                              {"components", {{{"type", "NetworkView"}, {"view_id", 10}}, {{"type", "NetObjectManager"}, {"pv", "#net"}}}}};
     if (m.objectsFirst) objects.push_back(netObjects);
-    objects.push_back({{"id", "manager"}, {"name", "Manager"},
-                       {"components",
-                        {{{"type", "Manager"}, {"audioManager", "#manager"}}, {{"type", "AudioManager"}},
-                         {{"type", "MissionManagerStandIn"}}, {{"type", "RenderSettings"}}}}});
+    if (m.controller)
+        objects.push_back({{"id", "manager"}, {"name", "Manager"},
+                           {"components",
+                            {{{"type", "Manager"}, {"audioManager", "#manager"}}, {{"type", "AudioManager"}},
+                             {{"type", "MissionManagerStandIn"}}, {{"type", "RenderSettings"}}}}});
+    json spawns = json::array();
+    for (size_t i = 0; i < m.spawns.size(); ++i) {
+        const std::string id = "Spawn" + std::to_string(i);
+        json at = At(m.spawns[i]);
+        at["rotation"] = {0, 90.0 * static_cast<double>(i), 0};
+        objects.push_back({{"id", id}, {"name", id}, {"transform", at}});
+        spawns.push_back("#" + id);
+    }
     json lists = json::object();
     auto add = [&](const char* prefix, int n, const char* field) {
         json refs = json::array();
@@ -70,6 +83,7 @@ inline json MapObjects(const MapSpec& m) {
                    {"BagsDivision", m.bagsDivision}, {"TrapsDivision", m.trapsDivision},
                    {"ambientColor", {0.5, 0.4, 0.3, 1}}, {"skybox", {{"zenith", {1, 0, 0, 1}}}}};
     holder.update(lists);
+    holder["spawns"] = spawns;
     objects.push_back({{"name", m.name}, {"components", {holder}}});
     if (!m.objectsFirst) objects.push_back(netObjects);
     return objects;

@@ -1,0 +1,116 @@
+// The game scene as shipped, offline on Food Court, headless: the operator steps into the start room,
+// is placed on the map after the intro delay, picks up intelligence, extracts and is paid.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ai/DetectObstruction.h"
+#include "ai/RegisterAiTypes.h"
+#include "mission/BagIntel.h"
+#include "mission/LevelHolder.h"
+#include "mission/Manager.h"
+#include "mission/OfflineMenu.h"
+#include "mission/RegisterMissionTypes.h"
+#include "platform/anim/AnimationService.h"
+#include "platform/anim/RegisterAnimTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/fx/FxTypes.h"
+#include "platform/net/RoomService.h"
+#include "platform/physics/PhysicsService.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/store/ProfileStoreService.h"
+#include "platform/ui/UiText.h"
+#include "platform/ui/UiTypes.h"
+#include "player/Player.h"
+#include "player/RegisterPlayerTypes.h"
+#include "support/TestWorld.h"
+#include "weapons/RegisterWeaponsTypes.h"
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+struct GameScene {
+    std::unique_ptr<ProfileStore> profile = ProfileStore::CreateInMemory();
+    TestWorld tw{TestWorld::Options{3, true}};
+
+    GameScene() {
+        RegisterPhysicsTypes(tw.types());
+        RegisterAnimTypes(tw.types());
+        RegisterAudioTypes(tw.types());
+        RegisterFxTypes(tw.types());
+        net::RegisterNetTypes(tw.types());
+        RegisterUiTypes(tw.types());
+        RegisterRenderTypes(tw.types());
+        RegisterAiTypes(tw.types());
+        RegisterWeaponsTypes(tw.types());
+        RegisterPlayerTypes(tw.types());
+        RegisterMissionTypes(tw.types());
+        tw->AddService<net::RoomService>(tw.world(), net::RoomClient::CreateOffline());
+        tw->AddService<PhysicsService>(tw.world());
+        tw->AddService<AnimationService>();
+        tw->AddService<ProfileStoreService>(*profile);
+    }
+    /// Puts the operator's feet at `at`, still.
+    void Teleport(Player& p, Vec3 at) {
+        p.transform().SetPosition(at + Vec3{0, 1, 0});
+        if (Rigidbody* body = p.rb.get()) body->SetVelocity(Vec3{});
+    }
+    bool RunUntil(const std::function<bool()>& done, int frames) {
+        for (int i = 0; i < frames && !done(); ++i) tw.Step(1);
+        return done();
+    }
+};
+
+} // namespace
+
+TEST(GameScene, FoodCourtOfflineFromTheStartRoomToThePaidReport) {
+    GameScene g;
+    OfflineMenu::WriteLaunchKeys(*g.profile, 0, 0);
+    g.profile->SetInt("Money", 500);
+    auto loaded = g.tw.LoadScene(std::string("Game"));
+    ASSERT_TRUE(loaded.ok()) << loaded.FirstError();
+    Manager* m = g.tw->FindObjectOfType<Manager>();
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(g.RunUntil([&] { return m->levelholder && m->player; }, 100)) << "the map or the operator is missing";
+    LevelHolder& map = *m->levelholder;
+    EXPECT_EQ(map.gameObject().name, "Food Court");
+    EXPECT_TRUE(m->EliminationMode);
+    const int32_t bagsNeeded = m->BagsNeeded;
+    EXPECT_EQ(bagsNeeded, static_cast<int32_t>(map.Bags.size()) - LevelHolder::Removals(map.BagsDivision, map.Bags.size()));
+    g.tw.Step(30);
+    Player& op = *m->player;
+    EXPECT_FALSE(m->starting) << "started before anyone stood in the start room";
+
+    g.Teleport(op, m->detectPlayerStartRoom->transform().position());
+    ASSERT_TRUE(g.RunUntil([&] { return m->gameStart; }, 10));
+    EXPECT_FALSE(m->PlayerOnLevel);
+    ASSERT_TRUE(g.RunUntil([&] { return m->PlayerOnLevel; }, 520));  // 10 s intro
+    bool atSpawn = false;
+    for (const Ref<GameObject>& s : map.spawns)
+        atSpawn |= Vec3::Distance(op.transform().position(), s->transform().position() + Vec3{0, 1, 0}) < 0.05f;
+    EXPECT_TRUE(atSpawn);
+    g.tw.Step(60);
+    EXPECT_GT(op.transform().position().y, 0.5f) << "fell through the floor";
+
+    // The host's set-up has removed its share of the bags; walk into one that is left.
+    BagIntel* bag = nullptr;
+    for (BagIntel* b : g.tw->FindObjectsOfType<BagIntel>())
+        if (!b->gameObject().destroyPending()) bag = b;
+    ASSERT_TRUE(bag);
+    EXPECT_EQ(g.tw->FindObjectsOfType<BagIntel>().size(), static_cast<size_t>(bagsNeeded));
+    g.Teleport(op, bag->transform().position());
+    ASSERT_TRUE(g.RunUntil([&] { return m->BagsCollected == 1; }, 20));
+
+    m->ExtractNow();
+    g.tw.RunFor(2.1f);
+    ASSERT_TRUE(m->LevelFinishScreen->activeSelf());
+    EXPECT_EQ(m->LevelName->text, "Food Court");
+    EXPECT_EQ(m->Mission_Complete->text, "Mission Complete : 100 M");
+    EXPECT_EQ(m->MoneyEarned->text, "110 M earned");
+    EXPECT_EQ(g.profile->GetInt("Money"), 610);
+    EXPECT_EQ(g.profile->GetInt("GamesPlayed"), 1);
+}
