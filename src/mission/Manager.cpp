@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 #include <utility>
 
 #include "ai/DetectObstruction.h"
+#include "ai/EnemyAI.h"
 #include "frontend/ProfileKeys.h"
 #include "mission/LevelHolder.h"
 #include "mission/MissionManagerStandIn.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/UiText.h"
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
+#include "player/PlayerGFX.h"
 #include "weapons/AudioManager.h"
 #include "weapons/GunScript.h"
 
@@ -408,8 +411,9 @@ bool Manager::ReadRoomMap() {
     const int32_t* i = std::get_if<int32_t>(index);
     const int32_t* n = std::get_if<int32_t>(night);
     if (!i || !n || !FindMissionMap(*i) || (*n != 0 && *n != 1)) {
-        log::Warning("mission: the room names no map this game has ({} {}, {} {}); waiting", kRoomIndexKey,
-                     ToString(*index), kNightKey, ToString(*night));
+        std::string seen = fmt::format("{} {}, {} {}", kRoomIndexKey, ToString(*index), kNightKey, ToString(*night));
+        if (seen != unusableMap_) log::Warning("mission: the room names no map this game has ({}); waiting", seen);
+        unusableMap_ = std::move(seen);
         return false;
     }
     levelindex = *i;
@@ -537,11 +541,7 @@ void Manager::MovetoLevelStart() {
     Show(StartingRoomLight, false);
     gameStart = true;
     GameStarted = true;
-    std::vector<Component*> hostiles;
-    world().VisitObjects([&](GameObject& go) {
-        if (Component* ai = FindComponentNamed(go, "EnemyAI")) hostiles.push_back(ai);
-    });
-    for (Component* ai : hostiles) CallIfDeclared(*ai, "UpdateLevel", {Value(levelindex)});
+    for (EnemyAI* hostile : world().FindObjectsOfType<EnemyAI>(true)) hostile->UpdateLevel(levelindex);
     if (DisableCutscene) {
         Invoke("MoveToLevelStart2", 0.0f);
         return;
@@ -629,14 +629,9 @@ void Manager::GotDownedRPCAll() {
 void Manager::GotDownedRPC() {
     // Only the host decides failure, whoever sends this.
     if (!IsHost()) return;
-    int avatars = 0, down = 0;
-    world().VisitObjects([&](GameObject& go) {
-        Component* gfx = FindComponentNamed(go, "PlayerGFX");
-        if (!gfx) return;
-        ++avatars;
-        if (ReadBool(*gfx, "Downed").value_or(false)) ++down;
-    });
-    if (avatars > 0 && down == avatars) MissionFailed();
+    const std::vector<PlayerGFX*> avatars = world().FindObjectsOfType<PlayerGFX>();
+    const auto down = std::count_if(avatars.begin(), avatars.end(), [](const PlayerGFX* a) { return a->Downed; });
+    if (!avatars.empty() && static_cast<size_t>(down) == avatars.size()) MissionFailed();
 }
 
 void Manager::MissionFailed() { RpcAll("MissionFailedRPC"); }

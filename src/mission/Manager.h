@@ -220,6 +220,8 @@ private:
     bool waitingForMap_ = false;
     /// The map has been chosen or asked for: a second operator start loads no second map.
     bool mapChosen_ = false;
+    /// The last unusable map the room named, warned about once.
+    std::string unusableMap_;
     /// This peer chooses the map, starts and fails the mission (offline, or the room's master).
     bool IsHost() const;
     bool IsOffline() const;

@@ -14,7 +14,7 @@ template <class T> class TypeInfo;
 class OfflineConnection final : public Component {
 public:
     /// Resource spawned as this peer's player object.
-    std::string playerPrefab = "Players/Operator";
+    std::string playerPrefab = "Player";
     /// Where the player object appears (position and rotation).
     Ref<GameObject> spawnPoint;
     /// Name of the room this peer makes for itself.
@@ -26,13 +26,6 @@ public:
 
     void Update() override;
     static void Reflect(TypeInfo<OfflineConnection>& t);
-
-private:
-    bool handedOver_ = false;
-    int framesSinceSpawn_ = 0;
-    /// An operator that has run its start without registering with the mission controller is
-    /// registered here the way its start would, so the mission goes on.
-    void HandOver();
 };
 
 } // namespace kestrel

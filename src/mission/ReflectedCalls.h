@@ -1,8 +1,7 @@
 #pragma once
-// The mission controller drives a few parts that are built beside it (the operator's gestures, the
-// hostiles, the avatars) through their reflected names, the same way delays and remote
-// calls reach them, so it needs none of their headers and a part that is not there yet is skipped.
-#include <optional>
+// The mission controller asks the operator for gestures that come with its later steps (night vision,
+// covering the eyes) by their reflected names, the same way delays and remote calls reach them, so a
+// gesture the operator does not have yet is skipped rather than missing at build time.
 #include <string_view>
 
 #include "platform/core/Value.h"
@@ -10,13 +9,8 @@
 namespace kestrel {
 
 class Component;
-class GameObject;
 
 /// Calls `method` on `c` when its type declares it; false, quietly, when it does not.
 bool CallIfDeclared(Component& c, std::string_view method, const ValueList& args = {});
-/// The reflected bool field `field` of `c`, or nothing when it has none.
-std::optional<bool> ReadBool(const Component& c, std::string_view field);
-/// The first component of `go` whose reflected type is called `typeName`.
-Component* FindComponentNamed(const GameObject& go, std::string_view typeName);
 
 } // namespace kestrel

@@ -73,16 +73,18 @@ inline Manager& Controller(MissionPeer& p) { return *p.Get<Manager>("Mission"); 
 inline std::string Text(MissionPeer& p, const std::string& name) { return p.Get<UiText>(name)->text; }
 inline std::string Sign(MissionPeer& p, const std::string& name) { return p.Get<TextMesh>(name)->text; }
 
-/// Loads the game scene, then the operator, which registers with the controller as its start does.
+/// The local operator, which registers with the controller at its start (its kit, then the map).
+inline void AddOperator(MissionPeer& p, Vec3 at = {0, 0, -70}) {
+    auto r = p.tw.LoadScene(json{{"objects", {Operator(at, true)}}}, "Operator", LoadSceneMode::Additive);
+    ASSERT_TRUE(r.ok()) << r.FirstError();
+}
+
+/// Loads the game scene, then the operator, and runs the operator's start.
 inline void StartGame(MissionPeer& p, const GameSpec& g = {}, Vec3 operatorAt = {0, 0, -70}) {
     p.Load(GameObjects(g), "Game");
-    json op = Operator(operatorAt, true);
-    auto r = p.tw.LoadScene(json{{"objects", {op}}}, "Operator", LoadSceneMode::Additive);
-    ASSERT_TRUE(r.ok()) << r.FirstError();
-    Manager& m = Controller(p);
-    m.player = p.Get<Player>("Operator");
-    m.UpdateAbilities();
-    m.SetMap();
+    AddOperator(p, operatorAt);
+    p.tw.Step(1);
+    ASSERT_EQ(Controller(p).player.get(), p.Get<Player>("Operator"));
 }
 
 } // namespace kestrel::test

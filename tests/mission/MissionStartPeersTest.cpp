@@ -5,6 +5,7 @@
 #include "GameFixture.h"
 #include "mission/LevelHolder.h"
 #include "platform/core/Reflect.h"
+#include "player/PlayerGFX.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -30,17 +31,9 @@ public:
     }
 };
 
-/// Stands in for every peer's avatar of a player: the controller reads only its `Downed`.
-class PlayerGFX : public Component {
-public:
-    bool Downed = false;
-    static void Reflect(TypeInfo<PlayerGFX>& t) { t.field("Downed", &PlayerGFX::Downed, false); }
-};
-
 MissionPeer& JoinWithGame(Session& s, const std::string& name) {
     MissionPeer& p = s.Join(name);
     p.tw.Register<StartSpy>();
-    p.tw.Register<PlayerGFX>();
     WriteMap(p, kMap);
     json game = GameObjects();
     for (json& o : game)
@@ -49,14 +42,7 @@ MissionPeer& JoinWithGame(Session& s, const std::string& name) {
     return p;
 }
 
-void Operate(MissionPeer& p, Vec3 at = {0, 0, -70}) {
-    auto r = p.tw.LoadScene(json{{"objects", {Operator(at, true)}}}, "Operator", LoadSceneMode::Additive);
-    ASSERT_TRUE(r.ok()) << r.FirstError();
-    Manager& m = Controller(p);
-    m.player = p.Get<Player>("Operator");
-    m.UpdateAbilities();
-    m.SetMap();
-}
+void Operate(MissionPeer& p, Vec3 at = {0, 0, -70}) { AddOperator(p, at); }
 
 StartSpy& Spy(MissionPeer& p) { return *p.Get<StartSpy>("Mission"); }
 
