@@ -1,9 +1,14 @@
 #include "PlayCommand.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fmt/format.h>
 
 #include "GameSession.h"
+#if KESTREL_HAS_AUTOPLAY
+#include "demo/autoplay/AutoplayOperator.h"
+#include "demo/autoplay/AutoplayService.h"
+#endif
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #if KESTREL_HAS_MISSION && KESTREL_HAS_STORE
@@ -16,6 +21,7 @@
 #include "platform/render/WindowedRun.h"
 #endif
 #if KESTREL_HAS_RENDER && KESTREL_HAS_UI_IMGUI
+#include "PerfOverlay.h"
 #include "UiOverlay.h"
 #endif
 
@@ -35,6 +41,44 @@ int RunHeadless(World& world, const std::string& sceneName, float seconds) {
                world.StateHash());
     return 0;
 }
+
+#if KESTREL_HAS_AUTOPLAY
+AutoplayOptions AutoplayOptionsOf(const PlayOptions& options) {
+    AutoplayOptions a;
+    a.seed = options.seed;
+    a.timeLimit = options.timeLimit;
+    a.progress = [](const std::string& line) {
+        fmt::print("{}\n", line);
+        std::fflush(stdout);
+    };
+    return a;
+}
+
+/// Prints the report, writes it where asked, and turns it into the exit code.
+int FinishAutoplay(const AutoplayOperator& op, const PlayOptions& options) {
+    AutoplayReport report = op.Report();
+    fmt::print("{}", report.ToJson());
+    if (!options.report.empty()) {
+        std::string error;
+        if (!report.WriteFile(options.report, error)) {
+            fmt::print(stderr, "kestrel: {}\n", error);
+            return 1;
+        }
+    }
+    return report.extracted ? 0 : 3;
+}
+
+int RunAutoplayHeadless(World& world, const PlayOptions& options) {
+    AutoplayOperator op(world, AutoplayOptionsOf(options));
+    const float dt = world.time().fixedDeltaTime();
+    while (!op.finished() && !world.quitRequested()) {
+        op.BeforeFrame();
+        world.Frame(dt);
+        op.AfterFrame();
+    }
+    return FinishAutoplay(op, options);
+}
+#endif
 } // namespace
 
 int RunPlay(const PlayOptions& options) {
@@ -94,6 +138,18 @@ int RunPlay(const PlayOptions& options) {
 #if KESTREL_HAS_UI_IMGUI
         UiOverlay overlay(world, options.touch);
         overlay.Install(w);
+        PerfOverlay perf(world);
+        overlay.AddPanel([&perf] { perf.Draw(); });
+#endif
+#if KESTREL_HAS_AUTOPLAY
+        if (options.autoplay) {
+            AutoplayOperator op(world, AutoplayOptionsOf(options));
+            world.AddService<AutoplayService>(op);
+            int rc = RunWindowed(world, w);
+            if (rc == 0) rc = FinishAutoplay(op, options);
+            world.Shutdown();
+            return rc;
+        }
 #endif
         int rc = RunWindowed(world, w);
         world.Shutdown();
@@ -101,6 +157,15 @@ int RunPlay(const PlayOptions& options) {
     }
 #else
     if (!options.headless) fmt::print("kestrel: this build has no renderer; running headless\n");
+#endif
+#if KESTREL_HAS_AUTOPLAY
+    if (options.autoplay) {
+        int rc = RunAutoplayHeadless(world, options);
+        world.Shutdown();
+        return rc;
+    }
+#else
+    if (options.autoplay) fmt::print(stderr, "kestrel: this build has no autoplay operator\n");
 #endif
     int rc = RunHeadless(world, scene, options.seconds);
     world.Shutdown();

@@ -22,9 +22,15 @@ struct PlayOptions {
     int frames = 0;
     /// Show the on-screen touch controls in every scene, worked by the mouse on a desktop.
     bool touch = false;
+    /// Play the local operator with the autoplay operator instead of the devices.
+    bool autoplay = false;
+    /// Autoplay: simulated seconds before it gives up.
+    float timeLimit = 600.0f;
+    /// Autoplay: where the run's report (JSON) goes; empty writes none.
+    std::filesystem::path report;
 };
 
-/// Runs a scene; returns the process exit code.
+/// Runs a scene; returns the process exit code (autoplay: 0 when the operator extracted, 3 when not).
 int RunPlay(const PlayOptions& options);
 
 } // namespace kestrel

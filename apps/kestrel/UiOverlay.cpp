@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <filesystem>
 #include <imgui.h>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -95,6 +96,7 @@ struct UiOverlay::State {
     void SetUpTouch();
     void UpdateTouch();
     void EditEvent(const SDL_Event& e);
+    std::vector<std::function<void()>> panels;
 };
 
 void UiOverlay::State::SetUpTouch() {
@@ -196,6 +198,8 @@ UiOverlay::~UiOverlay() {
     if (state_->ready) ImGui::DestroyContext();
 }
 
+void UiOverlay::AddPanel(std::function<void()> draw) { state_->panels.push_back(std::move(draw)); }
+
 void UiOverlay::Install(WindowedOptions& options) {
     State* s = state_.get();
     options.onReady = [s](Window* window, RenderService&) {
@@ -252,6 +256,7 @@ void UiOverlay::Install(WindowedOptions& options) {
 #endif
         auto* ui = s->world.GetService<UiService>();
         DrawUiWithImGui(PaintUi(s->world, ui ? ui->events().selected() : nullptr), list, s->height);
+        for (auto& panel : s->panels) panel();
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     };

@@ -1,5 +1,6 @@
 #pragma once
 // Hosts Dear ImGui over the game window and draws the world's UI (canvases, HUD, menus) with it.
+#include <functional>
 #include <memory>
 
 namespace kestrel {
@@ -19,6 +20,8 @@ public:
     explicit UiOverlay(World& world, bool touch = false);
     ~UiOverlay();
     void Install(WindowedOptions& options);
+    /// Also drawn each frame, inside the same ImGui frame and over the world's UI (the F3 panel).
+    void AddPanel(std::function<void()> draw);
 
 private:
     struct State;

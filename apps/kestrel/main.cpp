@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     playCmd->add_option("--screenshot", play.screenshot, "write the last frame to this PNG file and exit");
     playCmd->add_option("--frames", play.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
     playCmd->add_flag("--touch", play.touch, "show the touch controls in every scene; the mouse works them (F2 edits)");
+    playCmd->add_flag("--autoplay", play.autoplay, "the autoplay operator plays the mission through the game's input");
+    playCmd->add_option("--time-limit", play.timeLimit, "autoplay: simulated seconds before it gives up (default 600)")
+        ->check(CLI::PositiveNumber);
+    playCmd->add_option("--report", play.report, "autoplay: write the run's report (JSON) to this file");
 
     std::string checkPath;
     auto* checkCmd = app.add_subcommand("check", "validate data files and list every error");

@@ -114,4 +114,11 @@ uint64_t EnetTransport::NowMs() const {
                                      .count());
 }
 
+bool EnetTransport::GetLinkStats(LinkStats& out) const {
+    if (!peer_ || !connected_) return false;
+    out.roundTripMs = static_cast<double>(peer_->roundTripTime);
+    out.packetLoss = static_cast<double>(peer_->packetLoss) / static_cast<double>(ENET_PEER_PACKET_LOSS_SCALE);
+    return true;
+}
+
 } // namespace kestrel::net

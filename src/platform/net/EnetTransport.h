@@ -21,6 +21,7 @@ public:
     void Poll(std::vector<TransportEvent>& out) override;
     void Flush() override;
     uint64_t NowMs() const override;
+    bool GetLinkStats(LinkStats& out) const override;
 
 private:
     void Close();

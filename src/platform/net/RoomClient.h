@@ -71,6 +71,8 @@ public:
     /// makes every create, join and random join open a local room, and keeps this peer its master.
     void SetOfflineMode(bool offline);
     bool OfflineMode() const { return offline_ != nullptr; }
+    /// Round trip and loss to the server (ENet); false offline, on loopback and while not connected.
+    bool GetLinkStats(LinkStats& out) const { return !offline_ && online_ && online_->GetLinkStats(out); }
     /// At the master server or in a room; always true offline.
     bool IsConnected() const { return state_ == ClientState::ConnectedToMaster || state_ == ClientState::Joining || state_ == ClientState::InRoom; }
     ClientState State() const { return state_; }

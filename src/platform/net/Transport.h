@@ -17,6 +17,12 @@ struct TransportEvent {
     std::vector<uint8_t> bytes;                      // for Message
 };
 
+/// How the link to the server is doing, as the backend measures it.
+struct LinkStats {
+    double roundTripMs = 0.0;
+    double packetLoss = 0.0; ///< fraction of packets lost, 0..1
+};
+
 class Transport {
 public:
     virtual ~Transport() = default;
@@ -33,6 +39,8 @@ public:
     virtual void Flush() = 0;
     /// The backend's clock in milliseconds (virtual time for loopback).
     virtual uint64_t NowMs() const = 0;
+    /// The link's round trip and loss; false when the backend does not measure them or is not connected.
+    virtual bool GetLinkStats(LinkStats&) const { return false; }
 };
 
 /// Splits "host:port"; false when the port is missing or out of range.

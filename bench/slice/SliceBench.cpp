@@ -1,0 +1,229 @@
+// The playable slice headless: the game's session (the same services as `kestrel play`), a map, and
+// the autoplay operator playing it. Times each simulation tick (one World::Frame of one fixed step;
+// the operator's own thinking happens outside it, as a person's does) and counts the heap
+// allocations made inside ticks once the run has warmed up (the map loaded, the mission under way).
+//
+// Prints p50, p99 and the ticks over 8.3 ms, then `ratio slice_tick_p99_ms <ms>` and
+// `ratio slice_allocs_per_tick <n>`. With --trace-allocs it lists where the counted allocations
+// come from, heaviest first.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "GameSession.h"
+#include "demo/autoplay/AutoplayOperator.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+using namespace kestrel;
+
+// --- Counting allocations (this binary only) ---
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<uint64_t> gAllocations{0};
+
+constexpr int kTraceDepth = 12;
+constexpr int kTraceSamples = 4096;
+struct Trace {
+    void* frames[kTraceDepth];
+    int depth;
+};
+bool gTracing = false;
+thread_local bool gInTrace = false;
+Trace gTraces[kTraceSamples];
+int gTraceCount = 0;
+
+void Count() {
+    if (!gCounting.load(std::memory_order_relaxed)) return;
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (gTracing && !gInTrace && gTraceCount < kTraceSamples) {
+        gInTrace = true; // backtrace may allocate on its first call
+        Trace& t = gTraces[gTraceCount++];
+        t.depth = backtrace(t.frames, kTraceDepth);
+        gInTrace = false;
+    }
+}
+
+void* Allocate(std::size_t n) {
+    Count();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* AllocateAligned(std::size_t n, std::align_val_t a) {
+    Count();
+    std::size_t align = static_cast<std::size_t>(a);
+    std::size_t size = (n + align - 1) / align * align;
+    if (void* p = std::aligned_alloc(align, size ? size : align)) return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { Count(); return std::malloc(n ? n : 1); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { Count(); return std::malloc(n ? n : 1); }
+void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Args {
+    std::string scene = "Proving Ground";
+    uint64_t seed = 1;
+    double seconds = 120.0;
+    double warmup = 20.0;
+    bool traceAllocs = false;
+};
+
+Args Parse(int argc, char** argv) {
+    Args a;
+    for (int i = 1; i < argc; ++i) {
+        std::string k = argv[i];
+        auto next = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "slice_bench: %s needs a value\n", k.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (k == "--scene") a.scene = next();
+        else if (k == "--seed") a.seed = std::strtoull(next(), nullptr, 10);
+        else if (k == "--seconds") a.seconds = std::atof(next());
+        else if (k == "--warmup") a.warmup = std::atof(next());
+        else if (k == "--trace-allocs") a.traceAllocs = true;
+        else {
+            std::fprintf(stderr, "usage: slice_bench [--scene NAME] [--seed N] [--seconds S] [--warmup S] [--trace-allocs]\n");
+            std::exit(2);
+        }
+    }
+    return a;
+}
+
+std::string Demangle(const char* symbol) {
+    // "binary(mangled+0x12) [0x...]" -> the demangled name.
+    std::string s = symbol;
+    auto open = s.find('('), plus = s.find('+', open);
+    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return s;
+    std::string mangled = s.substr(open + 1, plus - open - 1);
+    int status = 0;
+    char* d = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+    std::string out = status == 0 && d ? d : mangled;
+    std::free(d);
+    return out;
+}
+
+void PrintTraces() {
+    gTracing = false;
+    std::map<std::string, int> sites;
+    for (int i = 0; i < gTraceCount; ++i) {
+        const Trace& t = gTraces[i];
+        char** names = backtrace_symbols(t.frames, t.depth);
+        std::string key;
+        // Skip the counting frames and the allocator; keep the first few game and engine frames.
+        int kept = 0;
+        for (int f = 3; f < t.depth && kept < 5; ++f) {
+            std::string n = Demangle(names[f]);
+            if (n.rfind("operator new", 0) == 0 || n.find("allocat") != std::string::npos) continue;
+            key += (kept ? "\n      <- " : "") + n.substr(0, 160);
+            ++kept;
+        }
+        std::free(names);
+        ++sites[key];
+    }
+    std::vector<std::pair<int, std::string>> sorted;
+    for (auto& [k, n] : sites) sorted.push_back({n, k});
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::printf("allocation sites (%d traced):\n", gTraceCount);
+    for (size_t i = 0; i < sorted.size() && i < 25; ++i) std::printf("  %5d  %s\n", sorted[i].first, sorted[i].second.c_str());
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Args args = Parse(argc, argv);
+    log::SetLevel("warning");
+    std::error_code ec;
+    auto profile = std::filesystem::temp_directory_path(ec) / ("kestrel-slice-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(profile, ec);
+
+    int rc = 0;
+    {
+        auto session = GameSession::Create({KESTREL_BENCH_DATA_DIR, args.seed, true, profile.string(), {}});
+        if (!session) return 1;
+        World& world = session->world();
+        auto loaded = world.LoadSceneNow(args.scene);
+        if (!loaded.ok()) {
+            std::fprintf(stderr, "%s\n", loaded.FirstError().c_str());
+            return 1;
+        }
+        AutoplayOptions options;
+        options.seed = args.seed;
+        options.timeLimit = args.seconds;
+        AutoplayOperator op(world, options);
+
+        const float dt = world.time().fixedDeltaTime();
+        std::vector<double> ticks;
+        ticks.reserve(static_cast<size_t>(args.seconds / dt) + 16);
+        uint64_t countedTicks = 0;
+        gTracing = args.traceAllocs;
+        while (!op.finished() && !world.quitRequested()) {
+            op.BeforeFrame();
+            const bool warm = world.time().time() >= args.warmup;
+            gCounting.store(warm, std::memory_order_relaxed);
+            auto t0 = std::chrono::steady_clock::now();
+            world.Frame(dt);
+            auto t1 = std::chrono::steady_clock::now();
+            gCounting.store(false, std::memory_order_relaxed);
+            if (warm) {
+                ticks.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                ++countedTicks;
+            }
+            op.AfterFrame();
+        }
+        AutoplayReport report = op.Report();
+        world.Shutdown();
+
+        size_t over = static_cast<size_t>(std::count_if(ticks.begin(), ticks.end(), [](double ms) { return ms > 8.3; }));
+        double allocsPerTick = countedTicks ? static_cast<double>(gAllocations.load()) / static_cast<double>(countedTicks) : 0.0;
+        std::printf("slice: %s seed %llu, %llu ticks measured after %.0f s warm-up, %.1f s simulated, extracted %s, hostiles %d, intel %d\n",
+                    report.map.c_str(), static_cast<unsigned long long>(args.seed),
+                    static_cast<unsigned long long>(countedTicks), args.warmup, report.simulatedSeconds,
+                    report.extracted ? "yes" : "no", report.hostilesNeutralised, report.bags);
+        std::printf("slice_tick_p50_ms %.3f\n", Percentile(ticks, 0.50));
+        std::printf("slice_tick_p99_ms %.3f\n", Percentile(ticks, 0.99));
+        std::printf("slice_tick_max_ms %.3f\n", ticks.empty() ? 0.0 : *std::max_element(ticks.begin(), ticks.end()));
+        std::printf("slice_ticks_over_8_3ms %zu\n", over);
+        std::printf("slice_allocations %llu\n", static_cast<unsigned long long>(gAllocations.load()));
+        std::printf("ratio slice_tick_p99_ms %.3f\n", Percentile(ticks, 0.99));
+        std::printf("ratio slice_allocs_per_tick %.3f\n", allocsPerTick);
+        if (args.traceAllocs) PrintTraces();
+        if (countedTicks == 0) rc = 1;
+    }
+    std::filesystem::remove_all(profile, ec);
+    return rc;
+}

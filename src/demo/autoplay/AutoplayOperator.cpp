@@ -1,0 +1,373 @@
+#include "demo/autoplay/AutoplayOperator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "mission/Manager.h"
+#include "platform/core/World.h"
+#include "platform/math/MathUtil.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/PhysicsService.h"
+
+namespace kestrel {
+
+namespace {
+/// How far hostiles are looked for, metres.
+constexpr float kSightRange = 35.0f;
+/// A surrendered hostile is arrested by standing next to it.
+constexpr float kArrestReach = 0.8f;
+/// Waits after the operator is placed, for the gun to come out.
+constexpr double kSettleSeconds = 1.5;
+/// After the mission ends, the report comes 2 s later; this is the most it waits for it.
+constexpr double kReportWait = 4.0;
+
+float YawOf(const Vec3& d) { return std::atan2(d.x, d.z) * kRad2Deg; }
+float PitchOf(const Vec3& d) {
+    float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    return std::atan2(d.y, flat) * kRad2Deg;
+}
+float FlatDistance(const Vec3& a, const Vec3& b) {
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+} // namespace
+
+AutoplayOperator::AutoplayOperator(World& world, AutoplayOptions options)
+    : world_(world), options_(std::move(options)), sight_(world),
+      // Its own source, so the operator's choices never shift the game's random draws.
+      rng_(options_.seed * 0x9E3779B97F4A7C15ull + 0x5A17ull) {
+    turnRate_ = rng_.Range(360.0f, 720.0f);
+    reaction_ = rng_.Range(0.1f, 0.35f);
+    aimJitter_ = rng_.Range(0.0f, 0.12f);
+    greedy_ = rng_.Range(0, 2) == 1;
+    path_.reserve(64);
+}
+
+double AutoplayOperator::now() const { return world_.time().time(); }
+
+const char* AutoplayOperator::phaseName() const {
+    switch (phase_) {
+    case Phase::Boot: return "waiting for the map";
+    case Phase::ToStartRoom: return "walking into the start room";
+    case Phase::Intro: return "intro";
+    case Phase::Clearing: return "clearing";
+    case Phase::Extracting: return "extracting";
+    case Phase::Ending: return "mission ending";
+    case Phase::Roaming: return "roaming (no mission)";
+    case Phase::Done: return "done";
+    }
+    return "";
+}
+
+void AutoplayOperator::Say(const std::string& line) const {
+    if (options_.progress) options_.progress(fmt::format("[{:7.2f} s] {}", now(), line));
+}
+
+void AutoplayOperator::Enter(Phase next) {
+    phase_ = next;
+    phaseStart_ = now();
+    path_.clear();
+    goal_ = Goal::None;
+    engaged_ = -1;
+    if (options_.progress) Say(phaseName());
+}
+
+void AutoplayOperator::BeforeFrame() {
+    sight_.Look();
+    hasPose_ = sight_.OperatorPose(feet_, eye_, view_);
+    const SeenMission& m = sight_.mission();
+    switch (phase_) {
+    case Phase::Boot:
+        if (!hasPose_) break;
+        if (m.present && m.mapReady) Enter(m.started ? Phase::Intro : Phase::ToStartRoom);
+        else if (!m.present && now() - phaseStart_ > 3.0) Enter(Phase::Roaming);
+        break;
+    case Phase::ToStartRoom:
+        if (m.starting || m.started) {
+            Enter(Phase::Intro);
+            break;
+        }
+        if (hasPose_ && m.hasStartRoom) WalkTo(m.startRoom, 0.5f);
+        break;
+    case Phase::Intro:
+        // Hands off until the operator is on the map and has drawn the gun.
+        if (!m.onLevel) phaseStart_ = now();
+        else if (now() - phaseStart_ > kSettleSeconds + reaction_) {
+            sight_.Survey();
+            surveyedAt_ = now();
+            Enter(Phase::Clearing);
+        }
+        break;
+    case Phase::Clearing: DoClearing(); break;
+    case Phase::Extracting:
+        if (m.ended) {
+            Enter(Phase::Ending);
+            break;
+        }
+        if (!m.extractOffered) {
+            Enter(Phase::Clearing);
+            break;
+        }
+        ClickExtract();
+        break;
+    case Phase::Ending:
+        if (m.reportShown || now() - phaseStart_ > kReportWait) Enter(Phase::Done);
+        break;
+    case Phase::Roaming:
+        if (!hasPose_) break;
+        if (goal_ != Goal::Wander || now() - goalChosenAt_ > 8.0) ChooseGoal();
+        if (WalkTo(goalPoint_, 1.0f)) goal_ = Goal::None;
+        break;
+    case Phase::Done: break;
+    }
+    if (phase_ == Phase::Done) hands_.ReleaseAll(world_.input());
+    else hands_.Apply(world_.input());
+}
+
+void AutoplayOperator::AfterFrame() {
+    if (phase_ == Phase::Done) return;
+    sight_.Look();
+    const SeenMission& m = sight_.mission();
+    if (m.started && options_.progress) {
+        if (m.hostiles != saidHostiles_ || m.bags != saidBags_) {
+            saidHostiles_ = m.hostiles;
+            saidBags_ = m.bags;
+            Say(fmt::format("hostiles neutralised {}/{}, intel {}/{}", m.hostiles, m.hostilesNeeded, m.bags,
+                            m.bagsNeeded));
+        }
+        if (m.extractOffered != saidOffered_) {
+            saidOffered_ = m.extractOffered;
+            Say(m.extractOffered ? "extraction offered" : "extraction withdrawn");
+        }
+    }
+    if (m.ended && endedAt_ < 0.0) {
+        endedAt_ = now();
+        if (phase_ != Phase::Ending) Enter(Phase::Ending);
+    }
+    if (phase_ != Phase::Done && now() >= options_.timeLimit) {
+        gaveUp_ = true;
+        Say("time limit reached: giving up");
+        phase_ = Phase::Done;
+        hands_.ReleaseAll(world_.input());
+    }
+    if (phase_ == Phase::Done && options_.progress) {
+        AutoplayReport r = Report();
+        Say(fmt::format("{}: hostiles {}, intel {}, {} M", r.extracted ? "extracted" : "not extracted",
+                        r.hostilesNeutralised, r.bags, r.money));
+    }
+}
+
+AutoplayReport AutoplayOperator::Report() const {
+    const SeenMission& m = sight_.mission();
+    AutoplayReport r;
+    if (const Scene* scene = world_.activeScene()) r.map = scene->name();
+    r.mapIndex = m.present ? m.levelIndex : -1;
+    r.night = m.night;
+    r.seed = options_.seed;
+    r.extracted = m.ended && m.complete;
+    r.gaveUp = gaveUp_;
+    r.hostilesNeutralised = m.hostiles;
+    r.bags = m.bags;
+    r.money = m.money;
+    r.simulatedSeconds = now();
+    r.stateHash = world_.StateHash();
+    return r;
+}
+
+// --- Clearing the map ---
+
+void AutoplayOperator::DoClearing() {
+    const SeenMission& m = sight_.mission();
+    if (!hasPose_) return;
+    if (now() - surveyedAt_ >= 1.0) {
+        sight_.Survey();
+        surveyedAt_ = now();
+    } else {
+        sight_.Track();
+    }
+    if (sight_.downed()) return; // a downed operator waits for the mission's verdict
+    if (m.extractOffered && WantsToExtract()) {
+        Enter(Phase::Extracting);
+        return;
+    }
+    if (Engage()) return;
+
+    // Re-think the goal when it is gone, reached, or has been chased for long.
+    bool goalGone = goal_ == Goal::None;
+    if (goal_ == Goal::Hostile)
+        goalGone = goalIndex_ >= sight_.hostiles().size() || sight_.hostiles()[goalIndex_].neutralised();
+    if (goal_ == Goal::Bag)
+        goalGone = goalIndex_ >= sight_.bags().size() || !sight_.bags()[goalIndex_].bag.get();
+    if (goalGone || now() - goalChosenAt_ > 20.0) ChooseGoal();
+    if (goal_ == Goal::Hostile && goalIndex_ < sight_.hostiles().size()) {
+        const SeenHostile& h = sight_.hostiles()[goalIndex_];
+        goalPoint_ = h.body - Vec3{0, 1.2f, 0};
+        // Walking into a surrendered hostile arrests it; others are approached until seen.
+        WalkTo(goalPoint_, h.surrendered ? kArrestReach * 0.5f : 2.0f);
+    } else if (goal_ == Goal::Bag && goalIndex_ < sight_.bags().size()) {
+        goalPoint_ = sight_.bags()[goalIndex_].position;
+        WalkTo(goalPoint_, 0.2f);
+    } else if (goal_ == Goal::Wander) {
+        if (WalkTo(goalPoint_, 1.0f)) goal_ = Goal::None;
+    }
+}
+
+bool AutoplayOperator::WantsToExtract() const {
+    const SeenMission& m = sight_.mission();
+    bool hostilesLeft = false;
+    for (const SeenHostile& h : const_cast<AutoplaySight&>(sight_).hostiles())
+        if (!h.neutralised()) hostilesLeft = true;
+    const bool bagsLeft = !const_cast<AutoplaySight&>(sight_).bags().empty();
+    if ((m.hostiles < 1 && hostilesLeft) || (m.bags < 1 && bagsLeft)) return false;
+    // A greedy operator leaves as soon as it may; the others finish the map first, unless time runs short.
+    return greedy_ || (!hostilesLeft && !bagsLeft) || now() > options_.timeLimit * 0.7;
+}
+
+void AutoplayOperator::ClickExtract() {
+    float x = 0.0f, y = 0.0f;
+    if (hands_.clicking() || now() - clickedAt_ < 0.5 || !sight_.ExtractButtonCentre(x, y)) return;
+    clickedAt_ = now();
+    hands_.Click({x, y});
+    Say("clicking Extract");
+}
+
+bool AutoplayOperator::Engage() {
+    const Manager* manager = sight_.manager();
+    PhysicsService* physics = PhysicsService::Of(world_);
+    if (!manager || !physics) return false;
+    auto& hostiles = sight_.hostiles();
+    int best = -1;
+    float bestDistance = kSightRange;
+    for (size_t i = 0; i < hostiles.size(); ++i) {
+        const SeenHostile& h = hostiles[i];
+        if (h.neutralised() || h.surrendered) continue;
+        float d = Vec3::Distance(eye_, h.body);
+        if (d >= bestDistance) continue;
+        if (physics->Linecast(eye_, h.body, manager->WallFloorOpaqueOnly)) continue;
+        best = static_cast<int>(i);
+        bestDistance = d;
+    }
+    if (best < 0) {
+        engaged_ = -1;
+        return false;
+    }
+    if (best != engaged_) {
+        engaged_ = best;
+        sawAt_ = now();
+    }
+    const SeenHostile& h = hostiles[static_cast<size_t>(best)];
+    Vec3 aim = h.body + Vec3{rng_.Range(-aimJitter_, aimJitter_), rng_.Range(-aimJitter_, aimJitter_), 0.0f};
+    Vec3 to = aim - eye_;
+    float yawError = TurnToward(YawOf(to), PitchOf(to));
+    float pitchError = PitchOf(to) - PitchOf(view_);
+    // Shoot once the sight is on the body and the operator has had time to react.
+    float tolerance = std::atan2(0.3f, std::max(bestDistance, 1.0f)) * kRad2Deg;
+    if (now() - sawAt_ >= reaction_ && std::fabs(yawError) < tolerance && std::fabs(pitchError) < tolerance * 1.5f) {
+        // Pulled and let go in turn, which fires single-shot and automatic guns alike.
+        if ((++fireFrame_ & 1) == 0) hands_.HoldFire();
+    }
+    return true;
+}
+
+void AutoplayOperator::ChooseGoal() {
+    goalChosenAt_ = now();
+    path_.clear();
+    auto& hostiles = sight_.hostiles();
+    auto& bags = sight_.bags();
+    // Nearest first, with a seeded preference that reorders near-equal choices between runs.
+    float bestScore = 1e30f;
+    goal_ = Goal::None;
+    for (size_t i = 0; i < hostiles.size(); ++i) {
+        if (hostiles[i].neutralised()) continue;
+        float score = Vec3::Distance(feet_, hostiles[i].body) * rng_.Range(0.7f, 1.3f);
+        if (hostiles[i].surrendered) score *= 0.5f;
+        if (score < bestScore) {
+            bestScore = score;
+            goal_ = Goal::Hostile;
+            goalIndex_ = i;
+        }
+    }
+    for (size_t i = 0; i < bags.size(); ++i) {
+        float score = Vec3::Distance(feet_, bags[i].position) * rng_.Range(0.7f, 1.3f);
+        if (score < bestScore) {
+            bestScore = score;
+            goal_ = Goal::Bag;
+            goalIndex_ = i;
+        }
+    }
+    if (goal_ == Goal::None) {
+        goal_ = Goal::Wander;
+        goalPoint_ = feet_ + Vec3{rng_.Range(-15.0f, 15.0f), 0.0f, rng_.Range(-15.0f, 15.0f)};
+        if (const auto* nav = world_.GetService<Navigation>(); nav && nav->mesh())
+            if (auto hit = nav->SamplePosition(goalPoint_, 8.0f)) goalPoint_ = hit->position;
+    }
+}
+
+// --- Walking and looking ---
+
+float AutoplayOperator::TurnToward(float yaw, float pitch) {
+    float yawError = DeltaAngle(YawOf(view_), yaw);
+    float pitchError = pitch - PitchOf(view_);
+    const float maxStep = turnRate_ * world_.time().fixedDeltaTime();
+    float yawStep = Clamp(yawError * 0.8f, -maxStep, maxStep);
+    float pitchStep = Clamp(pitchError * 0.8f, -maxStep, maxStep);
+    hands_.Look(yawStep, pitchStep, sight_.DegreesPerCountX(), sight_.DegreesPerCountY());
+    return yawError;
+}
+
+void AutoplayOperator::Replan(const Vec3& goal) {
+    plannedAt_ = now();
+    pathGoal_ = goal;
+    corner_ = 0;
+    path_.clear();
+    if (const auto* nav = world_.GetService<Navigation>(); nav && nav->mesh()) {
+        NavPath p = nav->CalculatePath(feet_, goal);
+        if (p.status != NavPathStatus::Invalid) path_.assign(p.corners.begin(), p.corners.end());
+    }
+    if (path_.empty()) path_.push_back(goal); // no mesh or no path: head straight for it
+}
+
+bool AutoplayOperator::WalkTo(const Vec3& goal, float arriveRadius) {
+    if (FlatDistance(feet_, goal) <= arriveRadius && std::fabs(feet_.y - goal.y) < 1.5f) {
+        TurnToward(YawOf(view_), 0.0f);
+        CheckStuck(false);
+        return true;
+    }
+    if (path_.empty() || Vec3::Distance(pathGoal_, goal) > 1.0f || now() - plannedAt_ > 2.0) Replan(goal);
+    while (corner_ + 1 < path_.size() && FlatDistance(feet_, path_[corner_]) < 0.5f) ++corner_;
+    Vec3 to = path_[corner_] - feet_;
+    to.y = 0.0f;
+    float yawError = TurnToward(YawOf(to), 0.0f);
+    const bool walking = std::fabs(yawError) < 45.0f;
+    int strafe = 0;
+    if (now() < unstickUntil_) strafe = unstickStrafe_;
+    hands_.Walk(walking ? 1 : 0, strafe);
+    CheckStuck(walking);
+    return false;
+}
+
+void AutoplayOperator::CheckStuck(bool walking) {
+    if (now() < stuckCheckAt_) return;
+    stuckCheckAt_ = now() + 1.0;
+    const bool stuck = walking && FlatDistance(feet_, stuckFrom_) < 0.3f;
+    stuckFrom_ = feet_;
+    if (!stuck) {
+        stuckCount_ = 0;
+        return;
+    }
+    // Something is in the way: a door to kick, a ledge to hop, or a corner to slide off.
+    ++stuckCount_;
+    if (stuckCount_ % 3 == 1) hands_.Tap(KeyCode::C);
+    else if (stuckCount_ % 3 == 2) hands_.Tap(KeyCode::Space);
+    unstickStrafe_ = rng_.Range(0, 2) == 0 ? -1 : 1;
+    unstickUntil_ = now() + 0.6;
+    plannedAt_ = -1e9;
+    if (stuckCount_ >= 6 && phase_ == Phase::Clearing) {
+        // Give that goal up for now; another choice may open the way.
+        stuckCount_ = 0;
+        goal_ = Goal::None;
+    }
+}
+
+} // namespace kestrel

@@ -1,0 +1,116 @@
+#pragma once
+// The autoplay operator: plays the local operator through the input a person uses. It reads the world
+// to decide (the mission's state, where things are, the navigation mesh to plan a walk) but acts only
+// with keys, pointer axes and clicks: it steps into the start room, waits out the intro, walks the
+// map, shoots hostiles it sees or walks up to those who surrender, picks up intel bags and clicks the
+// extract button once it is offered. It gives up at a time limit. The seed changes its choices (whom
+// to go for first, how fast it turns and reacts, whether it extracts as soon as it may).
+//
+// Call BeforeFrame() before and AfterFrame() after each World::Frame.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "demo/autoplay/AutoplayReport.h"
+#include "demo/autoplay/AutoplaySight.h"
+#include "demo/autoplay/OperatorHands.h"
+#include "platform/core/Random.h"
+#include "platform/math/Vec3.h"
+
+namespace kestrel {
+
+class World;
+
+struct AutoplayOptions {
+    uint64_t seed = 1;
+    /// Simulated seconds before it gives up and reports a failed run.
+    double timeLimit = 600.0;
+    /// Receives progress lines (objectives, simulated time); none when empty.
+    std::function<void(const std::string&)> progress;
+};
+
+class AutoplayOperator {
+public:
+    AutoplayOperator(World& world, AutoplayOptions options);
+
+    /// Decides and writes this frame's input.
+    void BeforeFrame();
+    /// Notices what changed (objectives, the end) and reports progress.
+    void AfterFrame();
+    bool finished() const { return phase_ == Phase::Done; }
+    /// The run so far (final once finished).
+    AutoplayReport Report() const;
+    /// The phase's name, for progress lines and the overlay.
+    const char* phaseName() const;
+
+private:
+    enum class Phase { Boot, ToStartRoom, Intro, Clearing, Extracting, Ending, Roaming, Done };
+
+    void Enter(Phase next);
+    void Say(const std::string& line) const;
+    double now() const;
+
+    void DoClearing();
+    bool Engage();
+    void ChooseGoal();
+    bool WantsToExtract() const;
+    void ClickExtract();
+
+    /// Walks toward `goal` on the navigation mesh (straight at it without one); true when there.
+    bool WalkTo(const Vec3& goal, float arriveRadius);
+    void Replan(const Vec3& goal);
+    /// Turns the view toward a yaw and pitch (degrees), no faster than the operator's turn rate.
+    /// Returns the yaw error left before this frame's turn.
+    float TurnToward(float yaw, float pitch);
+    void CheckStuck(bool walking);
+
+    World& world_;
+    AutoplayOptions options_;
+    AutoplaySight sight_;
+    OperatorHands hands_;
+    Random rng_;
+    Phase phase_ = Phase::Boot;
+    double phaseStart_ = 0.0;
+
+    // Traits drawn from the seed.
+    float turnRate_ = 540.0f;    ///< degrees per second
+    float reaction_ = 0.2f;      ///< seconds between seeing a hostile and shooting
+    float aimJitter_ = 0.05f;    ///< metres of aim error
+    bool greedy_ = false;        ///< extracts as soon as it may
+
+    // Pose read this frame.
+    Vec3 feet_, eye_, view_;
+    bool hasPose_ = false;
+
+    // Walking.
+    std::vector<Vec3> path_;
+    size_t corner_ = 0;
+    Vec3 pathGoal_;
+    double plannedAt_ = -1e9;
+    Vec3 stuckFrom_;
+    double stuckCheckAt_ = 0.0;
+    int stuckCount_ = 0;
+    double unstickUntil_ = 0.0;
+    int unstickStrafe_ = 0;
+
+    // Goals.
+    enum class Goal { None, Hostile, Bag, Wander };
+    Goal goal_ = Goal::None;
+    size_t goalIndex_ = 0;
+    Vec3 goalPoint_;
+    double goalChosenAt_ = -1e9;
+    double surveyedAt_ = -1e9;
+    int engaged_ = -1;
+    double sawAt_ = 0.0;
+    double clickedAt_ = -1e9;
+    int fireFrame_ = 0;
+
+    // What was last reported.
+    int32_t saidHostiles_ = -1, saidBags_ = -1;
+    bool saidOffered_ = false;
+    double endedAt_ = -1.0;
+    bool gaveUp_ = false;
+};
+
+} // namespace kestrel

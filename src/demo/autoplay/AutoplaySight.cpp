@@ -1,0 +1,166 @@
+#include "demo/autoplay/AutoplaySight.h"
+
+#include "ai/DetectObstruction.h"
+#include "mission/BagIntel.h"
+#include "mission/LevelHolder.h"
+#include "mission/Manager.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
+#include "player/FirstPersonBody.h"
+#include "player/Player.h"
+
+namespace kestrel {
+
+namespace {
+/// The operator's body origin sits at the capsule's centre, this far above the feet.
+constexpr float kFeetBelowOrigin = 1.0f;
+/// Chest and head of a hostile above its origin (its feet), for a hostile without a head marker.
+constexpr float kChestHeight = 1.2f, kHeadHeight = 1.65f;
+
+bool ActiveInHierarchy(const Ref<GameObject>& ref) {
+    const GameObject* go = ref.get();
+    return go && go->activeInHierarchy();
+}
+} // namespace
+
+AutoplaySight::AutoplaySight(World& world) : world_(world) {
+    hostiles_.reserve(64);
+    bags_.reserve(32);
+    found_.reserve(64);
+}
+
+Manager* AutoplaySight::manager() const { return manager_.get(); }
+Player* AutoplaySight::player() const { return player_.get(); }
+
+void AutoplaySight::Look() {
+    const double now = world_.time().time();
+    // Searching walks the whole scene, so it is done at most once a second while something is missing.
+    if ((!manager_.get() || !player_.get()) && now - lastSearch_ >= 1.0) {
+        lastSearch_ = now;
+        world_.VisitObjects([this](GameObject& go) {
+            if (!go.activeInHierarchy()) return;
+            if (auto* m = go.GetComponent<Manager>(); m && !m->Menu && !manager_.get()) manager_ = m;
+            if (auto* p = go.GetComponent<Player>(); p && !player_.get()) player_ = p;
+        });
+    }
+    Manager* m = manager_.get();
+    // The mission's own idea of the local operator wins once it has one.
+    if (m && m->player.get()) player_ = m->player;
+
+    SeenMission& s = mission_;
+    s = SeenMission{};
+    if (!m) return;
+    s.present = true;
+    s.mapReady = m->levelholder.get() != nullptr;
+    s.starting = m->starting;
+    s.started = m->gameStart || m->GameStarted;
+    s.onLevel = m->PlayerOnLevel;
+    s.ended = m->GameEnd;
+    s.complete = m->LevelComplete;
+    s.reportShown = ActiveInHierarchy(m->LevelFinishScreen);
+    s.extractOffered = ActiveInHierarchy(m->ExtractNowButton);
+    s.levelIndex = m->levelindex;
+    s.night = m->nightmode;
+    s.hostiles = m->EnemiesKilled;
+    s.hostilesNeeded = m->EnemiesKilledNeeded;
+    s.bags = m->BagsCollected;
+    s.bagsNeeded = m->BagsNeeded;
+    s.money = m->moneyEarned;
+    if (const DetectObstruction* room = m->detectPlayerStartRoom.get()) {
+        s.hasStartRoom = true;
+        s.startRoom = room->transform().position();
+    }
+}
+
+bool AutoplaySight::OperatorPose(Vec3& feet, Vec3& eye, Vec3& viewForward) const {
+    const Player* p = player_.get();
+    if (!p) return false;
+    const Transform& body = p->transform();
+    feet = body.position() - Vec3{0, kFeetBelowOrigin, 0};
+    if (const Camera* cam = p->cam.get()) {
+        eye = cam->transform().position();
+        viewForward = cam->transform().forward();
+    } else {
+        eye = body.position() + Vec3{0, 0.7f, 0};
+        viewForward = body.forward();
+    }
+    return true;
+}
+
+bool AutoplaySight::downed() const {
+    const Player* p = player_.get();
+    return p && p->Downed;
+}
+
+namespace {
+float PointerScale(const World& world, const char* axis) {
+    for (const auto& b : const_cast<World&>(world).input().bindings())
+        if (b.name == axis) return b.deltaScale;
+    return 0.0f;
+}
+} // namespace
+
+float AutoplaySight::DegreesPerCountX() const {
+    const Player* p = player_.get();
+    const FirstPersonBody* body = p ? p->rbfps.get() : nullptr;
+    return PointerScale(world_, "Mouse X") * (body ? body->mouseLook.XSensitivity : 0.0f);
+}
+
+float AutoplaySight::DegreesPerCountY() const {
+    const Player* p = player_.get();
+    const FirstPersonBody* body = p ? p->rbfps.get() : nullptr;
+    return PointerScale(world_, "Mouse Y") * (body ? body->mouseLook.YSensitivity : 0.0f);
+}
+
+bool AutoplaySight::ExtractButtonCentre(float& x, float& y) const {
+    const Manager* m = manager_.get();
+    const GameObject* button = m ? m->ExtractNowButton.get() : nullptr;
+    if (!button || !button->activeInHierarchy()) return false;
+    const RectTransform* rt = button->GetComponent<RectTransform>();
+    if (!rt) return false;
+    Vec2 c = rt->ScreenRect().center();
+    x = c.x;
+    y = c.y;
+    return true;
+}
+
+void AutoplaySight::Survey() {
+    hostiles_.clear();
+    bags_.clear();
+    world_.VisitObjects([this](GameObject& go) {
+        if (!go.activeInHierarchy()) return;
+        if (go.CompareTag("enemy")) {
+            SeenHostile h;
+            h.root = &go;
+            hostiles_.push_back(h);
+        }
+        if (auto* bag = go.GetComponent<BagIntel>(); bag && !bag->isTaken) bags_.push_back({&go, go.transform().position()});
+    });
+    Track();
+}
+
+void AutoplaySight::Track() {
+    for (SeenHostile& h : hostiles_) {
+        const GameObject* go = h.root.get();
+        if (!go || !go->activeInHierarchy()) {
+            h.dead = true;
+            continue;
+        }
+        Vec3 p = go->transform().position();
+        h.body = p + Vec3{0, kChestHeight, 0};
+        h.head = p + Vec3{0, kHeadHeight, 0};
+    }
+    size_t keep = 0;
+    for (SeenBag& b : bags_) {
+        const GameObject* go = b.bag.get();
+        const BagIntel* intel = go ? go->GetComponent<BagIntel>() : nullptr;
+        if (!go || !go->activeInHierarchy() || !intel || intel->isTaken) continue;
+        b.position = go->transform().position();
+        bags_[keep++] = b;
+    }
+    bags_.resize(keep);
+}
+
+} // namespace kestrel

@@ -1,0 +1,83 @@
+#pragma once
+// What the autoplay operator sees of the world: the mission's state and counters, the operator's own
+// body and view, the hostiles and the intel bags. It only reads; acting goes through OperatorHands.
+// Lists are refreshed into kept storage so a steady run does not allocate.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/math/Vec3.h"
+
+namespace kestrel {
+
+class World;
+class GameObject;
+class Manager;
+class Player;
+class Component;
+
+struct SeenHostile {
+    Ref<GameObject> root;
+    Vec3 body;       ///< chest height
+    Vec3 head;
+    bool surrendered = false;
+    bool arrested = false;
+    bool dead = false;
+    bool neutralised() const { return dead || arrested; }
+};
+
+struct SeenBag {
+    Ref<GameObject> bag;
+    Vec3 position;
+};
+
+struct SeenMission {
+    bool present = false;      ///< a mission controller is running
+    bool mapReady = false;     ///< the map has registered
+    bool starting = false, started = false, onLevel = false, ended = false, complete = false;
+    bool reportShown = false;
+    bool extractOffered = false;
+    int32_t levelIndex = -1, night = 0;
+    int32_t hostiles = 0, hostilesNeeded = 0, bags = 0, bagsNeeded = 0, money = 0;
+    bool hasStartRoom = false;
+    Vec3 startRoom;
+};
+
+class AutoplaySight {
+public:
+    explicit AutoplaySight(World& world);
+
+    /// Re-reads the mission and the operator; cheap enough for every frame.
+    void Look();
+    /// Re-finds hostiles and bags (walks the scene; call now and then, not every frame).
+    void Survey();
+
+    const SeenMission& mission() const { return mission_; }
+    Manager* manager() const;
+    Player* player() const;
+    /// Feet, eye and view direction of the operator; false when there is none.
+    bool OperatorPose(Vec3& feet, Vec3& eye, Vec3& viewForward) const;
+    bool downed() const;
+    /// Degrees the view turns per pointer count on each axis (binding scale times look sensitivity).
+    float DegreesPerCountX() const;
+    float DegreesPerCountY() const;
+    /// The extract button's centre on screen (pixels, origin bottom left); false when it is hidden.
+    bool ExtractButtonCentre(float& x, float& y) const;
+
+    std::vector<SeenHostile>& hostiles() { return hostiles_; }
+    std::vector<SeenBag>& bags() { return bags_; }
+    /// Updates positions and states of the known hostiles and bags (drops bags taken).
+    void Track();
+
+private:
+    World& world_;
+    Ref<Manager> manager_;
+    Ref<Player> player_;
+    SeenMission mission_;
+    std::vector<SeenHostile> hostiles_;
+    std::vector<SeenBag> bags_;
+    std::vector<Ref<GameObject>> found_;
+    double lastSearch_ = -1e9;
+};
+
+} // namespace kestrel
