@@ -49,7 +49,10 @@ std::shared_ptr<const AnimatorController> AnimationService::LoadController(World
     std::vector<DataError> errors;
     auto c = Library(world).LoadController(name, errors);
     error.clear();
-    for (const DataError& e : errors) error += (error.empty() ? "" : "\n") + e.ToString();
+    for (const DataError& e : errors) {
+        if (!error.empty()) error += '\n';
+        error += e.ToString();
+    }
     if (!c && error.empty()) error = "controller \"" + std::string(name) + "\" cannot be read";
     return c;
 }
