@@ -45,7 +45,10 @@ json Range() {
                 {"WallFloorOpaqueOnly", {"Default", "Wall", "Floor"}},
                 {"GameStarted", true}}}}},
             {{"name", "Floor"}, {"layer", "Floor"}, {"transform", {{"position", {0, -0.5, 0}}}},
-             {"components", {{{"type", "BoxCollider"}, {"size", {40, 1, 40}}}}}}};
+             {"components", {{{"type", "BoxCollider"}, {"size", {40, 1, 40}}}}}},
+            {{"name", "Pool"}, {"prefab", "Guns/EffectPool"}},
+            {{"name", "Crate"}, {"transform", {{"position", {10, 0.3, 1.0}}}},
+             {"components", {{{"type", "BoxCollider"}, {"size", {0.6, 0.6, 0.6}}}, {{"type", "Rigidbody"}, {"mass", 8.0}}}}}};
 }
 
 struct Peer {
@@ -232,6 +235,51 @@ TEST_F(NetPlayer, AGunIndexNoModelExistsForShowsNothingAndBreaksNothing) {
     a.mine->GetComponentInChildren<WeaponManager>(true)->SwitchWeapon();
     Run(5);
     for (const auto& model : seen.CurrentWeapon) EXPECT_FALSE(model->activeSelf());
+}
+
+TEST_F(NetPlayer, DamageFromAnyPeerLandsOnTheOwnerAndAKickBangsOncePerPeer) {
+    Peer& a = Join("Ana", {10, 0, 0});
+    Peer& b = Join("Ben", {-4, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
+    b.AvatarOf(a)->TakeDamage(30);
+    Run(5);
+    EXPECT_EQ(a.op().health, 70);
+    EXPECT_EQ(b.AvatarOf(a)->player->health, 100); // the switched-off copy is not the operator
+
+    // Every peer pushes its own crate; the bang is announced once, by the kicker.
+    a.tw.input().SetKey(KeyCode::C, true);
+    Frame();
+    a.tw.input().SetKey(KeyCode::C, false);
+    Run(30);
+    EXPECT_EQ(a.AvatarOf(a)->kicks, 1);
+    EXPECT_EQ(b.AvatarOf(a)->kicks, 1);
+    EXPECT_EQ(a.AvatarOf(a)->doorBangs, 1);
+    EXPECT_EQ(b.AvatarOf(a)->doorBangs, 1);
+    for (auto& p : peers) EXPECT_GT(p->tw->Find("Crate")->transform().position().z, 1.5f);
+}
+
+TEST_F(NetPlayer, MirroredFireFollowsTheOwnersGunAndStopsForAReload) {
+    Peer& a = Join("Ana", {0, 0, 0});
+    Peer& b = Join("Ben", {4, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
+    PlayerGFX& own = *a.AvatarOf(a);
+    PlayerGFX& seen = *b.AvatarOf(a);
+    own.SetGunVariables(0.1f, 8); // a shotgun's sound: eight pellets a shot
+    own.netView->RPC("IsShootTrue", net::RpcTarget::All);
+    Run(26);
+    EXPECT_GE(seen.shotsShown, 4);
+    EXPECT_EQ(seen.tracersShown, 8 * seen.shotsShown);
+    EXPECT_EQ(own.tracersShown, 0); // the owner sees its own gun, not the avatar's effects
+
+    own.Reload();
+    Run(3);
+    const int32_t before = seen.shotsShown;
+    Run(45);
+    EXPECT_EQ(seen.shotsShown, before) << "no mirrored fire during the reload";
+    EXPECT_FALSE(seen.IsShoot);
+    own.netView->RPC("IsShootTrue", net::RpcTarget::All);
+    Run(15);
+    EXPECT_GT(seen.shotsShown, before);
 }
 
 } // namespace
