@@ -187,7 +187,6 @@ void EnemyAI::Start() {
     if (NavMeshAgent* agent = navmesh.get()) {
         // The body is turned here, not by the agent; on other peers the host's pose arrives by sync.
         agent->updateRotation = false;
-        agent->stoppingDistance = 0.2f;
         agent->speed = walkspeed;
         if (!IsHost()) agent->SetEnabled(false);
     }

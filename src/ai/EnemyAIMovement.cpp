@@ -18,6 +18,11 @@ namespace {
 /// Metres: how far from a move target the nearest mesh point may lie.
 constexpr float kSampleRadius = 3.0f;
 constexpr float kStoppingDistance = 0.2f;
+/// Metres of path left at which a move counts as arrived.
+constexpr float kArrived = 0.2f;
+/// An agent that has come to rest this close has arrived too: the crowd can settle a few centimetres
+/// short of the stopping distance, and a hostile waiting there for good would never patrol again.
+constexpr float kSettled = 0.5f;
 
 void Take(NodeMovement& node, GameObject& by) {
     node.NodeOccupied = true;
@@ -131,7 +136,9 @@ void EnemyAI::MovementUpdate(float dt) {
     if (LockedOnPlayer && !Chasing) Moving = false;
     moveTimer -= dt;
     const float remaining = agent ? agent->remainingDistance() : 0.0f;
-    if (Moving && !IsReload && (!LockedOnPlayer || Chasing) && remaining < kStoppingDistance && moveTimer < 0.0f)
+    const bool atRest = !agent || (!agent->pathPending() && agent->velocity().SqrMagnitude() < 1e-4f);
+    const bool arrived = remaining < kArrived || (atRest && remaining < kSettled);
+    if (Moving && !IsReload && (!LockedOnPlayer || Chasing) && arrived && moveTimer < 0.0f)
         Moving = Patrolling = false;
     if (IsReload || TakingCover) Strafing = false;
 }
