@@ -11,10 +11,13 @@
 #include "ai/NodeMovementGroup.h"
 #include "ai/StandInManager.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/nav/Navigation.h"
 
 namespace kestrel {
 
 void RegisterAiTypes(TypeRegistry& types) {
+    // Hostiles walk with navigation agents, so a scene with hostiles needs those types as well.
+    RegisterNavTypes(types);
     types.Register<DetectObstruction>();
     types.Register<DetectObstructionChild>();
     types.Register<DetectObsParent>();
