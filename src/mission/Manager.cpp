@@ -30,7 +30,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
-#include "platform/ui/UiImage.h"
+#include "platform/ui/TouchButtonAnimator.h"
 #include "platform/ui/UiText.h"
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
@@ -257,6 +257,13 @@ bool Manager::IsHost() const {
     return !rooms || rooms->IsMasterClient();
 }
 
+bool Manager::FromHost(const char* method) const {
+    auto* service = world().GetService<net::RoomService>();
+    if (!service || service->RpcSender() == 0 || service->RpcSender() == service->client().MasterActor()) return true;
+    log::Warning("mission: {} from actor {}, who is not the host; ignored", method, service->RpcSender());
+    return false;
+}
+
 void Manager::RpcAll(const char* method) {
     if (net::NetworkView* view = pv.get()) {
         view->RPC(method, net::RpcTarget::All);
@@ -359,9 +366,8 @@ void Manager::UpdateAbilities() {
     InvokeRepeating("AbilityAmountCheck", 0.0f, 1.0f);
 }
 
-void Manager::RefreshSlot(GameObject* slot, KeyCode key) {
-    UiImage* image = slot ? slot->GetComponent<UiImage>() : nullptr;
-    if (!image) return;
+void Manager::RefreshSlot(TouchButtonAnimator* slot, KeyCode key) {
+    if (!slot) return;
     // This order differs from the one the keys were given in (the wall charge comes later); the last
     // gadget on the slot's key wins.
     const std::pair<KeyCode, const std::string*> order[] = {
@@ -371,7 +377,7 @@ void Manager::RefreshSlot(GameObject* slot, KeyCode key) {
         {kit.WallBreach_Key, &WallBreachCharge}, {kit.RiotShield_Key, &RiotShield},
         {kit.ThermalVision_Key, &ThermalVision}, {kit.AmmoBag_Key, &AmmoBag}};
     for (const auto& [k, icon] : order)
-        if (k == key) image->sprite = *icon;
+        if (k == key) slot->neutralSprite = *icon;
 }
 
 void Manager::RefreshSlots() {
@@ -388,12 +394,12 @@ void Manager::AbilityAmountCheck() {
         {&AdrenalineHealth, AmountText(kit.AdrenalineHealth_Amount)},
         {&RiotShield, std::string(kit.ShieldHp > 0 ? "1" : "0")},
         {&ThermalVision, AmountText(kit.ThermalVisionAmount)}, {&AmmoBag, AmountText(kit.ammoBag_amount)}};
-    auto check = [&](const Ref<GameObject>& slot, const Ref<UiText>& label) {
-        const UiImage* image = slot.get() ? slot.get()->GetComponent<UiImage>() : nullptr;
+    auto check = [&](const Ref<TouchButtonAnimator>& slot, const Ref<UiText>& label) {
+        const TouchButtonAnimator* button = slot.get();
         UiText* text = label.get();
-        if (!image || !text) return;
+        if (!button || !text) return;
         for (const auto& [icon, amount] : amounts)
-            if (image->sprite == *icon) text->text = amount;
+            if (button->neutralSprite == *icon) text->text = amount;
     };
     check(Ability1, Ability1Amount);
     check(Ability2, Ability2Amount);
@@ -529,7 +535,10 @@ void Manager::StartLevel() {
     else Invoke("StartLevel2", 3.0f);
 }
 
-void Manager::StartingSoonRPC() { SetLabel(playersReadytext, "Game starting"); }
+void Manager::StartingSoonRPC() {
+    if (!FromHost("StartingSoonRPC")) return;
+    SetLabel(playersReadytext, "Game starting");
+}
 
 void Manager::StartLevel2() {
     RpcAll("MovetoLevelStart");
@@ -537,6 +546,7 @@ void Manager::StartLevel2() {
 }
 
 void Manager::MovetoLevelStart() {
+    if (!FromHost("MovetoLevelStart")) return;
     starting = true;
     Show(StartingRoomLight, false);
     gameStart = true;
@@ -637,7 +647,7 @@ void Manager::GotDownedRPC() {
 void Manager::MissionFailed() { RpcAll("MissionFailedRPC"); }
 
 void Manager::MissionFailedRPC() {
-    if (GameEnd) return;
+    if (GameEnd || !FromHost("MissionFailedRPC")) return;
     GameEnd = true;
     LevelComplete = false;
     Invoke("MissionFinish", 2.0f);

@@ -25,6 +25,7 @@ class LevelHolder;
 class Player;
 class ShowStatusWhenConnecting;
 class TextMesh;
+class TouchButtonAnimator;
 class Transform;
 class UiText;
 struct RaycastHit;
@@ -107,8 +108,8 @@ public:
     /// Operator classes, in the menu's order.
     std::vector<ClassObject> classes;
     int32_t class_index = 0;
-    /// The two ability slots (touch buttons whose neutral sprite shows the gadget).
-    Ref<GameObject> Ability1, Ability2;
+    /// The two ability slots; their neutral sprite shows the gadget.
+    Ref<TouchButtonAnimator> Ability1, Ability2;
     Ref<UiText> Ability1Amount, Ability2Amount;
     Ref<GameObject> Ability1_Button, Ability2_Button;
     /// Gadget icons (sprite names); `Noisemaker` is the tear gas.
@@ -225,10 +226,13 @@ private:
     /// This peer chooses the map, starts and fails the mission (offline, or the room's master).
     bool IsHost() const;
     bool IsOffline() const;
+    /// The remote call running now came from the host (or is no remote call at all); the start and
+    /// the failure are the host's to send, and a call of them from anyone else is ignored.
+    bool FromHost(const char* method) const;
     /// Reads the room's "roomIndex" and "night"; false while either is missing or unusable.
     bool ReadRoomMap();
     void GiveDeveloperKit();
-    void RefreshSlot(GameObject* slot, KeyCode key);
+    void RefreshSlot(TouchButtonAnimator* slot, KeyCode key);
     void RefreshSlots();
     void SetFinishText(const Ref<UiText>& line, const std::string& text);
     void RpcAll(const char* method);

@@ -9,7 +9,7 @@
 #include "mission/Manager.h"
 #include "mission/ShowStatusWhenConnecting.h"
 #include "platform/render/TextMesh.h"
-#include "platform/ui/UiImage.h"
+#include "platform/ui/TouchButtonAnimator.h"
 #include "platform/ui/UiText.h"
 #include "player/Player.h"
 
@@ -34,7 +34,7 @@ inline json GameObjects(const GameSpec& g = {}) {
     for (const char* t : {"Banner", "Report"}) objects.push_back({{"id", t}, {"name", t}, {"active", false}});
     objects.push_back({{"id", "Cutscenes"}, {"name", "Cutscenes"}, {"active", false}});
     for (const char* t : {"Ability1", "Ability2"})
-        objects.push_back({{"id", t}, {"name", t}, {"components", {{{"type", "UiImage"}, {"sprite", std::string("Old") + t}}}}});
+        objects.push_back({{"id", t}, {"name", t}, {"components", {{{"type", "TouchButtonAnimator"}, {"neutralSprite", std::string("Old") + t}}}}});
     for (const char* t : {"ReadySign", "MapSign", "CodeSign", "ServerSign"})
         objects.push_back({{"id", t}, {"name", t}, {"components", {{{"type", "TextMesh"}}}}});
     objects.push_back({{"id", "Pad"}, {"name", "Pad"}, {"transform", At(kStartPad)},

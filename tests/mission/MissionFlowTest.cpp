@@ -225,8 +225,8 @@ TEST(MissionFlow, TheKitFillsTheAbilitySlots) {
         cls["Class_Name"] = "Kit";
         StartGame(peer, {.classes = json::array({cls})});
         peer.tw.Step(1);
-        EXPECT_EQ(peer.Get<UiImage>("Ability1")->sprite, c.slot1);
-        EXPECT_EQ(peer.Get<UiImage>("Ability2")->sprite, c.slot2);
+        EXPECT_EQ(peer.Get<TouchButtonAnimator>("Ability1")->neutralSprite, c.slot1);
+        EXPECT_EQ(peer.Get<TouchButtonAnimator>("Ability2")->neutralSprite, c.slot2);
         EXPECT_EQ(Text(peer, "Ability1Amount"), c.amount1);
         EXPECT_EQ(Text(peer, "Ability2Amount"), c.amount2);
     }
@@ -239,7 +239,7 @@ TEST(MissionFlow, TheKitFillsTheAbilitySlots) {
     EXPECT_EQ(kit.NoiseMaker_Key, KeyCode::N);
     EXPECT_EQ(kit.ShieldHp, 100.0f);
     EXPECT_EQ(kit.GrenadeAmount, 100);
-    EXPECT_EQ(peer.Get<UiImage>("Ability1")->sprite, "OldAbility1");
+    EXPECT_EQ(peer.Get<TouchButtonAnimator>("Ability1")->neutralSprite, "OldAbility1");
 }
 
 TEST(MissionFlow, AClassOutsideTheTableAndTheTutorialUseClassZero) {

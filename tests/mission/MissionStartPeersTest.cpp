@@ -5,6 +5,7 @@
 #include "GameFixture.h"
 #include "mission/LevelHolder.h"
 #include "platform/core/Reflect.h"
+#include "platform/net/NetworkView.h"
 #include "player/PlayerGFX.h"
 
 using namespace kestrel;
@@ -145,11 +146,15 @@ TEST(MissionStart, OnlyTheHostFailsTheMissionAndOnlyOnceEveryAvatarIsDown) {
     EXPECT_TRUE(Controller(host).Notification->activeSelf());
     for (MissionPeer* p : {&host, &peer}) EXPECT_FALSE(Controller(*p).GameEnd);
 
-    // A peer that is not the host does not decide, even when asked directly.
+    // A peer that is not the host does not decide, even when asked directly, nor can it send the
+    // host's failure to everyone.
     down("Avatar host");
     Controller(peer).GotDownedRPC();
+    LogCapture log;
+    Controller(peer).pv->RPC("MissionFailedRPC", net::RpcTarget::All);
     s.Run(10);
     for (MissionPeer* p : {&host, &peer}) EXPECT_FALSE(Controller(*p).GameEnd);
+    EXPECT_EQ(log.Count("MissionFailedRPC from actor 2, who is not the host"), 2);
 
     Controller(peer).GotDowned();
     s.Run(10);
