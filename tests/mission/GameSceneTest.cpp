@@ -15,8 +15,11 @@
 #include "platform/anim/RegisterAnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/fx/FxTypes.h"
+#include "platform/nav/Navigation.h"
+#include "platform/nav/StaticColliderSource.h"
 #include "platform/net/RoomService.h"
 #include "platform/physics/PhysicsService.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/store/ProfileStore.h"
@@ -35,10 +38,13 @@ namespace {
 
 struct GameScene {
     std::unique_ptr<ProfileStore> profile = ProfileStore::CreateInMemory();
+    /// Declared before the world, whose navigation reads it until the world is gone.
+    StaticColliderSource statics;
     TestWorld tw{TestWorld::Options{3, true}};
 
     GameScene() {
         RegisterPhysicsTypes(tw.types());
+        RegisterNavTypes(tw.types());
         RegisterAnimTypes(tw.types());
         RegisterAudioTypes(tw.types());
         RegisterFxTypes(tw.types());
@@ -51,6 +57,7 @@ struct GameScene {
         RegisterMissionTypes(tw.types());
         tw->AddService<net::RoomService>(tw.world(), net::RoomClient::CreateOffline());
         tw->AddService<PhysicsService>(tw.world());
+        tw->AddService<Navigation>().AddGeometrySource(statics);
         tw->AddService<AnimationService>();
         tw->AddService<ProfileStoreService>(*profile);
     }
@@ -71,6 +78,8 @@ TEST(GameScene, FoodCourtOfflineFromTheStartRoomToThePaidReport) {
     GameScene g;
     OfflineMenu::WriteLaunchKeys(*g.profile, 0, 0);
     g.profile->SetInt("Money", 500);
+    // The walk to the bags is the operator's alone: the hostiles are removed at the start.
+    g.profile->SetInt("DisableEnemies", 1);
     auto loaded = g.tw.LoadScene(std::string("Game"));
     ASSERT_TRUE(loaded.ok()) << loaded.FirstError();
     Manager* m = g.tw->FindObjectOfType<Manager>();
@@ -113,4 +122,34 @@ TEST(GameScene, FoodCourtOfflineFromTheStartRoomToThePaidReport) {
     EXPECT_EQ(m->MoneyEarned->text, "110 M earned");
     EXPECT_EQ(g.profile->GetInt("Money"), 610);
     EXPECT_EQ(g.profile->GetInt("GamesPlayed"), 1);
+}
+
+TEST(GameScene, RestartingPlaysTheMapAgainAndTheMenuEndsTheRoom) {
+    GameScene g;
+    OfflineMenu::WriteLaunchKeys(*g.profile, 0, 0);
+    g.profile->SetInt("DisableEnemies", 1);
+    ASSERT_TRUE(g.tw.LoadScene(std::string("Game")).ok());
+    Manager* m = g.tw->FindObjectOfType<Manager>();
+    ASSERT_TRUE(g.RunUntil([&] { return m->levelholder && m->player; }, 100));
+    m->ExtractNow();
+    g.tw.RunFor(2.1f);
+    ASSERT_TRUE(m->LevelFinishScreen->activeSelf());
+
+    m->RestartNow();
+    g.tw.Step(1);
+    m = g.tw->FindObjectOfType<Manager>();
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(g.RunUntil([&] { return m->levelholder && m->player; }, 100)) << "the map or the operator is missing";
+    g.tw.Step(5);
+    EXPECT_EQ(g.tw->FindObjectsOfType<Player>().size(), 1u);
+    EXPECT_EQ(g.tw->FindObjectsOfType<LevelHolder>().size(), 1u);
+    EXPECT_FALSE(m->GameEnd || m->LevelFinishScreen->activeSelf() || m->starting);
+
+    m->MainMenu();
+    g.tw.Step(3);
+    ASSERT_TRUE(g.tw->activeScene());
+    EXPECT_EQ(g.tw->activeScene()->buildIndex(), 0);
+    EXPECT_FALSE(g.tw->GetService<net::RoomService>()->client().IsConnected());
+    EXPECT_TRUE(g.tw->FindObjectsOfType<Player>(true).empty());
+    EXPECT_TRUE(g.tw->FindObjectsOfType<LevelHolder>(true).empty());
 }

@@ -69,3 +69,19 @@ TEST(Cli, CheckPassesShippedDataAndNamesFileAndPointerOnABrokenCopy) {
     EXPECT_NE(bad.out.find("Sample.json: /objects/0/components/0/speed"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("Beacon.json: /: malformed JSON"), std::string::npos) << bad.out;
 }
+
+TEST(Cli, PlayingAMapWritesTheLaunchKeysAndOpensTheGameScene) {
+    test::TempDir profile("kestrel-cli-map");
+    const std::string dir = " --profile-dir " + profile.path().string();
+    CliRun run = Kestrel("play --headless --map 0 --night --seconds 1" + dir);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("Food Court (night) offline"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Game: "), std::string::npos) << run.out;
+    for (const char* key : {"Offline", "NightMode"}) {
+        CliRun get = Kestrel(std::string("profile get ") + key + dir);
+        EXPECT_EQ(get.out.substr(0, 1), "1") << key << ": " << get.out;
+    }
+    EXPECT_EQ(Kestrel("play --headless --map 99" + dir).code, 2);  // no such map
+    EXPECT_EQ(Kestrel("play --headless --night" + dir).code, 2);    // a night of no map
+    EXPECT_EQ(Kestrel("play --headless --map 0 --scene Sample" + dir).code, 2);
+}
