@@ -7,6 +7,8 @@
 #include "platform/core/World.h"
 #include "platform/fx/CameraShake.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Collider.h"
@@ -135,7 +137,20 @@ void Player::UpdateAvatar(float dt) {
 
 void Player::PickUpColliderUpdate() {
     if (!hasPickup) return;
-    if (const PickUpColliders* pickup = curPickup.get()) kickAnchor = pickup->transform().position();
+    const PickUpColliders* pickup = curPickup.get();
+    if (!pickup) return;
+    kickAnchor = pickup->transform().position();
+    // The prompt sits over the kickable thing: anchored at the screen's lower left, so its anchored
+    // position is the projected point in canvas units.
+    const Manager* m = manager.get();
+    const Camera* view = cam.get();
+    RectTransform* prompt = m && m->Kick ? m->Kick->GetComponent<RectTransform>() : nullptr;
+    if (!prompt || !view) return;
+    const Vec3 screen = view->WorldToScreenPoint(kickAnchor);
+    const Canvas* canvas = prompt->canvas();
+    const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+    prompt->anchorMin = prompt->anchorMax = Vec2{0, 0};
+    prompt->anchoredPosition = Vec2{screen.x, screen.y} / scale;
 }
 
 void Player::KnifeCheck() {

@@ -231,8 +231,9 @@ void PlayerGFX::Start() {
 }
 
 void PlayerGFX::Naming(const std::string& name) {
-    // The room takes the player's name when connecting; the tag reads it back once the owner is known.
-    (void)name;
+    // The room takes the player's name when connecting; the tag reads the owner's back a second
+    // later, and an owner without a room shows the name it was given.
+    givenName_ = name;
     Invoke("SetName", 1.0f);
 }
 
@@ -244,8 +245,7 @@ void PlayerGFX::SetName() {
     net::NetworkView* view = netView.get();
     if (rooms && view && rooms->client().InRoom())
         if (auto owner = rooms->client().FindPlayer(view->ownerActor())) nick = owner->name;
-    if (nick.empty() && IsMine())
-        if (auto* profile = world().GetService<ProfileStoreService>()) nick = profile->store().GetText(profile_keys::Name);
+    if (nick.empty() && IsMine()) nick = givenName_;
     label->text = nick.empty() ? "Guest" : nick;
 }
 

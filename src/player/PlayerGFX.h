@@ -206,6 +206,7 @@ private:
     void PlayLayer(const char* state, int layer);
     static void PlaceOnScreen(RectTransform& marker, Vec2 pixels);
     bool setUp_ = false;
+    std::string givenName_;
     /// The mirrored gun flags last sent, so a call goes only on a change.
     bool sentShoot_ = false, sentAim_ = false, sentPointAim_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include "OperatorFixture.h"
 #include "platform/ui/UiText.h"
+#include "player/ReviveCollider.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -144,6 +145,30 @@ TEST_F(Health, NoReviveStartsWithoutRevivesLeft) {
     EXPECT_TRUE(player().detectRevive->Obstruction);
     EXPECT_FALSE(player().Reviving);
     EXPECT_TRUE(teammate("Mate").Downed);
+}
+
+TEST_F(Health, AReviveVolumeRevivesTheDownedOperatorOnceAndGoesAfterTwoSeconds) {
+    Arena();
+    player().TakeDamage(500);
+    tw.Step();
+    ASSERT_TRUE(player().Downed);
+    json volume = {{"id", "kit"}, {"name", "ReviveKit"}, {"transform", {{"position", {0, 1, 0}}}},
+                   {"components",
+                    {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 2, 2}}},
+                     {{"type", "DetectObstruction"}, {"ObjectTagName", "Player"}},
+                     {{"type", "ReviveCollider"}, {"PlayerDetect", "#kit"}}}}};
+    ASSERT_TRUE(tw.LoadScene(json{{"objects", {volume}}}, "Kit", LoadSceneMode::Additive).ok());
+    tw.Step(3);
+    EXPECT_FALSE(player().Downed);
+    EXPECT_EQ(player().health, 30);
+    ASSERT_NE(tw->Find("ReviveKit"), nullptr);
+    EXPECT_TRUE(tw->Find("ReviveKit")->GetComponent<ReviveCollider>()->HasRevived);
+
+    player().TakeDamage(500); // down again inside the same volume: it revives once only
+    tw.RunFor(1.0f);
+    EXPECT_TRUE(player().Downed);
+    tw.RunFor(1.1f);
+    EXPECT_EQ(tw->Find("ReviveKit"), nullptr);
 }
 
 TEST_F(Health, FlashesBlindForTheirTimeAndTheEarliestStopEndsIt) {
