@@ -24,11 +24,13 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTypes.h"
 #include "player/Player.h"
 #include "player/RegisterPlayerTypes.h"
 #include "support/TestWorld.h"
+#include "weapons/GunScript.h"
 #include "weapons/RegisterWeaponsTypes.h"
 
 using namespace kestrel;
@@ -102,7 +104,13 @@ TEST(GameScene, FoodCourtOfflineFromTheStartRoomToThePaidReport) {
     for (const Ref<GameObject>& s : map.spawns)
         atSpawn |= Vec3::Distance(op.transform().position(), s->transform().position() + Vec3{0, 1, 0}) < 0.05f;
     EXPECT_TRUE(atSpawn);
-    g.tw.Step(60);
+    // The gun comes out a second after the operator is placed.
+    GunScript* gun = op.currentGunScript.get();
+    ASSERT_TRUE(gun);
+    EXPECT_FALSE(gun->IsInvoking("PointAimAlert"));
+    g.tw.RunFor(1.04f);
+    EXPECT_TRUE(gun->IsInvoking("PointAimAlert"));
+    g.tw.Step(10);
     EXPECT_GT(op.transform().position().y, 0.5f) << "fell through the floor";
 
     // The host's set-up has removed its share of the bags; walk into one that is left.
@@ -152,4 +160,22 @@ TEST(GameScene, RestartingPlaysTheMapAgainAndTheMenuEndsTheRoom) {
     EXPECT_FALSE(g.tw->GetService<net::RoomService>()->client().IsConnected());
     EXPECT_TRUE(g.tw->FindObjectsOfType<Player>(true).empty());
     EXPECT_TRUE(g.tw->FindObjectsOfType<LevelHolder>(true).empty());
+}
+
+TEST(GameScene, TheMenusButtonPlaysFoodCourtOffline) {
+    GameScene g;
+    g.profile->SetInt("QuickPlay", 1);  // left over from another launch
+    g.profile->SetInt("CurrentLevelIndex", 3);
+    ASSERT_TRUE(g.tw.LoadScene(std::string("Menu")).ok());
+    Button* play = nullptr;
+    for (Button* b : g.tw->FindObjectsOfType<Button>())
+        if (b->gameObject().name == "Play Food Court Offline") play = b;
+    ASSERT_TRUE(play);
+    play->Click();
+    Manager* m = nullptr;
+    ASSERT_TRUE(g.RunUntil([&] { return (m = g.tw->FindObjectOfType<Manager>()) && m->levelholder; }, 100));
+    EXPECT_EQ(m->levelindex, 0);
+    EXPECT_EQ(m->levelholder->gameObject().name, "Food Court");
+    EXPECT_EQ(g.profile->GetInt("Offline"), 1);
+    EXPECT_EQ(g.profile->GetInt("QuickPlay"), 0);
 }
