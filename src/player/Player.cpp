@@ -96,6 +96,7 @@ void Player::Reflect(TypeInfo<Player>& t) {
     t.field("IsRappelling", &Player::IsRappelling, false);
     t.field("StartRappelJump", &Player::StartRappelJump, false);
     t.field("IsDroning", &Player::IsDroning, false);
+    t.field("NVEnabled", &Player::NVEnabled, false);
     t.field("Rappel_ForwardDetect", &Player::Rappel_ForwardDetect);
     t.invokable("StopSlow", &Player::StopSlow);
     t.invokable("StopKick", &Player::StopKick);

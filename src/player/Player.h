@@ -156,6 +156,8 @@ public:
     bool IsRappelling = false;
     bool StartRappelJump = false;
     bool IsDroning = false;
+    /// Night vision is on (night missions): lasers show white.
+    bool NVEnabled = false;
     /// The rope's wall detector; sets the drag while hanging.
     Ref<DetectObstruction> Rappel_ForwardDetect;
 

@@ -342,6 +342,13 @@ void PlayerGFX::LateUpdate() {
     const GameObject* from = At(laserStarts, curGunindex);
     const GameObject* model = At(CurrentWeapon, curGunindex);
     if (!from || !model) return;
+    // Under night vision a coloured laser would vanish in the green: it shows white.
+    if (!localOperator_)
+        for (Player* op : world().FindObjectsOfType<Player>())
+            if (op->isActiveAndEnabled()) localOperator_ = op;
+    const Player* local = localOperator_.get();
+    if (local && local->NVEnabled && (laser->startColor != Color::White() || laser->endColor != Color::White()))
+        laser->startColor = laser->endColor = Color::White();
     const Vec3 start = from->transform().position();
     const Vec3 dir = model->transform().forward();
     Vec3 end = start + dir * 50.0f;

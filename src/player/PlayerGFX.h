@@ -207,6 +207,8 @@ private:
     static void PlaceOnScreen(RectTransform& marker, Vec2 pixels);
     bool setUp_ = false;
     std::string givenName_;
+    /// This peer's operator, found when a laser first needs it.
+    Ref<Player> localOperator_;
     /// The mirrored gun flags last sent, so a call goes only on a change.
     bool sentShoot_ = false, sentAim_ = false, sentPointAim_ = false;
 };

@@ -19,6 +19,7 @@
 #include "platform/net/RoomService.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
@@ -280,6 +281,23 @@ TEST_F(NetPlayer, MirroredFireFollowsTheOwnersGunAndStopsForAReload) {
     own.netView->RPC("IsShootTrue", net::RpcTarget::All);
     Run(15);
     EXPECT_GT(seen.shotsShown, before);
+}
+
+TEST_F(NetPlayer, APointAimingPlayersLaserShowsToOthersAndTurnsWhiteUnderNightVision) {
+    Peer& a = Join("Ana", {0, 0, 0});
+    Peer& b = Join("Ben", {4, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
+    a.AvatarOf(a)->netView->RPC("IsPointAimTrue", net::RpcTarget::All);
+    Run(5);
+    LineRenderer& seen = *b.AvatarOf(a)->Laser;
+    EXPECT_TRUE(seen.enabled());
+    EXPECT_FALSE(a.AvatarOf(a)->Laser->enabled()); // the owner aims through its own gun
+    ASSERT_EQ(seen.positions.size(), 2u);
+    EXPECT_NEAR((seen.positions[1] - seen.positions[0]).Magnitude(), 50.0f, 0.01f); // nothing in the way
+    EXPECT_NE(seen.startColor, Color::White());
+    b.op().NVEnabled = true;
+    Run(2);
+    EXPECT_EQ(seen.startColor, Color::White());
 }
 
 } // namespace
