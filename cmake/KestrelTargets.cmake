@@ -5,6 +5,11 @@ target_compile_options(kestrel_warnings INTERFACE
   -Wall -Wextra -Wpedantic
   # Same float results on every machine: no fused multiply-add contraction.
   -ffp-contract=off)
+# GCC 12 at -O3 reports overlaps and out-of-bounds copies inside libstdc++'s own string and array code
+# (GCC bugs 105329, 105651 and 106199, fixed in 13) wherever a short string is built from pieces. Only the
+# release build inlines deeply enough to trip them; every other build keeps both checks.
+target_compile_options(kestrel_warnings INTERFACE
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<CONFIG:Release>>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow>)
 if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
   target_compile_options(kestrel_warnings INTERFACE -Werror)
 endif()
