@@ -84,10 +84,17 @@ void Player::ForceGetOutDrone() {
 }
 
 void Player::UpdateAdrenaline() {
-    if (!world().input().GetKeyDown(AdrenalineHealth_Key)) return;
-    if (IsAction || adrenaline_speed || AdrenalineHealth_Amount <= 0) return;
+    // The kit the mission controller loaded from the operator's class is the one spent (its ability
+    // slot shows what is left); a range without classes uses the operator's own.
+    Manager* m = manager.get();
+    const bool classKit = m && (m->TestingAbilities || !m->classes.empty());
+    const KeyCode key = classKit ? m->kit.AdrenalineHealth_Key : AdrenalineHealth_Key;
+    int32_t& amount = classKit ? m->kit.AdrenalineHealth_Amount : AdrenalineHealth_Amount;
+    if (key == KeyCode::None || !world().input().GetKeyDown(key)) return;
+    if (IsAction || adrenaline_speed || amount <= 0) return;
     if (auto* missions = world().FindObjectOfType<MissionManagerStandIn>()) missions->CompleteMission(kGadgetProgress);
-    AdrenalineHealth_Amount -= 1;
+    amount -= 1;
+    if (m) m->AbilityAmountCheck();
     HolsterWeapon(1.0f);
     if (Animator* a = GadgetsAnim.get()) a->Play("Adrenaline", 0, 0.01f);
     CancelInvoke("AdrenalineSpeedStart");

@@ -205,6 +205,17 @@ TEST_F(Health, AdrenalineHealsByHowHurtTheOperatorIs) {
     player().IsAction = true;
     Tap(player().AdrenalineHealth_Key);
     EXPECT_EQ(player().AdrenalineHealth_Amount, 1);
+
+    // With a kit from the mission controller (here the developer kit) that kit's key and amount count.
+    json m = ManagerObject();
+    m["components"][0]["TestingAbilities"] = true;
+    Load({m, Floor(), OperatorAt({})});
+    player().IsAction = false;
+    const int32_t before = manager().kit.AdrenalineHealth_Amount;
+    Tap(manager().kit.AdrenalineHealth_Key);
+    EXPECT_TRUE(player().adrenaline_speed);
+    EXPECT_EQ(manager().kit.AdrenalineHealth_Amount, before - 1);
+    EXPECT_EQ(player().AdrenalineHealth_Amount, 2);
 }
 
 } // namespace
