@@ -1,0 +1,151 @@
+// The end of the mission: downed players and failure, extraction, the report and its pay, leaving.
+#include "mission/Manager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "frontend/ProfileKeys.h"
+#include "mission/LevelHolder.h"
+#include "mission/ManagerShared.h"
+#include "mission/MissionManagerStandIn.h"
+#include "mission/ReflectedCalls.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/net/NetworkView.h"
+#include "platform/ui/UiText.h"
+#include "player/Player.h"
+#include "player/PlayerGFX.h"
+
+namespace kestrel {
+
+using namespace mission_detail;
+
+// --- Downed players and failure ---
+
+void Manager::GotDowned() {
+    net::NetworkView* view = pv.get();
+    if (!view) {
+        GotDownedRPC();
+        return;
+    }
+    view->RPC("GotDownedRPC", net::RpcTarget::MasterClient);
+    view->RPC("GotDownedRPCAll", net::RpcTarget::Others);
+}
+
+void Manager::GotDownedRPCAll() {
+    if (!IsOffline()) NotificationOpen("Ally is injured", 2.0f);
+}
+
+void Manager::GotDownedRPC() {
+    // Only the host decides failure, whoever sends this.
+    if (!IsHost()) return;
+    const std::vector<PlayerGFX*> avatars = world().FindObjectsOfType<PlayerGFX>();
+    const auto down = std::count_if(avatars.begin(), avatars.end(), [](const PlayerGFX* a) { return a->Downed; });
+    if (!avatars.empty() && static_cast<size_t>(down) == avatars.size()) MissionFailed();
+}
+
+void Manager::MissionFailed() { RpcAll("MissionFailedRPC"); }
+
+void Manager::MissionFailedRPC() {
+    if (GameEnd || !FromHost("MissionFailedRPC")) return;
+    GameEnd = true;
+    LevelComplete = false;
+    Invoke("MissionFinish", 2.0f);
+}
+
+void Manager::PlayersCoverEyes() { RpcAll("PlayersCoverEyesRPC"); }
+
+void Manager::PlayersCoverEyesRPC() {
+    if (Player* p = player.get()) CallIfDeclared(*p, "CoverEyes");
+}
+
+// --- The end and the report ---
+
+void Manager::ExtractNow() {
+    if (GameEnd) return;
+    GameEnd = true;
+    LevelComplete = true;
+    Invoke("MissionFinish", 2.0f);
+}
+
+void Manager::SetFinishText(const Ref<UiText>& line, const std::string& text) {
+    if (UiText* t = line.get()) t->text = text;
+}
+
+void Manager::MissionFinish() {
+    const int32_t K = EnemiesKilled, B = BagsCollected, S = EnemiesSurrenderedKilled, Bn = BagsNeeded;
+    Show(LevelFinishScreen, true);
+    if (LevelHolder* l = levelholder.get()) SetFinishText(LevelName, l->gameObject().name);
+    SetFinishText(Kills, fmt::format("{} Hostiles Neutralized : {} M", K, 5 * K));
+    moneyEarned += 5 * K;
+    SetFinishText(Intel_Collected, fmt::format("{} Intel Collected : {} M", B, 10 * B));
+    moneyEarned += 10 * B;
+    SetFinishText(Killed_Surrendered_Hostile,
+                  fmt::format("{} Surrendered Hostiles Killed : {}", S, S <= 0 ? "+ Rank" : "- Rank"));
+    if (tutorial) {
+        SetFinishText(LevelFinishText, "Tutorial Complete");
+        SetFinishText(Mission_Complete, "Mission Finished");
+        SetFinishText(Rank, "A");
+    } else {
+        SetFinishText(LevelFinishText, "Mission Report");
+        if (LevelComplete) {
+            SetFinishText(Mission_Complete, "Mission Complete : 100 M");
+            moneyEarned += 100;
+            const float r = ObjectiveRatio(5 * B + 5 * K - 5 * S - (UsedRevive ? 30 : 0), 5 * Bn + 5 * K);
+            const double rd = r;
+            std::string rank = "F";
+            if (rd > 0.6) rank = "D";
+            if (rd > 0.7) rank = "C";
+            if (rd > 0.8) rank = "B";
+            if (rd > 0.9) rank = "A";
+            if (r >= 1.0f) rank = "S";
+            SetFinishText(Rank, rank);
+        } else {
+            SetFinishText(Mission_Complete, "Mission Fail : 0 M");
+            SetFinishText(Rank, "F");
+        }
+    }
+    SetFinishText(MoneyEarned, fmt::format("{} M earned", moneyEarned));
+    AddToProfile(world(), profile_keys::Money, moneyEarned);
+    AddToProfile(world(), profile_keys::GamesPlayed, 1);
+    if (auto* missions = world().FindObjectOfType<MissionManagerStandIn>(true)) missions->CompleteMission(kMissionEnded);
+}
+
+void Manager::DoubleMoney() {
+    moneyEarned *= 2;
+    SetFinishText(MoneyEarned, fmt::format("{} M earned", moneyEarned));
+    AddToProfile(world(), profile_keys::Money, moneyEarned / 2);
+    Show(AdMoney, false);
+}
+
+// --- Leaving ---
+
+void Manager::Pause() {
+    if (GameObject* panel = pause.get()) panel->SetActive(!panel->activeSelf());
+}
+
+void Manager::MainMenu() {
+    world().LoadScene(kMenuScene);
+    if (net::RoomClient* rooms = Rooms(world())) rooms->Disconnect();
+    if (GameObject* holder = GlobalParent.get()) world().Destroy(holder);
+}
+
+void Manager::MainMenuNow() { MainMenu(); }
+
+void Manager::MainMenuCancel() {
+    if (net::RoomClient* rooms = Rooms(world())) rooms->Disconnect();
+    world().LoadScene(kMenuScene);
+    if (GameObject* holder = GlobalParent.get()) world().Destroy(holder);
+}
+
+void Manager::RestartNow() {
+    const Scene* scene = world().activeScene();
+    if (!scene || scene->buildIndex() < 0) {
+        log::Warning("mission: the active scene has no build index to restart");
+        return;
+    }
+    world().LoadScene(scene->buildIndex());
+}
+
+} // namespace kestrel

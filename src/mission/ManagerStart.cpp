@@ -1,0 +1,208 @@
+// Choosing and loading the map, its registration, and the start of the mission on every peer.
+#include "mission/Manager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "ai/EnemyAI.h"
+#include "frontend/ProfileKeys.h"
+#include "mission/LevelHolder.h"
+#include "mission/ManagerShared.h"
+#include "mission/MissionMaps.h"
+#include "mission/ReflectedCalls.h"
+#include "mission/ShowStatusWhenConnecting.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "player/FirstPersonBody.h"
+#include "player/Player.h"
+#include "weapons/GunScript.h"
+
+namespace kestrel {
+
+using namespace mission_detail;
+
+// --- Map choice and registration ---
+
+bool Manager::ReadRoomMap() {
+    const net::RoomClient* rooms = Rooms(world());
+    if (!rooms) return false;
+    const Value* index = rooms->RoomProperty(kRoomIndexKey);
+    const Value* night = rooms->RoomProperty(kNightKey);
+    if (!index || !night) return false;
+    // The host wrote these; anything but a known map and 0 or 1 is not a map this peer can load.
+    const int32_t* i = std::get_if<int32_t>(index);
+    const int32_t* n = std::get_if<int32_t>(night);
+    if (!i || !n || !FindMissionMap(*i) || (*n != 0 && *n != 1)) {
+        std::string seen = fmt::format("{} {}, {} {}", kRoomIndexKey, ToString(*index), kNightKey, ToString(*night));
+        if (seen != unusableMap_) log::Warning("mission: the room names no map this game has ({}); waiting", seen);
+        unusableMap_ = std::move(seen);
+        return false;
+    }
+    levelindex = *i;
+    nightmode = *n;
+    return true;
+}
+
+void Manager::SetMap() {
+    if (mapChosen_) {
+        log::Warning("mission: the map is already chosen; SetMap ignored");
+        return;
+    }
+    mapChosen_ = true;
+    if (!IsHost()) {
+        waitingForMap_ = !ReadRoomMap();
+        if (ShowStatusWhenConnecting* status = ssc.get()) status->holdConnectingScreen = waitingForMap_;
+        if (waitingForMap_) log::Info("mission: the room has no map yet; waiting for the host");
+        else Invoke("LoadMap", 0.1f);
+        return;
+    }
+    levelindex = ProfileInt(world(), profile_keys::CurrentLevelIndex);
+    nightmode = ProfileInt(world(), profile_keys::NightMode);
+    if (ProfileInt(world(), profile_keys::QuickPlay) == 1) {
+        levelindex = world().random().Range(0, kLastQuickPlayLevel + 1);
+        nightmode = world().random().Range(0, 2);
+    }
+    if (net::RoomClient* rooms = Rooms(world())) {
+        rooms->SetRoomProperties({{kRoomIndexKey, Value(levelindex)}, {kNightKey, Value(nightmode)}});
+        rooms->SetAutomaticallySyncScene(false);
+    }
+    Invoke("LoadMap", 0.1f);
+}
+
+void Manager::LoadMap() {
+    const MissionMap* map = FindMissionMap(levelindex);
+    if (!map) {
+        log::Error("mission: level {} has no map scene", levelindex);
+        return;
+    }
+    world().LoadScene(map->scene, LoadSceneMode::Additive);
+}
+
+void Manager::DetectMap() {
+    LevelHolder* l = levelholder.get();
+    if (!l) return;
+    if (levelindex < 20) {
+        if (GameObject* holder = CutsceneHolder.get()) {
+            holder->SetActive(true);
+            if (levelindex >= 0 && static_cast<size_t>(levelindex) < CutscenePositions.size())
+                holder->transform().SetPosition(CutscenePositions[static_cast<size_t>(levelindex)]);
+        }
+    }
+    levelindex = l->levelindex;
+    const MissionMap* map = FindMissionMap(levelindex);
+    if (map && map->elimination) {
+        EliminationMode = true;
+        EnemiesKilledNeeded = static_cast<int32_t>(l->Enemies.size()) - LevelHolder::Removals(l->EnemyDivision, l->Enemies.size());
+        BagsNeeded = static_cast<int32_t>(l->Bags.size()) - LevelHolder::Removals(l->BagsDivision, l->Bags.size());
+    }
+    SetLabel(mapText, "Map :" + l->gameObject().name);
+    const net::RoomClient* rooms = Rooms(world());
+    if (!rooms || !rooms->IsConnected()) {
+        SetLabel(roomcodeText, "Offline");
+        SetLabel(serverText, "Offline");
+        return;
+    }
+    SetLabel(roomcodeText, rooms->OfflineMode() ? std::string("Offline") : "Code : " + (Profile(world()) ? Profile(world())->GetText(profile_keys::Code) : std::string()));
+    static const char* const servers[] = {"Server : Asia", "Server : US", "Server : EU"};
+    const int32_t server = ProfileInt(world(), profile_keys::Server);
+    if (server >= 0 && server < 3) SetLabel(serverText, servers[server]);
+}
+
+// --- Mission start ---
+
+void Manager::StartLevel() {
+    starting = true;
+    if (net::RoomClient* rooms = Rooms(world()); rooms && rooms->InRoom()) rooms->SetRoomOpen(false);
+    RpcAll("StartingSoonRPC");
+    if (DisableCutscene || IsOffline()) StartLevel2();
+    else Invoke("StartLevel2", 3.0f);
+}
+
+void Manager::StartingSoonRPC() {
+    if (!FromHost("StartingSoonRPC")) return;
+    SetLabel(playersReadytext, "Game starting");
+}
+
+void Manager::StartLevel2() {
+    RpcAll("MovetoLevelStart");
+    if (LevelHolder* l = levelholder.get()) l->SetupObjects();
+}
+
+void Manager::MovetoLevelStart() {
+    if (!FromHost("MovetoLevelStart")) return;
+    starting = true;
+    Show(StartingRoomLight, false);
+    gameStart = true;
+    GameStarted = true;
+    for (EnemyAI* hostile : world().FindObjectsOfType<EnemyAI>(true)) hostile->UpdateLevel(levelindex);
+    if (DisableCutscene) {
+        Invoke("MoveToLevelStart2", 0.0f);
+        return;
+    }
+    // The intro cutscenes are not built yet: the map's delay still runs before the operator is placed.
+    const MissionMap* map = FindMissionMap(levelindex);
+    Invoke("MoveToLevelStart2", map ? map->introDelay : 0.0f);
+}
+
+void Manager::MoveToLevelStart2() {
+    Player* p = player.get();
+    if (!p) {
+        log::Warning("mission: no local operator to place on the map");
+        return;
+    }
+    p->IsAction = false;
+    if (GunScript* gun = p->currentGunScript.get()) gun->fire_timer = -0.5f;
+    if (nightmode == 1) Invoke("OpenNightVision", 2.5f);
+    Invoke("TakeOutGun", 1.0f);
+
+    LevelHolder* l = levelholder.get();
+    std::vector<GameObject*> free;
+    if (l)
+        for (const Ref<GameObject>& s : l->spawns)
+            if (GameObject* go = s.get()) free.push_back(go);
+    if (free.empty()) {
+        log::Error("mission: the map has no spawn points; the operator stays where it is");
+    } else {
+        size_t i = static_cast<size_t>(world().random().Range(0, static_cast<int>(free.size())));
+        const Transform& spawn = free[i]->transform();
+        p->transform().SetPosition(spawn.position() + Vec3{0, 1, 0});
+        if (Rigidbody* body = p->rb.get()) body->SetVelocity(Vec3{});
+        if (FirstPersonBody* look = p->rbfps.get()) look->ChangeRotation(spawn.rotation());
+        else p->transform().SetRotation(spawn.rotation());
+        free.erase(free.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    GameObject* allySpawn = nullptr;
+    if (!free.empty()) allySpawn = free[static_cast<size_t>(world().random().Range(0, static_cast<int>(free.size())))];
+    PlayerOnLevel = true;
+    SetFog();
+    SpawnAlly(allySpawn);
+}
+
+void Manager::SetFog() {
+    Player* p = player.get();
+    Camera* camera = p ? p->cam.get() : nullptr;
+    if (!camera) return;
+    const int32_t distance = ProfileInt(world(), profile_keys::RenderDistance);
+    camera->farClipPlane = distance == 1 ? 35.0f : distance == 2 ? 45.0f : 25.0f;
+}
+
+void Manager::TakeOutGun() {
+    Player* p = player.get();
+    if (GunScript* gun = p ? p->currentGunScript.get() : nullptr) gun->GameStart();
+}
+
+void Manager::OpenNightVision() {
+    if (Player* p = player.get()) CallIfDeclared(*p, "NightVision");
+}
+
+void Manager::SpawnAlly(GameObject* spawn) {
+    if (!IsOffline() || levelindex == kTutorialLevel) return;
+    GameObject* ally = AllyObject.get();
+    if (!ally) return;
+    ally->SetActive(true);
+    if (spawn) ally->transform().SetPosition(spawn->transform().position());
+}
+
+} // namespace kestrel
