@@ -31,13 +31,10 @@ void BulletScriptPlayer::Reflect(TypeInfo<BulletScriptPlayer>& t) {
     t.invokable("DestroyAfter", &BulletScriptPlayer::DestroyAfter);
 }
 
+// Every activation starts a fresh life, so a tracer sent back early (it met a wall) does not carry its
+// old time into its next shot.
 void BulletScriptPlayer::OnEnable() {
-    Invoke("DestroyAfter", destroyAfter);
-}
-
-// A tracer sent back early (it met a wall) must not carry its old timer into its next shot.
-void BulletScriptPlayer::OnDisable() {
-    CancelInvoke("DestroyAfter");
+    life_ = destroyAfter;
 }
 
 void BulletScriptPlayer::DestroyAfter() {
@@ -45,6 +42,11 @@ void BulletScriptPlayer::DestroyAfter() {
 }
 
 void BulletScriptPlayer::Update() {
+    life_ -= world().time().deltaTime();
+    if (life_ <= 0.0f) {
+        DestroyAfter();
+        return;
+    }
     Transform& t = transform();
     if (auto* physics = world().GetService<PhysicsService>()) {
         RaycastHit hit;

@@ -23,7 +23,6 @@ public:
     LayerMask layerCollision = LayerMask::Everything();
 
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
     static void Reflect(TypeInfo<BulletScriptPlayer>& t);
 
@@ -34,6 +33,9 @@ private:
     void OnHit(const RaycastHit& hit);
     /// Scratch for one hit, kept so repeated shots allocate nothing.
     std::vector<PropStandIn*> props_;
+    /// Seconds of life left. Counted here rather than scheduled: most tracers end early at a wall, and
+    /// cancelling a scheduled call costs a search of every pending one.
+    float life_ = 0.0f;
 };
 
 } // namespace kestrel

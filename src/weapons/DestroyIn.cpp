@@ -28,14 +28,18 @@ void DestroyIn::OnEnable() {
         s->maxDistance = sceneMaxDistance_;
         x = sceneMaxDistance_;
     }
-    Invoke("DestroyNow", Timer_);
-}
-
-void DestroyIn::OnDisable() {
-    CancelInvoke("DestroyNow");
+    left_ = Timer_;
+    done_ = false;
 }
 
 void DestroyIn::Update() {
+    left_ -= world().time().deltaTime();
+    if (!done_ && left_ <= 0.0f) {
+        // Once: a networked copy on a peer that does not own it waits for the owner's removal.
+        done_ = true;
+        DestroyNow();
+        return;
+    }
     AudioSource* s = sound.get();
     if (!s || Timer_ <= 0.0f) return;
     s->maxDistance = std::max(0.0f, s->maxDistance - world().time().deltaTime() * x / Timer_);

@@ -27,7 +27,6 @@ public:
     Ref<net::NetworkView> pv;
 
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
     static void Reflect(TypeInfo<DestroyIn>& t);
 
@@ -36,6 +35,10 @@ public:
 private:
     /// The radius as the scene set it, so a pooled object starts each life at full range.
     float sceneMaxDistance_ = -1.0f;
+    /// Seconds left until "DestroyNow". Counted each frame rather than scheduled, so that one-shots
+    /// taken at the rate of automatic fire add nothing to the world's delayed calls.
+    float left_ = 0.0f;
+    bool done_ = false;
 };
 
 } // namespace kestrel

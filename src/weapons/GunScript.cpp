@@ -149,6 +149,7 @@ Camera* GunScript::Cam() const {
 }
 
 void GunScript::Awake() {
+    activated_ = &Activated(world());
     if (Animator* animator = GetComponentInChildren<Animator>(true)) {
         anim = animator;
         animator->speed = 0.0f;
@@ -215,8 +216,8 @@ void GunScript::GameStart() {
     PlayState("draw");
     if (Manager* m = manager.get()) m->PlaySound("Draw");
     Activated(world()) = true;
-    CancelInvoke("PointAimAlert");
-    InvokeRepeating("PointAimAlert", 1.0f, 0.5f);
+    // "PointAimAlert" after 1 s, then every 0.5 s (counted in the frame: see pointAimAlertIn_).
+    pointAimAlertIn_ = 1.0f;
 }
 
 void GunScript::Unholster() {
@@ -237,7 +238,8 @@ void GunScript::Holster() {
 }
 
 void GunScript::CancelReload() {
-    CancelInvoke("ReloadAmmo");
+    if (reloadAmmoPending_) CancelInvoke("ReloadAmmo");
+    reloadAmmoPending_ = false;
     Reloading = false;
     StopNamed(ReloadSound);
     StopNamed(ReloadNoAmmoLeftSound);
@@ -269,7 +271,7 @@ void GunScript::Update() {
         animator->SetBool("Walk", walking);
     }
     if (UiText* text = magazinesText.get()) ShowNumber(*text, magazines);
-    if (!Activated(world())) return;
+    if (!*activated_) return;
 
     newVel = {velocity.x, 0.0f, velocity.z};
     fire_timer -= dt;
@@ -283,6 +285,11 @@ void GunScript::Update() {
         Fire();
 
     SoundAlert_timer -= dt;
+    pointAimAlertIn_ -= dt;
+    if (pointAimAlertIn_ <= 0.0f) {
+        pointAimAlertIn_ += 0.5f;
+        PointAimAlert();
+    }
     IsShooting = fire_timer > FireRate - 0.2f;
     if (fire_timer < -0.5f) IsShootingLocal = false;
 

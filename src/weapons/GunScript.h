@@ -9,6 +9,7 @@
 // Its code is split by concern: GunScript.cpp (set-up, the frame, draw and holster), GunScriptFire.cpp
 // (the shot and the hit ray), GunScriptAim.cpp (aim, sights, scope, laser) and GunScriptReload.cpp (both
 // reloads and the magazine check).
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -217,6 +218,13 @@ private:
 
     /// Colliders an alert found, kept so alerts allocate nothing after the first.
     std::vector<Collider*> alerted_;
+    /// The world's shared flag, looked up once.
+    bool* activated_ = nullptr;
+    /// "ReloadAmmo" is scheduled: every shot cancels a reload, and most shots have none to cancel.
+    bool reloadAmmoPending_ = false;
+    /// Seconds until the next point-aim alert, once the gun is out; counted rather than repeated by the
+    /// scheduler, so that a fire fight of many guns adds nothing to the world's delayed calls.
+    float pointAimAlertIn_ = std::numeric_limits<float>::infinity();
 };
 
 } // namespace kestrel

@@ -41,12 +41,14 @@ void GunScript::MagazineReload() {
     reloadFull = false;
     if (currentammo > 0.0f) {
         Invoke("ReloadAmmo", ReloadAmmoDuration);
+        reloadAmmoPending_ = true;
         Invoke("FinishReload", ReloadDuration);
         CrossFade("reload", 0.1f);
         PlayNamed(ReloadSound);
     } else {
         reloadFull = true;
         Invoke("ReloadAmmo", ReloadAmmoDuration);
+        reloadAmmoPending_ = true;
         Invoke("FinishReload", ReloadFullDuration);
         CrossFade("reloadfull", 0.1f);
         PlayNamed(ReloadNoAmmoLeftSound);
@@ -63,6 +65,7 @@ void GunScript::MagazineReload() {
 }
 
 void GunScript::ReloadAmmo() {
+    reloadAmmoPending_ = false;
     magazines -= 1;
     // The round in the chamber stays after a reload with rounds left; the rest of the old magazine goes.
     currentammo = reloadFull ? MagazineSize : MagazineSize + 1.0f;

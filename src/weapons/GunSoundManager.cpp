@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/World.h"
 #include "weapons/SimplePool.h"
 
 namespace kestrel {
@@ -25,7 +26,7 @@ void GunSoundManager::Awake() {
 }
 
 void GunSoundManager::OnEnable() {
-    Invoke("DestroyAfter", 1.0f);
+    left_ = 1.0f;
     AudioSource* s = source.get();
     if (!s || soundIndex < 0 || static_cast<size_t>(soundIndex) >= AllSounds.size()) return;
     // The short range is restored for every other gun: the copy is shared by all guns through the pool.
@@ -37,8 +38,9 @@ void GunSoundManager::OnEnable() {
     s->Play();
 }
 
-void GunSoundManager::OnDisable() {
-    CancelInvoke("DestroyAfter");
+void GunSoundManager::Update() {
+    left_ -= world().time().deltaTime();
+    if (left_ <= 0.0f) DestroyAfter();
 }
 
 void GunSoundManager::DestroyAfter() {

@@ -22,7 +22,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
+    void Update() override;
     static void Reflect(TypeInfo<GunSoundManager>& t);
 
     void DestroyAfter();
@@ -30,6 +30,9 @@ public:
 private:
     /// The source's audible range as the scene set it, metres.
     float defaultMaxDistance_ = -1.0f;
+    /// Seconds until it goes back. Counted each frame rather than scheduled, so that automatic fire
+    /// adds nothing to the world's delayed calls.
+    float left_ = 0.0f;
 };
 
 } // namespace kestrel

@@ -17,7 +17,7 @@ void ImpactScript::Reflect(TypeInfo<ImpactScript>& t) {
 }
 
 void ImpactScript::OnEnable() {
-    Invoke("DespawnTimer", despawnTimer);
+    left_ = despawnTimer;
     if (impactSounds.empty()) return;
     const int pick = world().random().Range(0, static_cast<int>(impactSounds.size()));
     if (AudioSource* source = audioSource.get()) {
@@ -26,9 +26,12 @@ void ImpactScript::OnEnable() {
     }
 }
 
-// A pooled mark that is taken back early must not carry its old timer into its next use.
-void ImpactScript::OnDisable() {
-    CancelInvoke("DespawnTimer");
+void ImpactScript::Update() {
+    left_ -= world().time().deltaTime();
+    if (left_ <= 0.0f) {
+        left_ = despawnTimer; // a mark that is destroyed rather than pooled is not ended twice
+        DespawnTimer();
+    }
 }
 
 void ImpactScript::DespawnTimer() {

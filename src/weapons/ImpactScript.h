@@ -24,10 +24,15 @@ public:
     Ref<AudioSource> audioSource;
 
     void OnEnable() override;
-    void OnDisable() override;
+    void Update() override;
     static void Reflect(TypeInfo<ImpactScript>& t);
 
     void DespawnTimer();
+
+private:
+    /// Seconds left of the mark. Counted each frame rather than scheduled, so that marks made at the
+    /// rate of automatic fire add nothing to the world's delayed calls.
+    float left_ = 0.0f;
 };
 
 } // namespace kestrel
