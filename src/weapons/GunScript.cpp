@@ -216,8 +216,8 @@ void GunScript::GameStart() {
     PlayState("draw");
     if (Manager* m = manager.get()) m->PlaySound("Draw");
     Activated(world()) = true;
-    // "PointAimAlert" after 1 s, then every 0.5 s (counted in the frame: see pointAimAlertIn_).
-    pointAimAlertIn_ = 1.0f;
+    CancelInvoke("PointAimAlert");
+    InvokeRepeating("PointAimAlert", 1.0f, 0.5f);
 }
 
 void GunScript::Unholster() {
@@ -285,11 +285,6 @@ void GunScript::Update() {
         Fire();
 
     SoundAlert_timer -= dt;
-    pointAimAlertIn_ -= dt;
-    if (pointAimAlertIn_ <= 0.0f) {
-        pointAimAlertIn_ += 0.5f;
-        PointAimAlert();
-    }
     IsShooting = fire_timer > FireRate - 0.2f;
     if (fire_timer < -0.5f) IsShootingLocal = false;
 

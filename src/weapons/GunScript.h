@@ -9,7 +9,6 @@
 // Its code is split by concern: GunScript.cpp (set-up, the frame, draw and holster), GunScriptFire.cpp
 // (the shot and the hit ray), GunScriptAim.cpp (aim, sights, scope, laser) and GunScriptReload.cpp (both
 // reloads and the magazine check).
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -222,9 +221,6 @@ private:
     bool* activated_ = nullptr;
     /// "ReloadAmmo" is scheduled: every shot cancels a reload, and most shots have none to cancel.
     bool reloadAmmoPending_ = false;
-    /// Seconds until the next point-aim alert, once the gun is out; counted rather than repeated by the
-    /// scheduler, so that a fire fight of many guns adds nothing to the world's delayed calls.
-    float pointAimAlertIn_ = std::numeric_limits<float>::infinity();
 };
 
 } // namespace kestrel
