@@ -324,6 +324,8 @@ bool EnemyAI::Blocked(const Vec3& from, const Vec3& to) const {
 // --- Frame ---
 
 void EnemyAI::Update() {
+    // Removed this frame (the start-of-mission thinning): its agent is already going.
+    if (gameObject().destroyPending()) return;
     const float dt = world().time().deltaTime();
     SurrendUpdate();
     UpdateSounds(dt);

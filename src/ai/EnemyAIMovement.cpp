@@ -97,7 +97,7 @@ void EnemyAI::CanPatrolAgain() {
 // --- Moving ---
 
 void EnemyAI::Move(const Vec3& target, bool strafe) {
-    if (!IsHost()) return;
+    if (!IsHost() || gameObject().destroyPending()) return;
     NavMeshAgent* agent = navmesh.get();
     auto* nav = world().GetService<Navigation>();
     std::optional<NavHit> hit = nav ? nav->SamplePosition(target, kSampleRadius) : std::nullopt;
