@@ -20,7 +20,9 @@ CliRun Kestrel(const std::string& args) {
     const char* bin = std::getenv("KESTREL_BIN_DIR");
     test::TempDir tmp("kestrel-cli");
     auto outFile = tmp.path() / "out.txt";
-    std::string cmd = std::string(bin ? bin : "build/bin") + "/kestrel " + args + " >" + outFile.string() + " 2>&1";
+    // A profile of its own: the user's default one may be held by a game or by another test run.
+    std::string cmd = "KESTREL_PROFILE_DIR=" + (tmp.path() / "profile").string() + " " +
+                      std::string(bin ? bin : "build/bin") + "/kestrel " + args + " >" + outFile.string() + " 2>&1";
     int status = std::system(cmd.c_str());
     std::ifstream in(outFile);
     std::stringstream ss;
