@@ -44,7 +44,9 @@ json Range() {
               {{{"type", "Manager"},
                 {"WallFloorGlassAllSolids", {"Default", "Wall", "Floor"}},
                 {"WallFloorOpaqueOnly", {"Default", "Wall", "Floor"}},
-                {"GameStarted", true}}}}},
+                {"GameStarted", true},
+                {"GlobalParent", "#players"}}}},
+             {"children", {{{"id", "players"}, {"name", "Players"}}}}},
             {{"name", "Floor"}, {"layer", "Floor"}, {"transform", {{"position", {0, -0.5, 0}}}},
              {"components", {{{"type", "BoxCollider"}, {"size", {40, 1, 40}}}}}},
             {{"name", "Pool"}, {"prefab", "Guns/EffectPool"}},
@@ -145,6 +147,10 @@ TEST_F(NetPlayer, TheOperatorRunsOnlyOnItsOwnersPeerAndOthersSeeTheNamedAvatar) 
     EXPECT_TRUE(seen.nametag->activeSelf());
     EXPECT_EQ(seen.Name->text, "Ana");
     EXPECT_EQ(a.AvatarOf(b)->Name->text, "Guest"); // an empty name
+    // Every copy of a player object goes under the controller's holder, which leaving the mission removes.
+    for (auto& p : peers)
+        for (PlayerGFX* gfx : p->tw->FindObjectsOfType<PlayerGFX>(true))
+            EXPECT_EQ(gfx->transform().parent(), &p->tw->Find("Manager/Players")->transform());
     // Each world's mission controller knows its own operator only.
     EXPECT_EQ(a.tw->FindObjectOfType<Manager>()->player.get(), &a.op());
     EXPECT_EQ(b.tw->FindObjectOfType<Manager>()->player.get(), &b.op());
