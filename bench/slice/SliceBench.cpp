@@ -1,7 +1,8 @@
 // The playable slice headless: the game's session (the same services as `kestrel play`), a map, and
 // the autoplay operator playing it. Times each simulation tick (one World::Frame of one fixed step;
 // the operator's own thinking happens outside it, as a person's does) and counts the heap
-// allocations made inside ticks once the run has warmed up (the map loaded, the mission under way).
+// allocations made inside ticks (by anyone: the game, the engine, the libraries below) once the run
+// has warmed up (the map loaded, the mission under way).
 //
 // Prints p50, p99 and the ticks over 8.3 ms, then `ratio slice_tick_p99_ms <ms>` and
 // `ratio slice_allocs_per_tick <n>`. With --trace-allocs it lists where the counted allocations
@@ -12,12 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <filesystem>
 #include <map>
 #include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "GameSession.h"
@@ -28,6 +31,16 @@
 using namespace kestrel;
 
 // --- Counting allocations (this binary only) ---
+// Every heap allocation goes through malloc and its kin, whoever makes it: operator new (replaced
+// below), Bullet's aligned allocator, SQLite, SDL. They are interposed here and handed to glibc's own.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+}
+
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<uint64_t> gAllocations{0};
@@ -44,34 +57,63 @@ Trace gTraces[kTraceSamples];
 int gTraceCount = 0;
 
 void Count() {
-    if (!gCounting.load(std::memory_order_relaxed)) return;
+    if (!gCounting.load(std::memory_order_relaxed) || gInTrace) return;
     gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (gTracing && !gInTrace && gTraceCount < kTraceSamples) {
+    if (gTracing && gTraceCount < kTraceSamples) {
         gInTrace = true; // backtrace may allocate on its first call
         Trace& t = gTraces[gTraceCount++];
         t.depth = backtrace(t.frames, kTraceDepth);
         gInTrace = false;
     }
 }
+} // namespace
 
-void* Allocate(std::size_t n) {
+extern "C" {
+void* malloc(std::size_t n) {
     Count();
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t n, std::size_t size) {
+    Count();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t n) {
+    Count();
+    return __libc_realloc(p, n);
+}
+void free(void* p) { __libc_free(p); }
+void* memalign(std::size_t align, std::size_t n) {
+    Count();
+    return __libc_memalign(align, n);
+}
+void* aligned_alloc(std::size_t align, std::size_t n) {
+    Count();
+    return __libc_memalign(align, n);
+}
+int posix_memalign(void** out, std::size_t align, std::size_t n) {
+    Count();
+    void* p = __libc_memalign(align, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+
+namespace {
+void* Allocate(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    Count();
-    std::size_t align = static_cast<std::size_t>(a);
-    std::size_t size = (n + align - 1) / align * align;
-    if (void* p = std::aligned_alloc(align, size ? size : align)) return p;
+    if (void* p = memalign(static_cast<std::size_t>(a), n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 } // namespace
 
 void* operator new(std::size_t n) { return Allocate(n); }
 void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { Count(); return std::malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { Count(); return std::malloc(n ? n : 1); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
 void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
 void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
 void operator delete(void* p) noexcept { std::free(p); }
@@ -87,6 +129,8 @@ namespace {
 
 struct Args {
     std::string scene = "Proving Ground";
+    int map = -1;
+    bool night = false;
     uint64_t seed = 1;
     double seconds = 120.0;
     double warmup = 20.0;
@@ -137,11 +181,13 @@ void PrintTraces() {
         const Trace& t = gTraces[i];
         char** names = backtrace_symbols(t.frames, t.depth);
         std::string key;
-        // Skip the counting frames and the allocator; keep the first few game and engine frames.
+        // Skip the counting frames and the allocators; keep the first few game and engine frames.
         int kept = 0;
-        for (int f = 3; f < t.depth && kept < 5; ++f) {
+        for (int f = 2; f < t.depth && kept < 5; ++f) {
             std::string n = Demangle(names[f]);
-            if (n.rfind("operator new", 0) == 0 || n.find("allocat") != std::string::npos) continue;
+            if (n.rfind("operator new", 0) == 0 || n.find("allocat") != std::string::npos || n.find("malloc") != std::string::npos ||
+                n.find("Alloc") != std::string::npos)
+                continue;
             key += (kept ? "\n      <- " : "") + n.substr(0, 160);
             ++kept;
         }

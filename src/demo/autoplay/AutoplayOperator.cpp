@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "mission/Manager.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/math/MathUtil.h"
 #include "platform/nav/Navigation.h"
@@ -161,7 +162,7 @@ void AutoplayOperator::AfterFrame() {
 AutoplayReport AutoplayOperator::Report() const {
     const SeenMission& m = sight_.mission();
     AutoplayReport r;
-    if (const Scene* scene = world_.activeScene()) r.map = scene->name();
+    r.map = sight_.mapName();
     r.mapIndex = m.present ? m.levelIndex : -1;
     r.night = m.night;
     r.seed = options_.seed;
@@ -210,6 +211,14 @@ void AutoplayOperator::DoClearing() {
         WalkTo(goalPoint_, 0.2f);
     } else if (goal_ == Goal::Wander) {
         if (WalkTo(goalPoint_, 1.0f)) goal_ = Goal::None;
+    }
+    if (now() >= traceAt_) {
+        traceAt_ = now() + 2.0;
+        static const char* kGoals[] = {"none", "hostile", "bag", "wander"};
+        log::Debug("autoplay: at ({:.1f} {:.1f} {:.1f}) going for {} at ({:.1f} {:.1f} {:.1f}), {} corners, {} hostiles "
+                   "and {} bags in sight",
+                   feet_.x, feet_.y, feet_.z, kGoals[static_cast<int>(goal_)], goalPoint_.x, goalPoint_.y,
+                   goalPoint_.z, path_.size(), sight_.hostiles().size(), sight_.bags().size());
     }
 }
 

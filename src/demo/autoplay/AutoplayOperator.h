@@ -104,6 +104,7 @@ private:
     int engaged_ = -1;
     double sawAt_ = 0.0;
     double clickedAt_ = -1e9;
+    double traceAt_ = 0.0;
     int fireFrame_ = 0;
 
     // What was last reported.

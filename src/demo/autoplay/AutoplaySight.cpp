@@ -1,6 +1,8 @@
 #include "demo/autoplay/AutoplaySight.h"
 
 #include "ai/DetectObstruction.h"
+#include "ai/EnemyAI.h"
+#include "ai/EnemyHealth.h"
 #include "mission/BagIntel.h"
 #include "mission/LevelHolder.h"
 #include "mission/Manager.h"
@@ -16,7 +18,7 @@ namespace kestrel {
 namespace {
 /// The operator's body origin sits at the capsule's centre, this far above the feet.
 constexpr float kFeetBelowOrigin = 1.0f;
-/// Chest and head of a hostile above its origin (its feet), for a hostile without a head marker.
+/// Chest and head of a hostile above its origin (its feet); the head marker wins when there is one.
 constexpr float kChestHeight = 1.2f, kHeadHeight = 1.65f;
 
 bool ActiveInHierarchy(const Ref<GameObject>& ref) {
@@ -72,6 +74,14 @@ void AutoplaySight::Look() {
         s.hasStartRoom = true;
         s.startRoom = room->transform().position();
     }
+}
+
+std::string AutoplaySight::mapName() const {
+    const Manager* m = manager_.get();
+    if (const LevelHolder* level = m ? m->levelholder.get() : nullptr)
+        if (const Scene* scene = level->gameObject().scene()) return scene->name();
+    const Scene* active = world_.activeScene();
+    return active ? active->name() : std::string();
 }
 
 bool AutoplaySight::OperatorPose(Vec3& feet, Vec3& eye, Vec3& viewForward) const {
@@ -131,7 +141,7 @@ void AutoplaySight::Survey() {
     bags_.clear();
     world_.VisitObjects([this](GameObject& go) {
         if (!go.activeInHierarchy()) return;
-        if (go.CompareTag("enemy")) {
+        if (go.CompareTag("enemy") && go.GetComponent<EnemyAI>()) {
             SeenHostile h;
             h.root = &go;
             hostiles_.push_back(h);
@@ -151,6 +161,13 @@ void AutoplaySight::Track() {
         Vec3 p = go->transform().position();
         h.body = p + Vec3{0, kChestHeight, 0};
         h.head = p + Vec3{0, kHeadHeight, 0};
+        const EnemyAI* ai = go->GetComponent<EnemyAI>();
+        if (!ai) continue;
+        if (const GameObject* head = ai->head.get()) h.head = head->transform().position();
+        const EnemyHealth* hp = ai->hp.get();
+        h.dead = hp && (hp->Dead || hp->Health <= 0.0f);
+        h.arrested = ai->IsHandCuffed;
+        h.surrendered = ai->IsSurrender && !ai->IsHandCuffed;
     }
     size_t keep = 0;
     for (SeenBag& b : bags_) {

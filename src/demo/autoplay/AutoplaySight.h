@@ -3,6 +3,7 @@
 // body and view, the hostiles and the intel bags. It only reads; acting goes through OperatorHands.
 // Lists are refreshed into kept storage so a steady run does not allocate.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -53,6 +54,8 @@ public:
     void Survey();
 
     const SeenMission& mission() const { return mission_; }
+    /// The map's scene (the one holding the level holder), else the active scene; "" with neither.
+    std::string mapName() const;
     Manager* manager() const;
     Player* player() const;
     /// Feet, eye and view direction of the operator; false when there is none.

@@ -50,9 +50,16 @@ bool AudioService::PlayClipAtPoint(std::string_view clip, const Vec3& position, 
 bool AudioService::deviceOpen() const { return device_ && device_->isOpen(); }
 
 void AudioService::SyncScene(World& world) {
-    if (auto* listener = world.FindObjectOfType<AudioListener>())
-        mixer_.SetListener(listener->transform().position(), listener->transform().rotation());
-    for (AudioSource* source : world.FindObjectsOfType<AudioSource>()) source->PushSettings(*this);
+    // One walk for the listener and the sources, into kept storage: this runs every frame.
+    AudioListener* listener = nullptr;
+    sources_.clear();
+    world.VisitObjects([this, &listener](GameObject& go) {
+        if (!go.activeInHierarchy()) return;
+        if (!listener) listener = go.GetComponent<AudioListener>();
+        go.GetComponents(sources_);
+    });
+    if (listener) mixer_.SetListener(listener->transform().position(), listener->transform().rotation());
+    for (AudioSource* source : sources_) source->PushSettings(*this);
 }
 
 void AudioService::OnFrameEnd(World& world) {

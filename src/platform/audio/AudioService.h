@@ -12,6 +12,7 @@
 
 namespace kestrel {
 
+class AudioSource;
 class SdlAudioOutput;
 
 struct AudioOptions {
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<SdlAudioOutput> device_;
     WavWriter wav_;
     std::vector<float> buffer_;
+    std::vector<AudioSource*> sources_; ///< this frame's sources, kept so the sync does not allocate
     uint64_t owedMicroFrames_ = 0; ///< frames times 10^6 not yet mixed, carried so time never drifts
     uint64_t framesMixed_ = 0;
     float peak_ = 0.0f;

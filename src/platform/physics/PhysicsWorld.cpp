@@ -187,7 +187,8 @@ void PhysicsWorld::Impl::DoRebuildBody(uint32_t index) {
     bool wasInWorld = b.inWorld;
     SetBodyInWorld(b, false);
 
-    std::vector<uint32_t> solids;
+    std::vector<uint32_t>& solids = rebuildSolids;
+    solids.clear();
     for (uint32_t ci : b.colliders) {
         colliders[ci].childIndex = -1;
         if (colliders[ci].IsSolidPartOfBody()) solids.push_back(ci);

@@ -145,6 +145,8 @@ struct PhysicsWorld::Impl {
     btAlignedObjectArray<const btDbvtNode*> queryStack;
     std::vector<const btCollisionObject*> queryCandidates;
     std::vector<uint32_t> queryColliders;
+    /// A body's solid colliders while it is rebuilt (bodies carried with moving colliders rebuild often).
+    std::vector<uint32_t> rebuildSolids;
     btSphereShape querySphere{1.0f};
     btCollisionObject queryObject;
 
