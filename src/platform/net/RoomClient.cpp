@@ -1,6 +1,7 @@
 #include "platform/net/RoomClient.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/net/EnetTransport.h"
@@ -27,9 +28,20 @@ public:
 
 } // namespace
 
+/// The offline hub serves one peer for as long as a mission lasts, on a clock that does not run: a
+/// flood bucket would never refill and would end the mission after its burst, and a full buffered
+/// log would refuse the calls (intel taken, deaths) the mission counts by. Neither limit applies.
+static ServerConfig OfflineServerConfig() {
+    ServerConfig c;
+    c.messagesPerSecond = c.messageBurst = std::numeric_limits<double>::infinity();
+    c.bytesPerSecond = c.byteBurst = std::numeric_limits<double>::infinity();
+    c.maxLogEntries = std::numeric_limits<std::size_t>::max();
+    return c;
+}
+
 /// Offline play runs the same server logic on a private, instant hub.
 struct RoomClient::Offline {
-    LoopbackNetwork network{0};
+    LoopbackNetwork network{0, {}, OfflineServerConfig()};
     std::unique_ptr<Transport> transport = network.CreateTransport();
 };
 

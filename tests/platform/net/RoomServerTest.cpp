@@ -424,6 +424,28 @@ TEST(Rooms, OfflineModeIsConnectedAtOnceAndRunsEverythingLocally) {
     EXPECT_EQ(rec.connectFailed, DisconnectCause::InvalidAddress);
 }
 
+// A mission offline sends thousands of calls on a clock that stands still; the flood limits and the
+// buffered log's cap guard a shared server and must not end (or starve) the only peer's game.
+TEST(Rooms, OfflineModeKeepsItsOnlyPeerPastTheServerLimits) {
+    auto client = RoomClient::CreateOffline();
+    Recorder rec;
+    client->AddListener(&rec);
+    client->Service();
+    client->JoinRoom("1111");
+    client->Service();
+    uint32_t id = client->Spawn("Gadgets/Grenade", {}, {});
+    constexpr int kCalls = 10000; // beyond both the message burst and the buffered-log cap
+    for (int i = 0; i < kCalls; ++i) {
+        EXPECT_TRUE(client->SendRpc(id, "BagTaken", RpcTarget::AllBufferedViaServer, {}));
+        if (i % 100 == 0) client->Service();
+    }
+    client->Service();
+    client->Service();
+    EXPECT_TRUE(client->InRoom());
+    EXPECT_FALSE(rec.disconnected.has_value());
+    EXPECT_EQ(static_cast<int>(rec.rpcs.size()), kCalls);
+}
+
 TEST(Rooms, MessagesOverTheLimitFailAtTheSenderAndLargeOnesTravelReliably) {
     LoopbackCluster c(4, {10, 0, 1.0, 0.0});  // every unreliable message is lost
     FillRoom(c, 1);
