@@ -18,6 +18,10 @@ namespace {
 constexpr float kSightRange = 35.0f;
 /// A surrendered hostile is arrested by standing next to it.
 constexpr float kArrestReach = 0.8f;
+/// Closer than this the operator fires from the hip and holds the trigger, metres.
+constexpr float kCloseRange = 7.0f;
+/// Bursts further out: seconds on and off the trigger.
+constexpr double kBurstOn = 0.12, kBurstOff = 0.25;
 /// Waits after the operator is placed, for the gun to come out.
 constexpr double kSettleSeconds = 1.5;
 /// After the mission ends, the report comes 2 s later; this is the most it waits for it.
@@ -42,6 +46,7 @@ AutoplayOperator::AutoplayOperator(World& world, AutoplayOptions options)
     reaction_ = rng_.Range(0.1f, 0.35f);
     aimJitter_ = rng_.Range(0.0f, 0.12f);
     greedy_ = rng_.Range(0, 2) == 1;
+    engageRange_ = rng_.Range(12.0f, 20.0f);
     path_.reserve(64);
 }
 
@@ -187,6 +192,14 @@ void AutoplayOperator::DoClearing() {
     } else {
         sight_.Track();
     }
+    if (now() >= traceAt_) {
+        traceAt_ = now() + 2.0;
+        static const char* kGoals[] = {"none", "hostile", "bag", "wander"};
+        log::Debug("autoplay: at ({:.1f} {:.1f} {:.1f}) going for {} at ({:.1f} {:.1f} {:.1f}), {} corners, {} hostiles "
+                   "and {} bags in sight{}{}",
+                   feet_.x, feet_.y, feet_.z, kGoals[static_cast<int>(goal_)], goalPoint_.x, goalPoint_.y,
+                   goalPoint_.z, path_.size(), sight_.hostiles().size(), sight_.bags().size(), engaged_ >= 0 ? ", engaging" : "", sight_.downed() ? ", downed" : "");
+    }
     if (sight_.downed()) return; // a downed operator waits for the mission's verdict
     if (m.extractOffered && WantsToExtract()) {
         Enter(Phase::Extracting);
@@ -211,14 +224,6 @@ void AutoplayOperator::DoClearing() {
         WalkTo(goalPoint_, 0.2f);
     } else if (goal_ == Goal::Wander) {
         if (WalkTo(goalPoint_, 1.0f)) goal_ = Goal::None;
-    }
-    if (now() >= traceAt_) {
-        traceAt_ = now() + 2.0;
-        static const char* kGoals[] = {"none", "hostile", "bag", "wander"};
-        log::Debug("autoplay: at ({:.1f} {:.1f} {:.1f}) going for {} at ({:.1f} {:.1f} {:.1f}), {} corners, {} hostiles "
-                   "and {} bags in sight",
-                   feet_.x, feet_.y, feet_.z, kGoals[static_cast<int>(goal_)], goalPoint_.x, goalPoint_.y,
-                   goalPoint_.z, path_.size(), sight_.hostiles().size(), sight_.bags().size());
     }
 }
 
@@ -245,6 +250,11 @@ bool AutoplayOperator::Engage() {
     const Manager* manager = sight_.manager();
     PhysicsService* physics = PhysicsService::Of(world_);
     if (!manager || !physics) return false;
+    float loaded = 0.0f, magazine = 0.0f;
+    int spare = 0;
+    bool reloading = false;
+    if (!sight_.Gun(loaded, magazine, spare, reloading) || (loaded <= 0.0f && spare <= 0)) return false;
+
     auto& hostiles = sight_.hostiles();
     int best = -1;
     float bestDistance = kSightRange;
@@ -252,31 +262,46 @@ bool AutoplayOperator::Engage() {
         const SeenHostile& h = hostiles[i];
         if (h.neutralised() || h.surrendered) continue;
         float d = Vec3::Distance(eye_, h.body);
-        if (d >= bestDistance) continue;
-        if (physics->Linecast(eye_, h.body, manager->WallFloorOpaqueOnly)) continue;
+        // Ammunition is short: far hostiles are left alone unless they are after the operator.
+        if (d >= bestDistance || (d > engageRange_ && !h.threat)) continue;
+        if (physics->Linecast(eye_, h.shielded ? h.head : h.body, manager->WallFloorOpaqueOnly)) continue;
         best = static_cast<int>(i);
         bestDistance = d;
     }
     if (best < 0) {
         engaged_ = -1;
+        // Between fights, a half-empty magazine is swapped for a full one.
+        if (!reloading && spare > 0 && loaded < magazine * 0.4f) hands_.Tap(KeyCode::R);
         return false;
     }
     if (best != engaged_) {
         engaged_ = best;
         sawAt_ = now();
+        burstStart_ = now();
     }
     const SeenHostile& h = hostiles[static_cast<size_t>(best)];
-    Vec3 aim = h.body + Vec3{rng_.Range(-aimJitter_, aimJitter_), rng_.Range(-aimJitter_, aimJitter_), 0.0f};
+    Vec3 aim = (h.shielded ? h.head : h.body) +
+               Vec3{rng_.Range(-aimJitter_, aimJitter_), rng_.Range(-aimJitter_, aimJitter_), 0.0f};
     Vec3 to = aim - eye_;
     float yawError = TurnToward(YawOf(to), PitchOf(to));
     float pitchError = PitchOf(to) - PitchOf(view_);
-    // Shoot once the sight is on the body and the operator has had time to react.
-    float tolerance = std::atan2(0.3f, std::max(bestDistance, 1.0f)) * kRad2Deg;
-    if (now() - sawAt_ >= reaction_ && std::fabs(yawError) < tolerance && std::fabs(pitchError) < tolerance * 1.5f) {
-        // Pulled and let go in turn, which fires single-shot and automatic guns alike.
-        if ((++fireFrame_ & 1) == 0) hands_.HoldFire();
+    const bool close = bestDistance < kCloseRange;
+    if (!close) hands_.HoldAim();
+    if (loaded <= 0.0f) {
+        if (!reloading) hands_.Tap(KeyCode::R);
+        return true;
     }
+    // Shoot once the sight is on the target and the operator has had time to react: held close
+    // up, in short bursts further out so the recoil settles between them.
+    float tolerance = std::atan2(h.shielded ? 0.12f : 0.25f, std::max(bestDistance, 1.0f)) * kRad2Deg;
+    const bool onTarget = std::fabs(yawError) < tolerance && std::fabs(pitchError) < tolerance * 1.5f;
+    double inBurst = std::fmod(now() - burstStart_, kBurstOn + kBurstOff);
+    if (now() - sawAt_ >= reaction_ && onTarget && (close || inBurst < kBurstOn)) hands_.HoldFire();
     return true;
+}
+
+float AutoplayOperator::Avoided(const Vec3& p) const {
+    return now() < avoidUntil_ && FlatDistance(p, avoid_) < 2.0f ? 4.0f : 1.0f;
 }
 
 void AutoplayOperator::ChooseGoal() {
@@ -289,7 +314,7 @@ void AutoplayOperator::ChooseGoal() {
     goal_ = Goal::None;
     for (size_t i = 0; i < hostiles.size(); ++i) {
         if (hostiles[i].neutralised()) continue;
-        float score = Vec3::Distance(feet_, hostiles[i].body) * rng_.Range(0.7f, 1.3f);
+        float score = Vec3::Distance(feet_, hostiles[i].body) * rng_.Range(0.7f, 1.3f) * Avoided(hostiles[i].body);
         if (hostiles[i].surrendered) score *= 0.5f;
         if (score < bestScore) {
             bestScore = score;
@@ -297,8 +322,10 @@ void AutoplayOperator::ChooseGoal() {
             goalIndex_ = i;
         }
     }
+    // Once a hostile is down, intel comes first: it is what the extraction waits for.
+    const float bagWeight = sight_.mission().hostiles > 0 ? 0.4f : 1.0f;
     for (size_t i = 0; i < bags.size(); ++i) {
-        float score = Vec3::Distance(feet_, bags[i].position) * rng_.Range(0.7f, 1.3f);
+        float score = Vec3::Distance(feet_, bags[i].position) * rng_.Range(0.7f, 1.3f) * bagWeight * Avoided(bags[i].position);
         if (score < bestScore) {
             bestScore = score;
             goal_ = Goal::Bag;
@@ -345,12 +372,14 @@ bool AutoplayOperator::WalkTo(const Vec3& goal, float arriveRadius) {
     }
     if (path_.empty() || Vec3::Distance(pathGoal_, goal) > 1.0f || now() - plannedAt_ > 2.0) Replan(goal);
     while (corner_ + 1 < path_.size() && FlatDistance(feet_, path_[corner_]) < 0.5f) ++corner_;
-    Vec3 to = path_[corner_] - feet_;
+    // While trying to vault, it faces the goal itself: what blocks the corner is often a counter.
+    const bool vaulting = now() < vaultUntil_;
+    Vec3 to = (vaulting ? goal : path_[corner_]) - feet_;
     to.y = 0.0f;
     float yawError = TurnToward(YawOf(to), 0.0f);
     const bool walking = std::fabs(yawError) < 45.0f;
     int strafe = 0;
-    if (now() < unstickUntil_) strafe = unstickStrafe_;
+    if (!vaulting && now() < unstickUntil_) strafe = unstickStrafe_;
     hands_.Walk(walking ? 1 : 0, strafe);
     CheckStuck(walking);
     return false;
@@ -365,16 +394,22 @@ void AutoplayOperator::CheckStuck(bool walking) {
         stuckCount_ = 0;
         return;
     }
-    // Something is in the way: a door to kick, a ledge to hop, or a corner to slide off.
+    // Something is in the way: a counter to vault (walk straight at it), a door to kick, or a corner
+    // to slide off sideways.
     ++stuckCount_;
-    if (stuckCount_ % 3 == 1) hands_.Tap(KeyCode::C);
-    else if (stuckCount_ % 3 == 2) hands_.Tap(KeyCode::Space);
-    unstickStrafe_ = rng_.Range(0, 2) == 0 ? -1 : 1;
-    unstickUntil_ = now() + 0.6;
+    if (stuckCount_ % 2 == 1) {
+        vaultUntil_ = now() + 0.9;
+    } else {
+        hands_.Tap(KeyCode::C);
+        unstickStrafe_ = rng_.Range(0, 2) == 0 ? -1 : 1;
+        unstickUntil_ = now() + 0.6;
+    }
     plannedAt_ = -1e9;
     if (stuckCount_ >= 6 && phase_ == Phase::Clearing) {
-        // Give that goal up for now; another choice may open the way.
+        // Give that goal up for a while; another choice may open the way.
         stuckCount_ = 0;
+        avoid_ = goalPoint_;
+        avoidUntil_ = now() + 30.0;
         goal_ = Goal::None;
     }
 }

@@ -54,6 +54,8 @@ private:
     void DoClearing();
     bool Engage();
     void ChooseGoal();
+    /// Score factor for a goal near one given up on lately (larger is worse).
+    float Avoided(const Vec3& p) const;
     bool WantsToExtract() const;
     void ClickExtract();
 
@@ -78,6 +80,7 @@ private:
     float reaction_ = 0.2f;      ///< seconds between seeing a hostile and shooting
     float aimJitter_ = 0.05f;    ///< metres of aim error
     bool greedy_ = false;        ///< extracts as soon as it may
+    float engageRange_ = 15.0f;  ///< metres within which it shoots hostiles that have not seen it
 
     // Pose read this frame.
     Vec3 feet_, eye_, view_;
@@ -93,6 +96,9 @@ private:
     int stuckCount_ = 0;
     double unstickUntil_ = 0.0;
     int unstickStrafe_ = 0;
+    double vaultUntil_ = 0.0;
+    Vec3 avoid_;
+    double avoidUntil_ = 0.0;
 
     // Goals.
     enum class Goal { None, Hostile, Bag, Wander };
@@ -103,9 +109,9 @@ private:
     double surveyedAt_ = -1e9;
     int engaged_ = -1;
     double sawAt_ = 0.0;
+    double burstStart_ = 0.0;
     double clickedAt_ = -1e9;
     double traceAt_ = 0.0;
-    int fireFrame_ = 0;
 
     // What was last reported.
     int32_t saidHostiles_ = -1, saidBags_ = -1;

@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
+#include "weapons/GunScript.h"
 
 namespace kestrel {
 
@@ -104,6 +105,17 @@ bool AutoplaySight::downed() const {
     return p && p->Downed;
 }
 
+bool AutoplaySight::Gun(float& loaded, float& magazine, int& spare, bool& reloading) const {
+    const Player* p = player_.get();
+    const GunScript* gun = p ? p->currentGunScript.get() : nullptr;
+    if (!gun) return false;
+    loaded = gun->currentammo;
+    magazine = gun->MagazineSize;
+    spare = gun->magazines;
+    reloading = gun->Reloading;
+    return true;
+}
+
 namespace {
 float PointerScale(const World& world, const char* axis) {
     for (const auto& b : const_cast<World&>(world).input().bindings())
@@ -168,6 +180,8 @@ void AutoplaySight::Track() {
         h.dead = hp && (hp->Dead || hp->Health <= 0.0f);
         h.arrested = ai->IsHandCuffed;
         h.surrendered = ai->IsSurrender && !ai->IsHandCuffed;
+        h.shielded = ai->IsShielder;
+        h.threat = ai->SeePlayer || ai->LockedOnPlayer;
     }
     size_t keep = 0;
     for (SeenBag& b : bags_) {

@@ -24,6 +24,8 @@ struct SeenHostile {
     bool surrendered = false;
     bool arrested = false;
     bool dead = false;
+    bool shielded = false;   ///< carries a riot shield: the head is what shows
+    bool threat = false;     ///< sees or has locked on to the operator
     bool neutralised() const { return dead || arrested; }
 };
 
@@ -61,6 +63,9 @@ public:
     /// Feet, eye and view direction of the operator; false when there is none.
     bool OperatorPose(Vec3& feet, Vec3& eye, Vec3& viewForward) const;
     bool downed() const;
+    /// The operator's gun as its heads-up shows it: rounds loaded, magazine size, spare magazines.
+    /// False without a gun.
+    bool Gun(float& loaded, float& magazine, int& spare, bool& reloading) const;
     /// Degrees the view turns per pointer count on each axis (binding scale times look sensitivity).
     float DegreesPerCountX() const;
     float DegreesPerCountY() const;

@@ -68,16 +68,20 @@ void OperatorHands::Apply(InputState& input) {
         input.SetKey(KeyCode::Mouse0, mouse);
         fireHeld_ = mouse;
     }
+    if (aim_ != aimHeld_) {
+        input.SetKey(KeyCode::Mouse1, aim_);
+        aimHeld_ = aim_;
+    }
     forward_ = strafe_ = 0;
     lookX_ = lookY_ = 0.0f;
-    fire_ = false;
+    fire_ = aim_ = false;
 }
 
 void OperatorHands::ReleaseAll(InputState& input) {
     Walk(0, 0);
     tapCount_ = 0;
     clickPhase_ = 0;
-    fire_ = false;
+    fire_ = aim_ = false;
     Apply(input);
     for (int i = 0; i < releasingCount_; ++i) input.SetKey(releasing_[i], false);
     releasingCount_ = 0;

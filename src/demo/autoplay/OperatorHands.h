@@ -23,6 +23,8 @@ public:
     void Look(float yawDegrees, float pitchDegrees, float perCountX, float perCountY);
     /// Holds the left mouse button (shooting) this frame.
     void HoldFire() { fire_ = true; }
+    /// Holds the right mouse button (aiming down the sights) this frame.
+    void HoldAim() { aim_ = true; }
     /// Presses a key for one frame (released in the next); ignored while the key is still going up.
     void Tap(KeyCode key);
     /// Clicks the pointer at a screen position (pixels, origin bottom left): moves there, presses,
@@ -40,7 +42,7 @@ private:
     static constexpr int kMaxTaps = 4;
     int forward_ = 0, strafe_ = 0;
     float lookX_ = 0.0f, lookY_ = 0.0f;
-    bool fire_ = false, fireHeld_ = false;
+    bool fire_ = false, fireHeld_ = false, aim_ = false, aimHeld_ = false;
     std::array<KeyCode, kMaxTaps> taps_{}, releasing_{};
     int tapCount_ = 0, releasingCount_ = 0;
     std::array<bool, 4> moveHeld_{}; // W, S, D, A

@@ -39,15 +39,25 @@ AutoplayRun Autoplay(const std::string& args, const std::string& tag) {
 } // namespace
 
 TEST(Autoplay, SameSeedAndMapGiveTheSameReportAndStateHash) {
-    const std::string map = "--scene \"Proving Ground\" --time-limit 20";
-    AutoplayRun a = Autoplay(map + " --seed 7", "a");
+    // Food Court by day; a short limit keeps it to seconds whether or not this seed extracts in time.
+    const std::string map = "--map 0 --time-limit 60";
+    AutoplayRun a = Autoplay(map + " --seed 5", "a");
     ASSERT_TRUE(a.code == 0 || a.code == 3) << a.out;
     ASSERT_TRUE(a.report.is_object()) << a.out;
-    EXPECT_NE(a.out.find("s] "), std::string::npos) << "progress lines carry the simulated time:\n" << a.out;
-    AutoplayRun b = Autoplay(map + " --seed 7", "b");
+    EXPECT_EQ(a.report["map"], "Food Court");
+    EXPECT_NE(a.out.find("s] clearing"), std::string::npos) << "progress lines carry the simulated time:\n" << a.out;
+    AutoplayRun b = Autoplay(map + " --seed 5", "b");
     EXPECT_EQ(a.report.dump(), b.report.dump());
     // Another seed makes other choices, so the world ends elsewhere.
-    AutoplayRun c = Autoplay(map + " --seed 8", "c");
-    EXPECT_EQ(c.report["seed"], 8);
+    AutoplayRun c = Autoplay(map + " --seed 6", "c");
+    EXPECT_EQ(c.report["seed"], 6);
     EXPECT_NE(a.report["state_hash"], c.report["state_hash"]);
+    // The report's money is the mission's own pay: 5 a hostile, 10 a bag, 100 for extracting.
+    for (const AutoplayRun* r : {&a, &c}) {
+        const auto& j = r->report;
+        int expected = 5 * j["hostiles_neutralised"].get<int>() + 10 * j["bags"].get<int>() + (j["extracted"] ? 100 : 0);
+        if (!j["gave_up"]) {
+            EXPECT_EQ(j["money"].get<int>(), expected) << j.dump();
+        }
+    }
 }
