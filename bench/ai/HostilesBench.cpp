@@ -3,7 +3,8 @@
 // world with the behaviour switched off and a loop asking physics and navigation directly for what it
 // learns: each hostile's two view-box overlaps and sight lines every 0.5-0.7 s, a patrol target's line
 // check, mesh sample and destination on arrival, the turn toward its motion, and the cover box every
-// second; and for a hostile that sees someone, the turn toward it, a strafe's mesh sample and destination
+// second; and for a hostile that sees someone, the turn toward it, the chase's mesh sample and
+// destination at each look for the kinds that chase, a strafe's mesh sample and destination
 // now and then, and the neighbours' sphere and sight lines at each burst. Hostiles hold their fire on
 // both sides (no bullets are spawned). The raw side plays each body's animator as the behaviour does:
 // the walking blend from the agent's velocity and a shot's cross-fade for each shot of a burst.
@@ -56,6 +57,14 @@ struct Raw {
     GameObject* cover = nullptr;
     Vec3 node;
     bool patrols = false;
+    /// Walks after the operator it last saw, at each look.
+    bool chases = false;
+    float shootDistance = 30.0f;
+    /// Seconds a patrol waits at a node before the next, as the behaviour's refused draws make it.
+    float patrolWait = 0.0f;
+    float walkspeed = 2.0f;
+    /// Gun kinds side-step while they see someone.
+    bool strafes = false;
     float seeTimer = 0.0f;
     /// The head last seen, and the countdowns of a hostile that sees one: to its next strafe and burst.
     GameObject* target = nullptr;
@@ -121,9 +130,16 @@ struct Arena {
             ai->bulletTemplate = {};
             ai->meleePrefab = {};
             Raw r{&ai->gameObject(), ai->detectPlayer.get(), ai->navmesh.get(), ai->detectCoverForward.get(), {},
-                  ai->Can_Patrol, 0.0f};
+                  ai->Can_Patrol};
             r.anim = ai->anim.get();
-            if (!behaviour) ai->SetEnabled(false);
+            r.chases = ai->CanChase;
+            r.shootDistance = ai->ShootDistance;
+            r.walkspeed = ai->walkspeed;
+            r.strafes = ai->IsShotgun || ai->IsSMG || ai->IsAMG;
+            if (!behaviour) {
+                ai->SetEnabled(false);
+                r.agent->speed = 0.0f;  // stands until given somewhere to go, as the behaviour holds it
+            }
             hostiles.push_back(r);
         }
     }
@@ -146,11 +162,23 @@ struct Arena {
     void OursFrame() {
         MoveOperators();
         world->Frame(kDt);
+        CountMoving();
+    }
+    /// Agent-frames spent walking, so the two sides can be seen to move alike.
+    long walked = 0;
+    void CountMoving() {
+        for (Raw& h : hostiles) walked += h.agent->velocity().SqrMagnitude() > 1e-4f;
+    }
+
+    static void Go(Raw& h, const Vec3& to) {
+        h.agent->SetDestination(to);
+        h.agent->speed = h.walkspeed;
     }
 
     void RawFrame() {
         MoveOperators();
         world->Frame(kDt);
+        CountMoving();
         Random& random = world->random();
         const bool coverTick = frame % 50 == 0;
         for (Raw& h : hostiles) {
@@ -175,12 +203,21 @@ struct Arena {
                             break;
                         }
                 }
+                if (h.target && h.chases &&
+                    Vec3::Distance(h.target->transform().position(), t.position()) >= h.shootDistance)
+                    if (auto hit = nav->SamplePosition(h.target->transform().position(), 3.0f)) Go(h, hit->position);
             }
-            if (h.patrols && h.agent->remainingDistance() < 0.2f && !h.agent->pathPending()) {
+            const bool arrived = h.agent->remainingDistance() < 0.2f && !h.agent->pathPending();
+            if (arrived) {
+                h.patrolWait -= kDt;
+                h.agent->speed = 0.0f;
+            }
+            if (h.patrols && !h.target && arrived && h.patrolWait < 0.0f) {
+                h.patrolWait = random.Range(1.0f, 3.0f);
                 const Vec3 next = nodes[static_cast<size_t>(random.Range(0, static_cast<int>(nodes.size())))];
                 if (!physics->Linecast(h.node + Vec3{0, 1, 0}, next + Vec3{0, 1, 0}, manager->WallFloorOpaqueOnly))
                     if (auto hit = nav->SamplePosition(next, 3.0f)) {
-                        h.agent->SetDestination(hit->position);
+                        Go(h, hit->position);
                         h.node = next;
                     }
             }
@@ -189,10 +226,10 @@ struct Arena {
             if (h.target) {
                 h.strafeTimer -= kDt;
                 h.burstTimer -= kDt;
-                if (h.strafeTimer < 0.0f) {
+                if (h.strafes && h.strafeTimer < 0.0f) {
                     h.strafeTimer = random.Range(0.5f, 4.0f);
                     const Vec3 aside = t.position() + t.forward() * random.Range(-2.0f, 2.0f) + t.right() * random.Range(-2.0f, 2.0f);
-                    if (auto hit = nav->SamplePosition(aside, 3.0f)) h.agent->SetDestination(hit->position);
+                    if (auto hit = nav->SamplePosition(aside, 3.0f)) Go(h, hit->position);
                 }
                 if (h.burstTimer < 0.0f) {
                     h.burstTimer = random.Range(1.0f, 2.0f);
@@ -281,7 +318,9 @@ int main(int argc, char** argv) {
         locked += ai->LockedOnPlayer;
         moving += ai->Moving;
     }
-    std::printf("hostiles: %zu, %d locked on, %d moving at the end\n", ours.hostiles.size(), locked, moving);
+    std::printf("hostiles: %zu, %d locked on, %d moving at the end; walking %.1f%% of the time (raw %.1f%%)\n",
+                ours.hostiles.size(), locked, moving, 100.0 * double(ours.walked) / double(ours.frame * kHostiles),
+                100.0 * double(raw.walked) / double(raw.frame * kHostiles));
     std::printf("ours: %.1f us/tick median trial, p50 %.1f us, p99 %.1f us\n", Percentile(a, 0.5) / kFramesPerTrial * 1e6,
                 Percentile(ticks, 0.5) * 1e6, Percentile(ticks, 0.99) * 1e6);
     std::printf("raw:  %.1f us/tick median trial (%d sightings and cover hits)\n", Percentile(b, 0.5) / kFramesPerTrial * 1e6, raw.seen);
