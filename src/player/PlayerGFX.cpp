@@ -163,8 +163,8 @@ bool PlayerGFX::IsMine() const {
     return !view || view->IsMine();
 }
 
-void PlayerGFX::Send(const char* method, int target) {
-    if (net::NetworkView* view = netView.get()) view->RPC(method, static_cast<RpcTarget>(target), ValueList{});
+void PlayerGFX::Send(const char* method, RpcTarget target) {
+    if (net::NetworkView* view = netView.get()) view->RPC(method, target, ValueList{});
 }
 
 // Set up in Awake, before the operator's Start: on the other peers the operator must never start
@@ -190,7 +190,6 @@ void PlayerGFX::Awake() {
     SetActive(ReviveCollider_, false);
     if (LineRenderer* line = lineRend.get()) line->SetEnabled(false);
     if (RectTransform* marker = NotificationUI.get()) marker->gameObject().SetActive(false);
-    setUp_ = true;
 }
 
 void PlayerGFX::SetupOwner() {
@@ -300,7 +299,7 @@ void PlayerGFX::MirrorGun() {
     auto mirror = [&](bool now, bool& sent, const char* on, const char* off) {
         if (now == sent) return;
         sent = now;
-        Send(now ? on : off, static_cast<int>(RpcTarget::All));
+        Send(now ? on : off, RpcTarget::All);
     };
     mirror(gun->IsShooting, sentShoot_, "IsShootTrue", "IsShootFalse");
     mirror(gun->Aiming, sentAim_, "IsAimTrue", "IsAimFalse");
@@ -439,7 +438,7 @@ void PlayerGFX::SetGunVariables(float rate, int32_t gunsound) {
     if (net::NetworkView* view = netView.get()) view->RPC("SetFireRateRPC", RpcTarget::AllBuffered, rate, gunsound);
 }
 
-void PlayerGFX::WeaponSwitchAnim() { Send("WeaponSwitchAnimRPC", static_cast<int>(RpcTarget::Others)); }
+void PlayerGFX::WeaponSwitchAnim() { Send("WeaponSwitchAnimRPC", RpcTarget::Others); }
 
 void PlayerGFX::WeaponSwitch(bool OnPrimary, float firerate, int32_t gunsound) {
     if (net::NetworkView* view = netView.get())
@@ -449,7 +448,7 @@ void PlayerGFX::WeaponSwitch(bool OnPrimary, float firerate, int32_t gunsound) {
 void PlayerGFX::KickAnim() {
     Kicking = true;
     kickSoundPlayed = false;
-    Send("KickAnimRPC", static_cast<int>(RpcTarget::All));
+    Send("KickAnimRPC", RpcTarget::All);
     if (Animator* anim = GFXAnim.get()) {
         if (anim->layerCount() > 1) anim->SetLayerWeight(1, 0.0f);
         if (anim->layerCount() > 2) anim->SetLayerWeight(2, 0.0f);
@@ -458,46 +457,46 @@ void PlayerGFX::KickAnim() {
     Invoke("LayerBack", 1.0f);
 }
 
-void PlayerGFX::DoorBangSound() { Send("DoorBangSoundRPC", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::DoorBangSound() { Send("DoorBangSoundRPC", RpcTarget::All); }
 
 void PlayerGFX::HookStart(const Vec3& point) {
     if (net::NetworkView* view = netView.get()) view->RPC("HookStartRPC", RpcTarget::Others, point);
 }
-void PlayerGFX::HookEnd() { Send("HookEndRPC", static_cast<int>(RpcTarget::Others)); }
-void PlayerGFX::ShootGrapple() { Send("ShootGrappleRPC", static_cast<int>(RpcTarget::All)); }
-void PlayerGFX::Place() { Send("PlaceRPC", static_cast<int>(RpcTarget::All)); }
-void PlayerGFX::Vault() { Send("VaultRPC", static_cast<int>(RpcTarget::All)); }
-void PlayerGFX::Detonate() { Send("DetonateRPC", static_cast<int>(RpcTarget::All)); }
-void PlayerGFX::Reload() { Send("ReloadRPC", static_cast<int>(RpcTarget::All)); }
-void PlayerGFX::ThrowAnimationGFX() { Send("ThrowAnimationGFXRP", static_cast<int>(RpcTarget::All)); }
-void PlayerGFX::KnifeAnimationGFX() { Send("KnifeAnimationGFXRP", static_cast<int>(RpcTarget::All)); }
-void PlayerGFX::OpenShield() { Send("OpenShieldRPC", static_cast<int>(RpcTarget::All)); }
-void PlayerGFX::RiotShieldOpen() { Send("RiotShieldOpenRPC", static_cast<int>(RpcTarget::All)); }
-void PlayerGFX::RiotShieldClose() { Send("RiotShieldCloseRPC", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::HookEnd() { Send("HookEndRPC", RpcTarget::Others); }
+void PlayerGFX::ShootGrapple() { Send("ShootGrappleRPC", RpcTarget::All); }
+void PlayerGFX::Place() { Send("PlaceRPC", RpcTarget::All); }
+void PlayerGFX::Vault() { Send("VaultRPC", RpcTarget::All); }
+void PlayerGFX::Detonate() { Send("DetonateRPC", RpcTarget::All); }
+void PlayerGFX::Reload() { Send("ReloadRPC", RpcTarget::All); }
+void PlayerGFX::ThrowAnimationGFX() { Send("ThrowAnimationGFXRP", RpcTarget::All); }
+void PlayerGFX::KnifeAnimationGFX() { Send("KnifeAnimationGFXRP", RpcTarget::All); }
+void PlayerGFX::OpenShield() { Send("OpenShieldRPC", RpcTarget::All); }
+void PlayerGFX::RiotShieldOpen() { Send("RiotShieldOpenRPC", RpcTarget::All); }
+void PlayerGFX::RiotShieldClose() { Send("RiotShieldCloseRPC", RpcTarget::All); }
 
 void PlayerGFX::GFXON() {
     for (const Ref<RenderComponent>& r : OtherGFX)
         if (RenderComponent* part = r.get()) part->SetEnabled(true);
     if (GameObject* chest = Chest.get()) chest->transform().SetLocalScale(Vec3{1, 1, 1});
-    Send("PhoneOpenRPC", static_cast<int>(RpcTarget::All));
+    Send("PhoneOpenRPC", RpcTarget::All);
 }
 
 void PlayerGFX::GFXOFF() {
     for (const Ref<RenderComponent>& r : OtherGFX)
         if (RenderComponent* part = r.get()) part->SetEnabled(false);
     if (GameObject* chest = Chest.get()) chest->transform().SetLocalScale(Vec3{});
-    Send("PhoneCloseRPC", static_cast<int>(RpcTarget::All));
+    Send("PhoneCloseRPC", RpcTarget::All);
 }
 
 // The room has no call to one chosen peer: these go to all, and only the owner's copy acts.
 void PlayerGFX::TakeDamage(int32_t damage) {
     if (net::NetworkView* view = netView.get()) view->RPC("TakeDamageRPC", RpcTarget::All, damage);
 }
-void PlayerGFX::GetRevived() { Send("GetReviveRPC", static_cast<int>(RpcTarget::All)); }
+void PlayerGFX::GetRevived() { Send("GetReviveRPC", RpcTarget::All); }
 
-void PlayerGFX::DownedGFX() { Send("DownedRPC", static_cast<int>(RpcTarget::All)); }
-void PlayerGFX::ReviveGFX() { Send("ReviveRPC", static_cast<int>(RpcTarget::All)); }
-void PlayerGFX::GFXDisable() { Send("GFXOff", static_cast<int>(RpcTarget::AllBufferedViaServer)); }
+void PlayerGFX::DownedGFX() { Send("DownedRPC", RpcTarget::All); }
+void PlayerGFX::ReviveGFX() { Send("ReviveRPC", RpcTarget::All); }
+void PlayerGFX::GFXDisable() { Send("GFXOff", RpcTarget::AllBufferedViaServer); }
 
 void PlayerGFX::OpenNotificationUI(const Vec3& position, int32_t index) {
     if (net::NetworkView* view = netView.get()) view->RPC("OpenNotificationUIRPC", RpcTarget::All, position, index);

@@ -3,6 +3,7 @@
 // every other peer it is the third-person body with the name tag, the current gun, and the gestures,
 // shots, shield and downed pose the owner's actions produce. It is the endpoint of the player's
 // remote calls. Its pose and animator parameters travel through the player object's TransformSync.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ template <class T> class TypeInfo;
 namespace net {
 class NetworkView;
 class TransformSync;
+enum class RpcTarget : uint8_t;
 }
 
 class PlayerGFX final : public Component {
@@ -198,14 +200,13 @@ public:
     static void Reflect(TypeInfo<PlayerGFX>& t);
 
 private:
-    void Send(const char* method, int target);
+    void Send(const char* method, net::RpcTarget target);
     void SetupOwner();
     void SetupOther();
     void MirrorGun();
     void SyncAnimator();
     void PlayLayer(const char* state, int layer);
     static void PlaceOnScreen(RectTransform& marker, Vec2 pixels);
-    bool setUp_ = false;
     std::string givenName_;
     /// This peer's operator, found when a laser first needs it.
     Ref<Player> localOperator_;
