@@ -41,6 +41,7 @@ TEST(FoodCourt, HostilesOfEveryKindStandOnTheMeshAreListedForThinningAndPatrol) 
         }
     }
     EXPECT_EQ(kinds, (std::set<int32_t>{0, 1, 2, 3, 4}));
+    for (EnemyAI* ai : hostiles) EXPECT_LT(ai->transform().position().y, 0.2f) << ai->gameObject().name << " stands on the floor";
     ASSERT_GE(patrols.size(), 4u);
 
     std::vector<float> farthest(patrols.size(), 0.0f);

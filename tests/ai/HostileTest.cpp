@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "HostileFixture.h"
+#include "ai/EnemyDecoy.h"
 #include "ai/EnemyRagdoll.h"
 #include "ai/NodeMovement.h"
 #include "platform/anim/Animator.h"
@@ -298,6 +299,26 @@ TEST(HostileCombat, ABurstFiresAllItsShotsPastAnEmptyMagazineThenReloadsFull) {
     p.tw.RunFor(ai.ReloadTime + 0.1f);
     EXPECT_EQ(ai.currentAmmo, ai.MagSize);
     EXPECT_GE(Op(p).hits + p.Count("EnemyBullet"), 1) << "its bullets fly at the operator";
+}
+
+TEST(Decoy, FallsInAThirdOfASecondKeepsFallingWhenHitAgainAndRisesFromWhereItIs) {
+    HostilePeer p;
+    p.Load({{{"name", "Target"}, {"components", {{{"type", "EnemyDecoy"}}}}}});
+    EnemyDecoy& d = *p.Get("Target").GetComponent<EnemyDecoy>();
+    d.GetShotFrom({0, 1, -5});
+    EXPECT_TRUE(d.Shot);
+    p.tw.Step(8);  // 0.16 s: halfway
+    d.GetShotFrom({0, 1, -5});
+    EXPECT_NEAR(d.t, 0.48f, 0.01f);
+    p.tw.Step(10);
+    EXPECT_EQ(d.rotation, 90.0f);
+    EXPECT_NEAR(p.Get("Target").transform().localEulerAngles().x, 90.0f, 0.5f);
+    p.tw.Step(8);  // down for good
+    d.Shot = false;
+    p.tw.Step(8);
+    EXPECT_NEAR(d.t, 0.52f, 0.01f) << "rises from where it lay";
+    p.tw.Step(10);
+    EXPECT_EQ(d.t, 0.0f);
 }
 
 } // namespace
