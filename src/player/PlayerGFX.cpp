@@ -266,6 +266,7 @@ void PlayerGFX::Update() {
         shadow->SetActive(!inAir && std::fabs(pitch) < 5.0f);
     }
     if (stepTimer < 0.0f && !inAir) {
+        ++footsteps;
         if (SoundManager* steps = footstepAudio.get()) steps->PlaySound();
         stepTimer = IsAim ? 1.0f : 0.5f;
     }

@@ -108,8 +108,8 @@ public:
     int32_t shotsShown = 0;
     /// Door-bang sounds played: one per kick that moved something.
     int32_t doorBangs = 0;
-    /// Kick and vault gestures played and tracers shown by this avatar.
-    int32_t kicks = 0, vaults = 0, tracersShown = 0;
+    /// Kick and vault gestures played, tracers shown and footsteps heard from this avatar.
+    int32_t kicks = 0, vaults = 0, tracersShown = 0, footsteps = 0;
     /// Where the command marker stands on screen, pixels, while shown.
     Vec2 markerScreen;
 

@@ -306,4 +306,26 @@ TEST_F(NetPlayer, APointAimingPlayersLaserShowsToOthersAndTurnsWhiteUnderNightVi
     EXPECT_EQ(seen.startColor, Color::White());
 }
 
+TEST_F(NetPlayer, AnAimingPlayersFootstepsComeHalfAsOften) {
+    Peer& a = Join("Ana", {0, 0, 0});
+    Peer& b = Join("Ben", {4, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
+    PlayerGFX& seen = *b.AvatarOf(a);
+    seen.syncedFloats.clear(); // hold the gait here rather than take the owner's standstill
+    auto stepsIn3s = [&] {
+        const int32_t before = seen.footsteps;
+        for (int i = 0; i < 150; ++i) {
+            seen.GFXAnim->SetFloat("moveY", 1.5f);
+            Frame();
+        }
+        return seen.footsteps - before;
+    };
+    const int32_t walking = stepsIn3s();
+    a.AvatarOf(a)->netView->RPC("IsAimTrue", net::RpcTarget::All);
+    Run(5);
+    const int32_t aiming = stepsIn3s();
+    EXPECT_NEAR(walking, 6, 1);
+    EXPECT_NEAR(aiming, 3, 1);
+}
+
 } // namespace
