@@ -15,9 +15,12 @@ bool SameShape(const physics::ShapeDesc& a, const physics::ShapeDesc& b) {
            a.height == b.height && a.direction == b.direction && a.mesh == b.mesh;
 }
 
-// Child colliders are re-read from transforms that went through float maths; below this they have not moved.
-bool Moved(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
-    return (a - b).SqrMagnitude() > 1e-10f || std::fabs(Quat::Dot(qa, qb)) < 1.0f - 1e-9f;
+// An offset is re-read from world poses, whose float noise grows with the distance from the origin
+// (and with game code placing parts by world pose); below 0.1 mm and 0.1 mrad the part has not moved.
+bool MovedOnBody(const physics::Pose& now, const physics::Pose& applied) {
+    const Quat turn = applied.rotation.Inverse() * now.rotation;
+    const float halfSine = Vec3{turn.x, turn.y, turn.z}.Magnitude();
+    return (now.position - applied.position).SqrMagnitude() > 1e-8f || halfSine > 5e-5f;
 }
 
 } // namespace
@@ -25,6 +28,12 @@ bool Moved(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
 Vec3 Collider::AbsoluteScale() const {
     Vec3 s = transform().lossyScale();
     return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+physics::Pose Collider::OffsetOn(const Rigidbody& body) const {
+    const Transform& bt = body.transform();
+    const Quat inv = bt.rotation().Inverse();
+    return {inv * (transform().position() - bt.position()), (inv * transform().rotation()).Normalized()};
 }
 
 Bounds Collider::bounds() const { return service_ && id_ ? service_->engine().ColliderBounds(id_) : Bounds{}; }
@@ -68,20 +77,23 @@ void Collider::Sync(PhysicsService& service) {
         service.AttachToNearestBody(*this);
         body = body_.get();
     }
-    Vec3 p = transform().position();
-    Quat q = transform().rotation();
     if (!body) {
-        if (!(p == appliedPosition_) || !(q == appliedRotation_)) e.SetColliderPose(id_, p, q);
-    } else if (&body->gameObject() != &gameObject() && Moved(p, q, appliedPosition_, appliedRotation_)) {
-        // A child moved relative to its body (an animated part): attach again at the new offset.
-        const Transform& bt = body->transform();
-        Quat inv = bt.rotation().Inverse();
-        e.AttachCollider(id_, body->bodyId(), inv * (p - bt.position()), inv * q);
-    } else {
+        Vec3 p = transform().position();
+        Quat q = transform().rotation();
+        if (p == appliedPosition_ && q == appliedRotation_) return;
+        e.SetColliderPose(id_, p, q);
+        appliedPosition_ = p;
+        appliedRotation_ = q;
         return;
     }
-    appliedPosition_ = p;
-    appliedRotation_ = q;
+    // A collider below its body is compared by its offset on the body, not by its world pose: the
+    // body carrying it around is no move of its own. Only a real move on the body (an animated part)
+    // places it again; the physics world keeps its pairs when it does.
+    if (&body->gameObject() == &gameObject()) return;
+    physics::Pose offset = OffsetOn(*body);
+    if (!MovedOnBody(offset, appliedOffset_)) return;
+    e.AttachCollider(id_, body->bodyId(), offset.position, offset.rotation);
+    appliedOffset_ = offset;
 }
 
 } // namespace kestrel

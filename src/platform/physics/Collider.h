@@ -47,6 +47,8 @@ protected:
     template <class T> static void ReflectCommon(TypeInfo<T>& t);
     /// The object's world scale with signs dropped: mirrored objects get the same shape.
     Vec3 AbsoluteScale() const;
+    /// The object's pose in `body`'s frame (metres, unscaled): where the collider sits on its body.
+    physics::Pose OffsetOn(const Rigidbody& body) const;
 
 private:
     friend class PhysicsService;
@@ -56,8 +58,11 @@ private:
     physics::ShapeDesc appliedShape_;
     bool appliedTrigger_ = false;
     physics::PhysicMaterial appliedMaterial_;
+    /// World pose last given to the physics world; for scenery only.
     Vec3 appliedPosition_;
     Quat appliedRotation_;
+    /// Offset on the body last given to the physics world; for a collider below its body's object.
+    physics::Pose appliedOffset_;
 };
 
 template <class T> void Collider::ReflectCommon(TypeInfo<T>& t) {

@@ -154,10 +154,8 @@ void PhysicsService::AttachToNearestBody(Collider& c) {
         physics_.SetColliderPose(c.id_, p, q);
         return;
     }
-    const Transform& bt = body->transform();
-    Quat inv = bt.rotation().Inverse();
-    if (&body->gameObject() == &c.gameObject()) physics_.AttachCollider(c.id_, body->bodyId());
-    else physics_.AttachCollider(c.id_, body->bodyId(), inv * (p - bt.position()), inv * q);
+    c.appliedOffset_ = &body->gameObject() == &c.gameObject() ? physics::Pose{} : c.OffsetOn(*body);
+    physics_.AttachCollider(c.id_, body->bodyId(), c.appliedOffset_.position, c.appliedOffset_.rotation);
     c.SetBody(body);
 }
 

@@ -439,7 +439,7 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
     Impl& w = *impl_;
     ColliderRec* c = w.Col(id, "SetColliderShape");
     if (!c) return;
-    w.DropPairsOf(id.index);
+    // The pairs stay: still touching after the change is a stay, no longer touching an exit.
     w.RemoveStandaloneFromWorld(*c);
     if (c->body >= 0) w.ReleaseShapes(uint32_t(c->body));
     c->shape = shape;
@@ -562,12 +562,22 @@ void PhysicsWorld::AttachCollider(ColliderId collider, BodyId body, const Vec3& 
         Warn("collider of '{}' (object {}) attached at a non-finite pose; ignored", c->name, c->objectId);
         return;
     }
+    btTransform local = ToBt(localPosition, SafeRotation(localRotation));
+    if (c->body == int32_t(body.index)) {
+        // Moving on the same body (an animated part): the same collider touches the same things, so
+        // its pairs stay and the next step reports stay or exit. A trigger just follows at the new
+        // offset; a solid part changes the body's shape.
+        c->local = local;
+        if (c->IsSolidPartOfBody()) w.QueueBody(body.index);
+        else w.PlaceStandalone(*c);
+        return;
+    }
     if (c->body >= 0) DetachCollider(collider);
     c = &w.colliders[collider.index];
     w.DropPairsOf(collider.index);
     w.RemoveStandaloneFromWorld(*c);
     c->body = int32_t(body.index);
-    c->local = ToBt(localPosition, SafeRotation(localRotation));
+    c->local = local;
     if (c->shape.type == ShapeType::Mesh) w.BuildColliderShape(*c, true);
     w.bodies[body.index].colliders.push_back(collider.index);
     w.QueueBody(body.index);
@@ -792,10 +802,11 @@ void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
     bool inWorld = b->inWorld;
     w.SetBodyInWorld(*b, false);
     w.ApplyBodyMotion(*b);
-    if (kinematic) {
-        b->rb->setLinearVelocity(btVector3(0, 0, 0));
-        b->rb->setAngularVelocity(btVector3(0, 0, 0));
-    }
+    // Either way the body starts at rest. A kinematic body's velocity is only how fast game code
+    // moved it, for pushing; keeping it on release would launch a body that game code has just put
+    // where it wants (the end of a scripted move, a set-down crate). A throw sets its velocity after.
+    b->rb->setLinearVelocity(btVector3(0, 0, 0));
+    b->rb->setAngularVelocity(btVector3(0, 0, 0));
     b->rb->setInterpolationWorldTransform(b->rb->getWorldTransform());
     if (inWorld) w.SetBodyInWorld(*b, true);
     b->rb->activate(true);

@@ -84,6 +84,7 @@ public:
     void SetColliderTrigger(ColliderId id, bool isTrigger);
     /// Takes effect at once for queries and contacts.
     void SetColliderLayer(ColliderId id, int layer);
+    /// Keeps the collider's pairs: the next step reports stay or exit for them.
     void SetColliderShape(ColliderId id, const ShapeDesc& shape);
     void SetColliderMaterial(ColliderId id, const PhysicMaterial& material);
     uint64_t ColliderObject(ColliderId id) const;
@@ -99,7 +100,8 @@ public:
     /// Its colliders become standalone again, where the body left them.
     void DestroyBody(BodyId id);
     bool IsAlive(BodyId id) const;
-    /// `localPosition`/`localRotation`: the collider owner's pose in the body owner's frame.
+    /// `localPosition`/`localRotation`: the collider owner's pose in the body owner's frame. Attaching
+    /// again to the body it is on only moves the collider there: its trigger and contact pairs are kept.
     void AttachCollider(ColliderId collider, BodyId body, const Vec3& localPosition = {},
                         const Quat& localRotation = {});
     void DetachCollider(ColliderId collider);
@@ -134,6 +136,7 @@ public:
     void SetDrag(BodyId id, float drag);
     void SetAngularDrag(BodyId id, float drag);
     void SetUseGravity(BodyId id, bool use);
+    /// Either way the body starts at rest: a released kinematic body does not keep how fast it was moved.
     void SetKinematic(BodyId id, bool kinematic);
     bool IsKinematic(BodyId id) const;
     void SetFreeze(BodyId id, uint8_t freezeFlags);

@@ -19,7 +19,8 @@ public:
     float drag = 0.0f;
     float angularDrag = 0.05f;
     bool useGravity = true;
-    /// Moved only by its transform or MovePosition/MoveRotation; pushes bodies, is never pushed.
+    /// Moved only by its transform or MovePosition/MoveRotation; pushes bodies, is never pushed. Its
+    /// velocity is how fast it was moved; switched either way, the body starts at rest.
     bool isKinematic = false;
     /// Blend the drawn pose between fixed steps (see interpolatedPose).
     bool interpolate = false;

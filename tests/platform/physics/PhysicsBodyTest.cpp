@@ -90,6 +90,8 @@ TEST_F(PhysicsFixture, KinematicBodiesPushAndAreNotPushed) {
     ExpectNear(world.GetVelocity(pusher), {2, 0, 0});
     world.SetVelocity(pusher, {5, 0, 0});
     ExpectNear(world.GetVelocity(pusher), {2, 0, 0});
+    world.SetKinematic(pusher, false);
+    ExpectNear(world.GetVelocity(pusher), {0, 0, 0}); // released, it starts at rest
 }
 
 TEST_F(PhysicsFixture, RestingBodiesSleepAndLeaveTheMovedList) {

@@ -1,6 +1,8 @@
 // The physics components in a world loaded from scene data.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/Reflect.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
@@ -157,6 +159,42 @@ TEST(PhysicsComponents, ChildCollidersRideTheirBodyAndDisabledBodiesLeaveThemBeh
     float x = flag.bounds().center.x;
     s.tw.Step(5);
     EXPECT_NEAR(flag.bounds().center.x, x, 1e-4f) << "without its body the child is scenery";
+}
+
+TEST(PhysicsComponents, ATriggerCarriedByAMovingBodyEntersStaysAndLeavesOnce) {
+    struct Case {
+        const char* name;
+        bool kinematic; // moved by its transform each step, else given a velocity once
+        bool animated;  // the probe also moves on the cart, as an animated part does
+    };
+    for (Case c : {Case{"dynamic", false, false}, Case{"kinematic", true, false}, Case{"animated part", true, true}}) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene s;
+        // The cart's only solid part rides high above the post, so it glides through and only its
+        // probe notices.
+        s.Load({Obj("Cart", {-3, 0.5f, 0}, {{{"type", "Rigidbody"}, {"useGravity", false}, {"isKinematic", c.kinematic}}},
+                    {{"children", {Obj("Probe", {0, 0, 0},
+                                       {{{"type", "SphereCollider"}, {"radius", 0.3}, {"isTrigger", true}},
+                                        {{"type", "ContactLog"}}}),
+                                   Obj("Mast", {0, 3, 0}, {{{"type", "BoxCollider"}, {"size", {0.2, 0.2, 0.2}}}})}}}),
+                Obj("Post", {0, 0.5f, 0}, {{{"type", "BoxCollider"}, {"size", {0.5, 2, 0.5}}}})});
+        auto& cart = s.On<Rigidbody>("Cart");
+        Transform& probe = *s.Get("Cart").transform().Find("Probe");
+        s.tw.Step();
+        if (!c.kinematic) cart.SetVelocity({2, 0, 0});
+        for (int i = 1; i <= 150; ++i) { // 3 s at 2 m/s: from x = -3 through the post at 0 to x = 3
+            if (c.kinematic) cart.transform().SetPosition({-3 + 0.04f * float(i), 0.5f, 0});
+            if (c.animated) probe.SetLocalPosition({0, 0.2f * std::sin(float(i)), 0});
+            s.tw.Step();
+            if (i == 75) {
+                EXPECT_NEAR(cart.velocity().x, 2.0f, 1e-3f) << "carrying its probe does not stop the cart";
+            }
+        }
+        std::vector<std::string> phases; // runs of the same call, in order
+        for (const std::string& e : probe.gameObject().GetComponent<ContactLog>()->seen)
+            if (phases.empty() || phases.back() != e) phases.push_back(e);
+        EXPECT_EQ(phases, (std::vector<std::string>{"trigger enter Post", "trigger stay Post", "trigger exit Post"}));
+    }
 }
 
 TEST(PhysicsComponents, SpringJointHoldsAWeightAndGoneBodiesWarn) {

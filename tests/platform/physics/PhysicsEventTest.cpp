@@ -85,6 +85,28 @@ TEST_F(TriggerScene, DisablingOrDestroyingSendsNoExitAndReenablingEntersAgain) {
     EXPECT_TRUE(StepEvents().empty());
 }
 
+TEST_F(TriggerScene, ATriggerMovedOnItsBodyOrResizedKeepsItsPair) {
+    BodyDesc cart;
+    cart.objectId = 80;
+    cart.isKinematic = true;
+    BodyId body = world.CreateBody(cart);
+    ColliderDesc probe;
+    probe.shape = ShapeDesc::Sphere(0.3f);
+    probe.objectId = 81;
+    probe.isTrigger = true;
+    ColliderId id = world.CreateCollider(probe);
+    world.AttachCollider(id, body);
+    using P = ContactPhase;
+    EXPECT_EQ(StepEvents(), (std::vector<Seen>{{P::Enter, 50, 81}, {P::Enter, 81, 50}}));
+    world.AttachCollider(id, body, {0.5f, 0, 0}, Quat::Identity());
+    EXPECT_EQ(StepEvents(), (std::vector<Seen>{{P::Stay, 50, 81}, {P::Stay, 81, 50}})) << "moved on its body";
+    world.SetColliderShape(id, ShapeDesc::Sphere(0.2f));
+    EXPECT_EQ(StepEvents(), (std::vector<Seen>{{P::Stay, 50, 81}, {P::Stay, 81, 50}})) << "resized";
+    world.SetColliderShape(id, ShapeDesc::Sphere(0.1f));
+    world.AttachCollider(id, body, {3, 0, 0}, Quat::Identity());
+    EXPECT_EQ(StepEvents(), (std::vector<Seen>{{P::Exit, 50, 81}, {P::Exit, 81, 50}})) << "and out of the zone";
+}
+
 TEST_F(TriggerScene, LayerMatrixDecidesWhetherTriggersSeeABody) {
     ColliderId ball;
     Ball(60, kInside, &ball);
