@@ -102,8 +102,8 @@ void DetectObstruction::DropUnseen() {
             ++i;
             continue;
         }
-        // Volumes carried by a moving body can be re-placed in the physics world between steps,
-        // which costs them a step's report now and then; two silent steps in a row mean gone.
+        // A collider can stop being reported without a leave event (switched off or destroyed
+        // inside, or moved onto another body); two silent steps in a row mean gone.
         std::erase_if(cols, [&](const Ref<Collider>& c) {
             return std::find(seen_.begin(), seen_.end(), c) == seen_.end() &&
                    std::find(seenBefore_.begin(), seenBefore_.end(), c) == seenBefore_.end();

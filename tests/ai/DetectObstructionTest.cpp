@@ -196,7 +196,7 @@ TEST_F(DetectObstructionWorld, DeactivatedOrDestroyedOccupantsAreDroppedInEveryM
 
 TEST_F(DetectObstructionWorld, CarriedDetectorIgnoresItsCarrierAndSeesThingsLeave) {
     // A detector on a child of a moving body (the operator's ground and vault checks): the body's own
-    // colliders never count, and a box it moves away from drops out though it sends no leave event.
+    // colliders never count, and a box it moves away from drops out.
     json carrier = Mover("Carrier", "Player", {0, 0, 0});
     carrier["children"] = {Zone("Zone", {}, {0, 0, 0.5f})}; // overlaps the carrier's own box
     Load({carrier, {{"name", "Crate"}, {"transform", At({0, 0, 1.2f})},
