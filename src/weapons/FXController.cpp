@@ -8,8 +8,8 @@
 #include "platform/render/PostEffects.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
-#include "weapons/GunStandIn.h"
-#include "weapons/OperatorStandIn.h"
+#include "player/Player.h"
+#include "weapons/GunScript.h"
 
 namespace kestrel {
 
@@ -52,8 +52,8 @@ void FXController::Start() {
 void FXController::Update() {
     if (fx == 0) return;
     if (PostEffects* volume = post.get()) volume->profile.lensDistortion.intensity = kLensIntensity;
-    OperatorStandIn* op = player.get();
-    GunStandIn* gun = op ? op->currentGunScript.get() : nullptr;
+    Player* op = player.get();
+    GunScript* gun = op ? op->currentGunScript.get() : nullptr;
     if (!gun || !gun->IsShooting) glitchValue -= world().time().deltaTime() * decreaseRateGlitch;
     glitchValue = std::clamp(glitchValue, kGlitchMin, kGlitchMax);
     if (PostEffects* g = Glitch()) {

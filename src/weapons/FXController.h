@@ -7,7 +7,7 @@
 
 namespace kestrel {
 
-class OperatorStandIn;
+class Player;
 class PostEffects;
 template <class T> class TypeInfo;
 
@@ -25,7 +25,7 @@ public:
     float decreaseRateGlitch = 0.5f;
     /// The "Effects" setting read at start: 1 body-camera look, 0 none.
     int32_t fx = 0;
-    Ref<OperatorStandIn> player;
+    Ref<Player> player;
 
     void Start() override;
     void Update() override;

@@ -2,7 +2,7 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
-#include "weapons/ManagerHubStandIn.h"
+#include "mission/Manager.h"
 
 namespace kestrel {
 
@@ -13,11 +13,11 @@ void FollowRotation::Reflect(TypeInfo<FollowRotation>& t) {
 }
 
 void FollowRotation::Awake() {
-    m = world().FindObjectOfType<ManagerHubStandIn>();
+    m = world().FindObjectOfType<Manager>();
 }
 
 void FollowRotation::Update() {
-    ManagerHubStandIn* manager = m.get();
+    Manager* manager = m.get();
     GameObject* target = followObject.get();
     if (!manager || !manager->gameStart || !target) return;
     transform().SetLocalRotation(target->transform().localRotation());

@@ -8,7 +8,7 @@
 
 namespace kestrel {
 
-class ManagerHubStandIn;
+class Manager;
 template <class T> class TypeInfo;
 
 class FollowRotation final : public Component {
@@ -17,7 +17,7 @@ public:
     std::vector<Ref<GameObject>> FollowCams;
     Ref<GameObject> followObject;
     /// The mission controller, found on creation.
-    Ref<ManagerHubStandIn> m;
+    Ref<Manager> m;
 
     void Awake() override;
     void Update() override;

@@ -7,7 +7,6 @@
 
 namespace kestrel {
 
-class GunStandIn;
 template <class T> class TypeInfo;
 
 class OperatorStandIn final : public Component {
@@ -21,8 +20,6 @@ public:
     /// Seconds of the last flash of either kind.
     float lastFlashTime = 0.0f;
     int32_t riotShieldHits = 0;
-    /// The drawn gun's controller.
-    Ref<GunStandIn> currentGunScript;
 
     void TakeDamage(int32_t damage) {
         ++hits;

@@ -18,13 +18,11 @@
 #include "weapons/GunScript.h"
 #include "weapons/GunStats.h"
 #include "weapons/GunSoundManager.h"
-#include "weapons/GunStandIn.h"
 #include "weapons/HostileStandIn.h"
 #include "weapons/ImpactScript.h"
 #include "weapons/KeepGlobalRotation.h"
 #include "weapons/Line.h"
 #include "weapons/LookAtCamera.h"
-#include "weapons/ManagerHubStandIn.h"
 #include "weapons/NameTag.h"
 #include "weapons/OperatorStandIn.h"
 #include "weapons/PlayParticle.h"
@@ -79,7 +77,6 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<Line>();
     types.Register<TestMobile>();
     // Stand-ins, until the gun, player, hostiles and world bring the real ones.
-    types.Register<ManagerHubStandIn>();
     types.Register<OperatorStandIn>();
     types.Register<TeammateStandIn>();
     types.Register<HostileStandIn>();
@@ -87,7 +84,6 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<BreakableWallStandIn>();
     types.Register<PropStandIn>();
     types.Register<DecoyStandIn>();
-    types.Register<GunStandIn>();
     types.Register<BodyStandIn>();
 }
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <span>
 
+#include "mission/Manager.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/fx/CameraShake.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
 #include "weapons/HostileStandIn.h"
-#include "weapons/ManagerHubStandIn.h"
 #include "weapons/OperatorStandIn.h"
 #include "weapons/TeammateStandIn.h"
 
@@ -29,11 +29,11 @@ void SoundCamshakeRadius::Reflect(TypeInfo<SoundCamshakeRadius>& t) {
 }
 
 void SoundCamshakeRadius::Awake() {
-    if (!m.get()) m = world().FindObjectOfType<ManagerHubStandIn>();
+    if (!m.get()) m = world().FindObjectOfType<Manager>();
 }
 
-ManagerHubStandIn* SoundCamshakeRadius::Manager() {
-    if (!m.get()) m = world().FindObjectOfType<ManagerHubStandIn>();
+Manager* SoundCamshakeRadius::Hub() {
+    if (!m.get()) m = world().FindObjectOfType<Manager>();
     return m.get();
 }
 
@@ -69,7 +69,7 @@ LayerMask SoundCamshakeRadius::PlayerLayer() const {
 
 bool SoundCamshakeRadius::ClearLine(const Vec3& target) {
     auto* physics = world().GetService<PhysicsService>();
-    ManagerHubStandIn* manager = Manager();
+    Manager* manager = Hub();
     if (!physics || !manager) return true;
     return !physics->Linecast(transform().position() + Vec3::Up() * 0.2f, target,
                               manager->WallFloorOpaqueOnly);

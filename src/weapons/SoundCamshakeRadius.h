@@ -13,14 +13,14 @@
 namespace kestrel {
 
 class Collider;
-class ManagerHubStandIn;
+class Manager;
 template <class T> class TypeInfo;
 
 class SoundCamshakeRadius final : public Component {
 public:
     /// The mission controller, found on creation: its opaque-walls mask decides what blocks a flash or a
     /// blast.
-    Ref<ManagerHubStandIn> m;
+    Ref<Manager> m;
 
     /// Hostiles within `radius` metres look at this emitter, then look around.
     void SoundAlert(float radius);
@@ -54,7 +54,7 @@ private:
     LayerMask PlayerLayer() const;
     /// Nothing opaque lies between the emitter (raised 0.2 m) and `target`.
     bool ClearLine(const Vec3& target);
-    ManagerHubStandIn* Manager();
+    Manager* Hub();
 
     /// Kept between calls so repeated effects allocate nothing.
     std::vector<Collider*> found_;

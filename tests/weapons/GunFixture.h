@@ -5,9 +5,7 @@
 #include "ai/EnemyHealth.h"
 #include "ai/RegisterAiTypes.h"
 #include "mission/Manager.h"
-#include "mission/RegisterMissionTypes.h"
 #include "platform/ui/UiText.h"
-#include "platform/ui/UiTypes.h"
 #include "weapons/GunScript.h"
 
 namespace kestrel::test {
@@ -50,8 +48,6 @@ struct GunWorld : WeaponsWorld {
     GunWorld() { RegisterExtra(); }
     void RegisterExtra() override {
         RegisterAiTypes(tw.types());
-        RegisterMissionTypes(tw.types());
-        RegisterUiTypes(tw.types());
     }
     /// The rig, the pool and `extra`; the gun is drawn and brought out as the mission start does.
     void Range(json gunFields, json extra = json::array(), int poolCopies = 40) {

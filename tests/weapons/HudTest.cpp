@@ -9,7 +9,7 @@
 #include "weapons/CanvasHolder.h"
 #include "weapons/FollowRotation.h"
 #include "weapons/HudTags.h"
-#include "weapons/ManagerHubStandIn.h"
+#include "mission/Manager.h"
 #include "weapons/UIChange.h"
 #include "weapons/UIMove.h"
 
@@ -124,7 +124,7 @@ TEST_F(Hud, InWorldInterfaceFacesTheCameraMirroredAndKeepsItsWorldRotation) {
 }
 
 TEST_F(Hud, TheGunCameraFollowsOnlyOnceTheMissionRuns) {
-    Load({{{"name", "Manager"}, {"components", {{{"type", "ManagerHubStandIn"}}}}},
+    Load({{{"name", "Manager"}, {"components", {{{"type", "Manager"}}}}},
           {{"id", "cam0"}, {"name", "Cam0"}, {"transform", {{"rotation", {0, 0, 0, 1}}}}},
           {{"id", "cam1"}, {"name", "Cam1"}},
           {{"name", "GunCam"},
@@ -136,7 +136,7 @@ TEST_F(Hud, TheGunCameraFollowsOnlyOnceTheMissionRuns) {
     tw.Step(3);
     EXPECT_NEAR(std::abs(Quat::Dot(gunCam.localRotation(), Quat::Identity())), 1.0f, 1e-5f);
 
-    Comp<ManagerHubStandIn>("Manager").gameStart = true;
+    Comp<Manager>("Manager").gameStart = true;
     tw.Step();
     EXPECT_NEAR(std::abs(Quat::Dot(gunCam.localRotation(), Quat::Euler(10, 0, 0))), 1.0f, 1e-5f);
     auto& follow = Comp<FollowRotation>("GunCam");

@@ -5,7 +5,9 @@
 #include "platform/render/PostEffects.h"
 #include "weapons/DestroyIn.h"
 #include "weapons/FXController.h"
-#include "weapons/GunStandIn.h"
+#include "ai/RegisterAiTypes.h"
+#include "player/RegisterPlayerTypes.h"
+#include "weapons/GunScript.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -52,6 +54,11 @@ TEST_F(OneShot, APooledBlastStartsEachLifeAtItsFullRadius) {
 namespace {
 
 struct BodyCam : WeaponsWorld {
+    BodyCam() { RegisterExtra(); }
+    void RegisterExtra() override {
+        RegisterAiTypes(tw.types());
+        RegisterPlayerTypes(tw.types());
+    }
     void Start(int effects, float glitchStart) {
         UseProfile().SetInt(profile_keys::Effects, effects);
         Load({{{"id", "cam"},
@@ -65,8 +72,8 @@ struct BodyCam : WeaponsWorld {
                   {"decreaseRateGlitch", 0.5}}}}},
               {{"id", "op"},
                {"name", "Operator"},
-               {"components",
-                {{{"type", "GunStandIn"}}, {{"type", "OperatorStandIn"}, {"currentGunScript", "#op"}}}}}});
+               {"components", {{{"type", "Player"}, {"currentGunScript", "#gun"}}}},
+               {"children", {{{"id", "gun"}, {"name", "Gun"}, {"components", {{{"type", "GunScript"}}}}}}}}});
         tw.Step();
     }
 };
@@ -95,11 +102,11 @@ TEST_F(BodyCam, GlitchSettlesWhileTheGunIsQuietAndHoldsWhileItFires) {
     EXPECT_FLOAT_EQ(glitch.scanLineJitter, 0.6f);
     EXPECT_FLOAT_EQ(glitch.colorDrift, 0.2f);
 
-    Comp<GunStandIn>("Operator").IsShooting = true;
+    Comp<GunScript>("Operator/Gun").IsShooting = true; // drawn but not out: nothing resets it
     tw.RunFor(0.5f);
     EXPECT_FLOAT_EQ(glitch.scanLineJitter, 0.6f);
 
-    Comp<GunStandIn>("Operator").IsShooting = false;
+    Comp<GunScript>("Operator/Gun").IsShooting = false;
     tw.RunFor(0.4f);
     EXPECT_NEAR(glitch.scanLineJitter, 0.4f, 0.011f);
     tw.RunFor(2.0f);

@@ -18,7 +18,7 @@ struct Radius : WeaponsWorld {
     void Scene(json objects) {
         objects.push_back(
             {{"name", "Manager"},
-             {"components", {{{"type", "ManagerHubStandIn"}, {"WallFloorOpaqueOnly", {"Wall"}}}}}});
+             {"components", {{{"type", "Manager"}, {"WallFloorOpaqueOnly", {"Wall"}}}}}});
         objects.push_back({{"name", "Emitter"}, {"components", {{{"type", "SoundCamshakeRadius"}}}}});
         Load(objects);
     }

@@ -15,6 +15,8 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 #include "support/TestWorld.h"
+#include "mission/RegisterMissionTypes.h"
+#include "platform/ui/UiTypes.h"
 #include "weapons/RegisterWeaponsTypes.h"
 
 namespace kestrel::test {
@@ -65,6 +67,8 @@ struct WeaponsWorld : ::testing::Test {
     void Build() {
         RegisterPhysicsTypes(tw.types());
         RegisterWeaponsTypes(tw.types());
+        RegisterMissionTypes(tw.types());
+        RegisterUiTypes(tw.types());
         RegisterRenderTypes(tw.types());
         RegisterFxTypes(tw.types());
         tw.Register<AudioSource>();
