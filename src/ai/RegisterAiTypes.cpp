@@ -2,8 +2,11 @@
 
 #include "ai/DetectObsParent.h"
 #include "ai/EnemyAI.h"
+#include "ai/EnemyAIMelee.h"
 #include "ai/EnemyDecoy.h"
 #include "ai/EnemyHealth.h"
+#include "ai/EnemyLinecast.h"
+#include "ai/EnemyNEW.h"
 #include "ai/EnemyRagdoll.h"
 #include "ai/DetectObstruction.h"
 #include "ai/DetectObstructionChild.h"
@@ -27,6 +30,9 @@ void RegisterAiTypes(TypeRegistry& types) {
     types.Register<EnemyHealth>();
     types.Register<EnemyRagdoll>();
     types.Register<EnemyDecoy>();
+    types.Register<EnemyAIMelee>();
+    types.Register<EnemyLinecast>();
+    types.Register<EnemyNEW>();
     types.Register<StandInManager>();
 }
 

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "HostileFixture.h"
+#include "ai/DetectObsParent.h"
 #include "ai/EnemyDecoy.h"
+#include "ai/EnemyNEW.h"
 #include "ai/EnemyRagdoll.h"
 #include "ai/NodeMovement.h"
 #include "platform/anim/Animator.h"
@@ -319,6 +321,29 @@ TEST(Decoy, FallsInAThirdOfASecondKeepsFallingWhenHitAgainAndRisesFromWhereItIs)
     EXPECT_NEAR(d.t, 0.52f, 0.01f) << "rises from where it lay";
     p.tw.Step(10);
     EXPECT_EQ(d.t, 0.0f);
+}
+
+TEST(Watcher, TurnsTowardAHeadSeenForAFifthOfASecondAndForgetsItBehindAWall) {
+    HostilePeer p;
+    json objects = Ground();
+    objects.push_back({{"id", "w"}, {"name", "Watcher"},
+                       {"components", {{{"type", "DetectObsParent"}}, {{"type", "EnemyNEW"}, {"PlayerDetect", "#w"}, {"WallFloorMask", {"Wall"}}}}}});
+    objects.push_back(OperatorHead("Op", {5, 1.6f, 5}));
+    p.Load(objects);
+    EnemyNEW& w = *p.Get("Watcher").GetComponent<EnemyNEW>();
+    p.Get("Watcher").GetComponent<DetectObsParent>()->Object = &p.Get("Op");  // as a cast would leave it
+    p.tw.Step(9);
+    EXPECT_FALSE(w.SeePlayer);
+    EXPECT_NEAR(p.Get("Watcher").transform().eulerAngles().y, 0.0f, 0.01f);
+    p.tw.RunFor(2.0f);
+    EXPECT_TRUE(w.SeePlayer);
+    EXPECT_NEAR(p.Get("Watcher").transform().eulerAngles().y, 45.0f, 1.0f);
+    json wall = json::array({Block("Wall", {2.5f, 1.5f, 2.5f}, {3, 3, 0.2f})});
+    auto r = p.tw.LoadScene(json{{"objects", wall}}, "Wall", LoadSceneMode::Additive);
+    ASSERT_TRUE(r.ok()) << r.FirstError();
+    p.tw.Step(2);
+    EXPECT_FALSE(w.SeePlayer);
+    EXPECT_EQ(w.SeeTimer, 0.0f);
 }
 
 } // namespace
