@@ -163,6 +163,16 @@ bool PlayerGFX::IsMine() const {
     return !view || view->IsMine();
 }
 
+bool PlayerGFX::FromOwner() const {
+    auto* rooms = world().GetService<net::RoomService>();
+    net::NetworkView* view = netView.get();
+    if (!rooms || !view || rooms->RpcSender() == 0) return true;
+    if (rooms->RpcSender() == view->ownerActor()) return true;
+    log::Warning("avatar \"{}\": refused a call from actor {}, not its owner {}", gameObject().name, rooms->RpcSender(),
+                 view->ownerActor());
+    return false;
+}
+
 void PlayerGFX::Send(const char* method, RpcTarget target) {
     if (net::NetworkView* view = netView.get()) view->RPC(method, target, ValueList{});
 }
@@ -506,20 +516,24 @@ void PlayerGFX::OpenNotificationUI(const Vec3& position, int32_t index) {
 // --- Handlers ---
 
 void PlayerGFX::WeaponSetupRPC(int32_t primaryIndex, int32_t secondaryIndex) {
+    if (!FromOwner()) return;
     primary = primaryIndex;
     secondary = secondaryIndex;
 }
 
 void PlayerGFX::SetFireRateRPC(float rate, int32_t gunsound) {
+    if (!FromOwner()) return;
     fireRate = rate;
     gunSoundIndex = gunsound;
 }
 
 void PlayerGFX::WeaponSwitchAnimRPC() {
+    if (!FromOwner()) return;
     if (Animator* a = GFXAnim.get()) a->CrossFadeInFixedTime("switchWeapon", 0.2f, 1);
 }
 
 void PlayerGFX::WeaponSwitchRPC(bool OnPrimary, float firerate, int32_t gunsound) {
+    if (!FromOwner()) return;
     for (const Ref<GameObject>& model : CurrentWeapon) SetActive(model, false);
     onPrimary = OnPrimary;
     currentMuzzle = onPrimary ? MuzzlePos : MuzzlePosPistol;
@@ -536,6 +550,7 @@ void PlayerGFX::WeaponSwitchRPC(bool OnPrimary, float firerate, int32_t gunsound
 }
 
 void PlayerGFX::KickAnimRPC() {
+    if (!FromOwner()) return;
     ++kicks;
     Invoke("KickSound", 1.0f / 6.0f);
     Invoke("ForceKick", 0.25f);
@@ -549,6 +564,7 @@ void PlayerGFX::KickSound() {
 }
 
 void PlayerGFX::DoorBangSoundRPC() {
+    if (!FromOwner()) return;
     ++doorBangs;
     if (AudioSource* s = source.get(); s && !doorBangSound.empty()) s->PlayOneShot(doorBangSound, 1.0f);
 }
@@ -589,40 +605,90 @@ void PlayerGFX::LayerBack() {
 }
 
 void PlayerGFX::HookStartRPC(const Vec3& point) {
+    if (!FromOwner()) return;
     if (LineRenderer* line = lineRend.get()) line->SetEnabled(true);
     endpos = point;
 }
 void PlayerGFX::HookEndRPC() {
+    if (!FromOwner()) return;
     if (LineRenderer* line = lineRend.get()) line->SetEnabled(false);
 }
-void PlayerGFX::ShootGrappleRPC() { PlayLayer("ShootGrapple", 1); }
-void PlayerGFX::PlaceRPC() { PlayLayer("Place", 1); }
+void PlayerGFX::ShootGrappleRPC() {
+    if (!FromOwner()) return;
+    PlayLayer("ShootGrapple", 1);
+}
+void PlayerGFX::PlaceRPC() {
+    if (!FromOwner()) return;
+    PlayLayer("Place", 1);
+}
 void PlayerGFX::VaultRPC() {
+    if (!FromOwner()) return;
     ++vaults;
     PlayLayer("vault", 0);
     if (Animator* anim = GFXAnim.get(); anim && anim->layerCount() > 1) anim->SetLayerWeight(1, 0.0f);
     Invoke("LayerBack", 1.0f);
 }
-void PlayerGFX::DetonateRPC() { PlayLayer("Detonate", 1); }
+void PlayerGFX::DetonateRPC() {
+    if (!FromOwner()) return;
+    PlayLayer("Detonate", 1);
+}
 void PlayerGFX::ReloadRPC() {
+    if (!FromOwner()) return;
     IsShoot = false;
     Reloading = true;
     PlayLayer("Reload", 1);
     Invoke("FinishReload", 1.0f);
 }
 void PlayerGFX::ThrowAnimationGFXRP() {
+    if (!FromOwner()) return;
     if (Animator* a = GFXAnim.get()) a->Play("Throw", 1);
 }
-void PlayerGFX::KnifeAnimationGFXRP() { PlayLayer("Knife", 1); }
-void PlayerGFX::OpenShieldRPC() { PlayLayer("OpenShield", 1); }
-void PlayerGFX::RiotShieldOpenRPC() { SetActive(RiotShieldCollider, true); }
+void PlayerGFX::KnifeAnimationGFXRP() {
+    if (!FromOwner()) return;
+    PlayLayer("Knife", 1);
+}
+void PlayerGFX::OpenShieldRPC() {
+    if (!FromOwner()) return;
+    PlayLayer("OpenShield", 1);
+}
+void PlayerGFX::RiotShieldOpenRPC() {
+    if (!FromOwner()) return;
+    SetActive(RiotShieldCollider, true);
+}
 void PlayerGFX::RiotShieldCloseRPC() {
+    if (!FromOwner()) return;
     SetActive(RiotShieldCollider, false);
     PlayLayer("CloseShield", 1);
 }
-void PlayerGFX::PhoneOpenRPC() { PlayLayer("PhoneOpen", 1); }
-void PlayerGFX::PhoneCloseRPC() { PlayLayer("PhoneClosed", 1); }
+void PlayerGFX::PhoneOpenRPC() {
+    if (!FromOwner()) return;
+    PlayLayer("PhoneOpen", 1);
+}
+void PlayerGFX::PhoneCloseRPC() {
+    if (!FromOwner()) return;
+    PlayLayer("PhoneClosed", 1);
+}
 
+void PlayerGFX::IsShootTrue() {
+    if (FromOwner()) IsShoot = true;
+}
+void PlayerGFX::IsShootFalse() {
+    if (FromOwner()) IsShoot = false;
+}
+void PlayerGFX::IsAimTrue() {
+    if (FromOwner()) IsAim = true;
+}
+void PlayerGFX::IsAimFalse() {
+    if (FromOwner()) IsAim = false;
+}
+void PlayerGFX::IsPointAimTrue() {
+    if (FromOwner()) IsPointAim = true;
+}
+void PlayerGFX::IsPointAimFalse() {
+    if (FromOwner()) IsPointAim = false;
+}
+
+// Damage and revives come from other peers (the host's hostiles, a teammate): any sender counts.
 void PlayerGFX::TakeDamageRPC(int32_t damage) {
     if (!IsMine()) return;
     if (Player* op = player.get()) op->TakeDamage(damage);
@@ -634,6 +700,7 @@ void PlayerGFX::GetReviveRPC() {
 }
 
 void PlayerGFX::DownedRPC() {
+    if (!FromOwner()) return;
     IsShoot = false;
     PlayLayer("Downed", 0);
     PlayLayer("Downed", 1);
@@ -647,6 +714,7 @@ void PlayerGFX::DownedRPC() {
 }
 
 void PlayerGFX::ReviveRPC() {
+    if (!FromOwner()) return;
     if (Animator* anim = GFXAnim.get()) {
         anim->CrossFadeInFixedTime("Idle", 0.3f, 1);
         anim->CrossFadeInFixedTime("Movement", 0.3f, 0);
@@ -658,12 +726,14 @@ void PlayerGFX::ReviveRPC() {
 }
 
 void PlayerGFX::GFXOff() {
+    if (!FromOwner()) return;
     // The operator shares the player object's root: only the shown body goes.
     SetActive(GFXMesh, false);
     SetActive(nametag, false);
 }
 
 void PlayerGFX::OpenNotificationUIRPC(const Vec3& position, int32_t index) {
+    if (!FromOwner()) return;
     CancelInvoke("CloseNotification");
     Invoke("CloseNotification", 3.0f);
     HasPing = true;

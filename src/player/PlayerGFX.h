@@ -150,12 +150,12 @@ public:
     void WeaponSwitchRPC(bool OnPrimary, float firerate, int32_t gunsound);
     void KickAnimRPC();
     void DoorBangSoundRPC();
-    void IsShootTrue() { IsShoot = true; }
-    void IsShootFalse() { IsShoot = false; }
-    void IsAimTrue() { IsAim = true; }
-    void IsAimFalse() { IsAim = false; }
-    void IsPointAimTrue() { IsPointAim = true; }
-    void IsPointAimFalse() { IsPointAim = false; }
+    void IsShootTrue();
+    void IsShootFalse();
+    void IsAimTrue();
+    void IsAimFalse();
+    void IsPointAimTrue();
+    void IsPointAimFalse();
     void HookStartRPC(const Vec3& point);
     void HookEndRPC();
     void ShootGrappleRPC();
@@ -192,6 +192,9 @@ public:
 
     /// This peer owns the player object.
     bool IsMine() const;
+    /// The remote call running now comes from the player object's owner (or from no peer at all).
+    /// The avatar's mirrored state is the owner's to change: anyone else's call is refused.
+    bool FromOwner() const;
 
     void Awake() override;
     void Start() override;

@@ -10,6 +10,7 @@
 #include "platform/core/World.h"
 #include "platform/fx/CameraShake.h"
 #include "platform/net/NetworkView.h"
+#include "platform/net/RoomService.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiText.h"
@@ -79,7 +80,12 @@ void Player::DownCheck() {
 void Player::DownedRPC() {
     // The call reaches every copy of the player object; only the peer whose operator went down reports.
     if (!enabled()) return;
-    if (net::NetworkView* view = pv.get(); view && !view->IsMine()) return;
+    net::NetworkView* view = pv.get();
+    if (view && !view->IsMine()) return;
+    // Only the operator's own going down reports it; another peer's call on this view is refused.
+    if (auto* rooms = world().GetService<net::RoomService>(); view && rooms && rooms->RpcSender() != 0 &&
+                                                               rooms->RpcSender() != view->ownerActor())
+        return;
     if (Manager* m = manager.get()) m->GotDowned();
 }
 

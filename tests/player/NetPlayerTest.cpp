@@ -328,4 +328,23 @@ TEST_F(NetPlayer, AnAimingPlayersFootstepsComeHalfAsOften) {
     EXPECT_NEAR(aiming, 3, 1);
 }
 
+TEST_F(NetPlayer, OnlyTheOwnerChangesItsAvatarsMirroredState) {
+    Peer& a = Join("Ana", {0, 0, 0});
+    Peer& b = Join("Ben", {4, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
+    // Ben claims Ana is down, shooting and holding a gun she has no model for: nobody believes it.
+    net::NetworkView& anasView = *b.AvatarOf(a)->netView;
+    anasView.RPC("DownedRPC", net::RpcTarget::All);
+    anasView.RPC("IsShootTrue", net::RpcTarget::All);
+    anasView.RPC("WeaponSwitchRPC", net::RpcTarget::Others, false, 0.1f, 0);
+    Run(10);
+    for (auto& p : peers) {
+        EXPECT_FALSE(p->AvatarOf(a)->Downed);
+        EXPECT_FALSE(p->AvatarOf(a)->IsShoot);
+        EXPECT_TRUE(p->AvatarOf(a)->onPrimary);
+    }
+    EXPECT_FALSE(a.op().Downed);
+    EXPECT_FALSE(a.tw->FindObjectOfType<Manager>()->GameEnd);
+}
+
 } // namespace
