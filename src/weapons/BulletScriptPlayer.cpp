@@ -1,12 +1,12 @@
 #include "weapons/BulletScriptPlayer.h"
 
+#include "ai/EnemyDecoy.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/physics/Rigidbody.h"
 #include "weapons/BreakableWallStandIn.h"
-#include "weapons/DecoyStandIn.h"
 #include "weapons/PropStandIn.h"
 #include "weapons/SimplePool.h"
 
@@ -77,7 +77,7 @@ void BulletScriptPlayer::OnHit(const RaycastHit& hit) {
     if (hitObject.CompareTag("Wall")) SimplePool::Takeobj(gameObject());
     if (auto* wall = hitObject.GetComponentInParent<BreakableWallStandIn>(); wall && wall->IsGlass)
         wall->FragmentNow();
-    if (auto* decoy = hitObject.GetComponent<DecoyStandIn>()) decoy->GetShotFrom(here);
+    if (auto* decoy = hitObject.GetComponent<EnemyDecoy>()) decoy->GetShotFrom(here);
 }
 
 } // namespace kestrel

@@ -1,6 +1,7 @@
 #pragma once
-// Stand-in for a hostile's brain (`EnemyAI`) as noise reaches it: the two look requests, counted,
-// with the last point and time asked for.
+// A counting stand-in for a hostile's brain (`EnemyAI`) as noise reaches it: the two look requests,
+// with the last point and time asked for. The radius effects call the real brain first and this one
+// only on objects without it, so the tests of their reach and timing need no full hostile.
 #include "platform/core/Component.h"
 #include "platform/math/Vec3.h"
 

@@ -9,7 +9,6 @@
 #include "weapons/BulletScript.h"
 #include "weapons/BulletScriptPlayer.h"
 #include "weapons/CanvasHolder.h"
-#include "weapons/DecoyStandIn.h"
 #include "weapons/DestroyIn.h"
 #include "weapons/FXController.h"
 #include "weapons/FollowRotation.h"
@@ -83,7 +82,6 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<AvatarStandIn>();
     types.Register<BreakableWallStandIn>();
     types.Register<PropStandIn>();
-    types.Register<DecoyStandIn>();
     types.Register<BodyStandIn>();
 }
 

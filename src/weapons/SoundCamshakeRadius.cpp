@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "ai/EnemyAI.h"
 #include "mission/Manager.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -87,14 +88,19 @@ void SoundCamshakeRadius::SoundAlert(float radius) {
 
 void SoundCamshakeRadius::SoundAlertPosition(float radius, const Vec3& position) {
     ForEachIn(transform().position(), radius, LayerMask::Everything(), [&](Collider& c) {
-        if (auto* enemy = c.gameObject().GetComponent<HostileStandIn>())
+        if (auto* enemy = c.gameObject().GetComponent<EnemyAI>())
             enemy->LookAt_LookAround(position, 1);
+        else if (auto* standIn = c.gameObject().GetComponent<HostileStandIn>())
+            standIn->LookAt_LookAround(position, 1);
     });
 }
 
 void SoundCamshakeRadius::SoundAlertOrigin(float radius, const Vec3& origin, float timeLook) {
     ForEachIn(origin, radius, LayerMask::Everything(), [&](Collider& c) {
-        if (auto* enemy = c.gameObject().GetComponent<HostileStandIn>()) enemy->LookAt(origin, timeLook);
+        if (auto* enemy = c.gameObject().GetComponent<EnemyAI>())
+            enemy->LookAt(origin, static_cast<int32_t>(timeLook));
+        else if (auto* standIn = c.gameObject().GetComponent<HostileStandIn>())
+            standIn->LookAt(origin, timeLook);
     });
 }
 

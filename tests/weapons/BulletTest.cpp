@@ -5,7 +5,7 @@
 #include "weapons/AvatarStandIn.h"
 #include "weapons/BreakableWallStandIn.h"
 #include "weapons/BulletScript.h"
-#include "weapons/DecoyStandIn.h"
+#include "ai/EnemyDecoy.h"
 #include "weapons/OperatorStandIn.h"
 #include "weapons/PropStandIn.h"
 #include "weapons/TeammateStandIn.h"
@@ -57,7 +57,7 @@ TEST_F(Tracer, WhatItHitsDependsOnTheSurface) {
         {"untagged", Box("Target", "Untagged", {0, 0, 1}), true},
         {"glass",
          Box("Target", "Untagged", {0, 0, 1}, {{{"type", "BreakableWallStandIn"}, {"IsGlass", true}}}), true},
-        {"decoy", Box("Target", "Untagged", {0, 0, 1}, {{{"type", "DecoyStandIn"}}}), true},
+        {"decoy", Box("Target", "Untagged", {0, 0, 1}, {{{"type", "EnemyDecoy"}}}), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,9 +71,8 @@ TEST_F(Tracer, WhatItHitsDependsOnTheSurface) {
         if (auto* wall = target.GetComponent<BreakableWallStandIn>()) {
             EXPECT_EQ(wall->fragmentCalls, 1);
         }
-        if (auto* decoy = target.GetComponent<DecoyStandIn>()) {
-            EXPECT_EQ(decoy->shots, 1);
-            EXPECT_EQ(decoy->lastShotFrom, Vec3(0, 0, 0));
+        if (auto* decoy = target.GetComponent<EnemyDecoy>()) {
+            EXPECT_TRUE(decoy->Shot);
         }
     }
 }

@@ -3,7 +3,6 @@
 // scene's effect pool and a mission controller that carries the notification banner.
 #include "PoolFixture.h"
 #include "ai/EnemyHealth.h"
-#include "ai/RegisterAiTypes.h"
 #include "mission/Manager.h"
 #include "platform/ui/UiText.h"
 #include "weapons/GunScript.h"
@@ -44,11 +43,6 @@ inline json HostileAt(float z) {
 }
 
 struct GunWorld : WeaponsWorld {
-    // The base constructor cannot reach the override below; Fresh() calls it for later worlds.
-    GunWorld() { RegisterExtra(); }
-    void RegisterExtra() override {
-        RegisterAiTypes(tw.types());
-    }
     /// The rig, the pool and `extra`; the gun is drawn and brought out as the mission start does.
     void Range(json gunFields, json extra = json::array(), int poolCopies = 40) {
         json objects = PoolScene(poolCopies, false, extra);

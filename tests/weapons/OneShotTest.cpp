@@ -5,7 +5,6 @@
 #include "platform/render/PostEffects.h"
 #include "weapons/DestroyIn.h"
 #include "weapons/FXController.h"
-#include "ai/RegisterAiTypes.h"
 #include "player/RegisterPlayerTypes.h"
 #include "weapons/GunScript.h"
 
@@ -56,7 +55,6 @@ namespace {
 struct BodyCam : WeaponsWorld {
     BodyCam() { RegisterExtra(); }
     void RegisterExtra() override {
-        RegisterAiTypes(tw.types());
         RegisterPlayerTypes(tw.types());
     }
     void Start(int effects, float glitchStart) {

@@ -15,6 +15,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 #include "support/TestWorld.h"
+#include "ai/RegisterAiTypes.h"
 #include "mission/RegisterMissionTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "weapons/RegisterWeaponsTypes.h"
@@ -68,6 +69,7 @@ struct WeaponsWorld : ::testing::Test {
         RegisterPhysicsTypes(tw.types());
         RegisterWeaponsTypes(tw.types());
         RegisterMissionTypes(tw.types());
+        RegisterAiTypes(tw.types());
         RegisterUiTypes(tw.types());
         RegisterRenderTypes(tw.types());
         RegisterFxTypes(tw.types());
