@@ -15,6 +15,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/RoomService.h"
+#include "platform/net/TransformSync.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
 #include "weapons/PeerAuthority.h"
@@ -164,6 +165,7 @@ void EnemyAI::Awake() {
     if (!detectPlayer.get()) detectPlayer = GetComponentInChildren<DetectObsParent>();
     if (!navmesh.get()) navmesh = GetComponent<NavMeshAgent>();
     if (!GFXRotation.get()) GFXRotation = &gameObject();
+    sync_ = GetComponent<net::TransformSync>();
     SetupEnemy();
     default_AccuracyError = AccuracyError;
     currentAmmo = MagSize;
@@ -329,13 +331,42 @@ void EnemyAI::Update() {
     const float dt = world().time().deltaTime();
     SurrendUpdate();
     UpdateSounds(dt);
-    if (!IsHost() || !GameStarted()) return;
+    if (!IsHost()) {
+        FollowAnimation();
+        return;
+    }
+    if (!GameStarted()) return;
     DetectionUpdate(dt);
     ShootUpdate();
     CoverUpdate(dt);
     Rotationupdate(dt);
     MovementUpdate(dt);
     StrafeUpdate(dt);
+    ShareAnimation();
+}
+
+namespace {
+/// Continuous parameters the host sets each frame; the rest reach the other peers by remote calls.
+constexpr const char* kSharedFloats[] = {"moveX", "moveY", "IsAlerted"};
+constexpr const char* kSharedBools[] = {"Walk", "TakeCover", "TakeCoverLeft", "TakeCoverRight"};
+} // namespace
+
+void EnemyAI::ShareAnimation() {
+    net::TransformSync* sync = sync_.get();
+    Animator* a = anim.get();
+    if (!sync || !a || !a->runtimeController()) return;
+    for (const char* name : kSharedFloats) sync->SetParameter(name, Value(a->GetFloat(name)));
+    for (const char* name : kSharedBools) sync->SetParameter(name, Value(a->GetBool(name)));
+}
+
+void EnemyAI::FollowAnimation() {
+    const net::TransformSync* sync = sync_.get();
+    Animator* a = anim.get();
+    if (!sync || !a || !a->runtimeController()) return;
+    for (const char* name : kSharedFloats)
+        if (const Value* v = sync->Parameter(name); v && std::holds_alternative<float>(*v)) a->SetFloat(name, std::get<float>(*v));
+    for (const char* name : kSharedBools)
+        if (const Value* v = sync->Parameter(name); v && std::holds_alternative<bool>(*v)) a->SetBool(name, std::get<bool>(*v));
 }
 
 void EnemyAI::OnDisable() {

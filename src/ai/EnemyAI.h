@@ -27,6 +27,7 @@ class NodeMovement;
 class SoundManager;
 namespace net {
 class NetworkView;
+class TransformSync;
 }
 template <class T> class TypeInfo;
 
@@ -217,6 +218,9 @@ private:
     // Per frame (every peer)
     void SurrendUpdate();
     void UpdateSounds(float dt);
+    /// The continuous animation the host decides travels with the hostile's pose to the other peers.
+    void ShareAnimation();
+    void FollowAnimation();
 
     void ChoosePatrolNode();
     /// Draws the next node; false when none is taken (patrol paused or over).
@@ -233,6 +237,8 @@ private:
     bool Blocked(const Vec3& from, const Vec3& to) const;
     void SpawnNetworked(const PrefabRef& resource, const Vec3& position, const Quat& rotation);
 
+    /// The pose synchroniser on the hostile's object, found on creation.
+    Ref<net::TransformSync> sync_;
     /// Only the first unreachable destination is logged.
     bool warnedNoMesh_ = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HostileFixture.h"
+#include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshAgent.h"
 
 using namespace kestrel;
@@ -42,6 +43,16 @@ TEST_F(TwoPeers, OnlyTheHostLocksOnAndMovesWhileLooksAndFlashesFromTheGuestReach
     EXPECT_FALSE(guest->Get("H").GetComponent<NavMeshAgent>()->enabled());
     theirs.Move({5, 0, 0}, false);
     EXPECT_FALSE(theirs.Moving);
+    // The host's walk reaches the guest with the pose: its body walks and its footsteps play there too.
+    OperatorAt({60, 1.6f, -60});  // far out of sight
+    ASSERT_TRUE(room.RunUntil([&] { return !mine.LockedOnPlayer; }, 100));
+    mine.Move({6, 0, 6}, false);
+    Animator& guestBody = *theirs.anim.get();
+    ASSERT_TRUE(room.RunUntil([&] { return guestBody.GetBool("Walk"); }, 50));
+    ASSERT_TRUE(room.RunUntil([&] { return guest->Get("H").transform().position().x > 1.0f; }, 150));
+    ASSERT_TRUE(room.RunUntil([&] { return !guestBody.GetBool("Walk"); }, 300)) << "stops walking when the host's does";
+    OperatorAt({0, 1.6f, 6});
+    room.Run(50);
 
     // The guest's flash reaches both copies; when it ends the host finds the operator again.
     theirs.GetFlashed(1.0f);
