@@ -360,10 +360,11 @@ void PlayerGFX::LateUpdate() {
     const Vec3 start = from->transform().position();
     const Vec3 dir = model->transform().forward();
     Vec3 end = start + dir * 50.0f;
+    // The ray stops where this peer's own gun would hit: its enemy mask.
     RaycastHit hit;
-    const Manager* hub = m.get();
-    if (auto* physics = PhysicsService::Of(world()); physics && hub)
-        if (physics->Raycast(start, dir, hit, 50.0f, hub->WallFloorEnemyCollider)) end = hit.point;
+    const GunScript* localGun = local ? local->currentGunScript.get() : nullptr;
+    if (auto* physics = PhysicsService::Of(world()); physics && localGun)
+        if (physics->Raycast(start, dir, hit, 50.0f, localGun->enemylayer)) end = hit.point;
     laser->SetEnabled(true);
     laser->SetPositionCount(2);
     laser->SetPosition(0, start);
