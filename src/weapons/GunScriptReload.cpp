@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/fx/Tweens.h"
 #include "player/Player.h"
+#include "player/PlayerGFX.h"
 #include "weapons/GunScript.h"
 
 namespace kestrel {
@@ -54,14 +55,8 @@ void GunScript::MagazineReload() {
         PlayNamed(ReloadNoAmmoLeftSound);
     }
     ShowTopBullet();
-    // The avatar mirrors the reload on every peer. It is found on the avatar object by the method it
-    // declares, so this does not depend on which avatar type the operator carries.
-    if (GameObject* avatar = p ? p->GFX.get() : nullptr)
-        for (const auto& c : avatar->components())
-            if (c->type().FindMethod("Reload")) {
-                c->CallMethod("Reload");
-                break;
-            }
+    // The avatar mirrors the reload on every peer.
+    if (PlayerGFX* avatar = p ? p->playerGFX.get() : nullptr) avatar->Reload();
 }
 
 void GunScript::ReloadAmmo() {
