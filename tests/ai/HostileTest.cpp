@@ -14,6 +14,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "weapons/OperatorStandIn.h"
+#include "weapons/SoundCamshakeRadius.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -45,6 +46,34 @@ TEST(Hostile, SeesAnOperatorInTheOpenNotBehindAWallNorBeyondItsReach) {
         p.tw.RunFor(1.0f);
         EXPECT_EQ(p.AI("H").LockedOnPlayer, c.seen) << c.what;
         EXPECT_EQ(p.AI("H").SeeDistance, c.night ? 20.0f : 40.0f) << c.what;
+    }
+}
+
+TEST(Hostile, HearsAShotWithinItsRadiusNotBeyondItNorThroughAWall) {
+    struct Case {
+        const char* what;
+        float distance;
+        bool wall;
+        bool heard;
+    } cases[] = {{"near", 6, false, true}, {"beyond the radius", 14, false, false}, {"behind a wall", 6, true, false}};
+    for (const Case& c : cases) {
+        HostilePeer p;
+        json objects = Ground();
+        objects.push_back(Hostile("H", "HostileSMG", {0, 0, 0}, {{"@EnemyAI/Can_Patrol", false}}));
+        objects.push_back({{"name", "Shooter"}, {"transform", At({c.distance, 1.2f, 0})}, {"components", {{{"type", "SoundCamshakeRadius"}}}}});
+        if (c.wall) objects.push_back(Block("Wall", {c.distance / 2, 1.5f, 0}, {0.3f, 4, 4}));
+        p.Load(objects);
+        p.tw.Step();
+        p.Get("Shooter").GetComponent<SoundCamshakeRadius>()->SoundAlert(10);
+        p.tw.Step();
+        EnemyAI& ai = p.AI("H");
+        EXPECT_EQ(ai.IsLookingAt, c.heard) << c.what;
+        if (c.heard) {
+            EXPECT_EQ(ai.LookPos, (Vec3{c.distance, 1.2f, 0})) << c.what;
+        }
+        p.tw.RunFor(0.5f);
+        const float yaw = p.Get("H").transform().eulerAngles().y;
+        EXPECT_EQ(yaw > 20.0f && yaw < 120.0f, c.heard) << c.what << ": turned to " << yaw;
     }
 }
 
