@@ -1,5 +1,6 @@
-// The playable slice headless: the game's session (the same services as `kestrel play`), a map, and
-// the autoplay operator playing it. Times each simulation tick (one World::Frame of one fixed step;
+// The playable slice headless: the game's session (the same services as `kestrel play`), a map
+// (Food Court by default, started as `kestrel play --map 0` starts it), and the autoplay operator
+// playing it to the end, for a few seeds. Times each simulation tick (one World::Frame of one fixed step;
 // the operator's own thinking happens outside it, as a person's does) and counts the heap
 // allocations made inside ticks (by anyone: the game, the engine, the libraries below) once the run
 // has warmed up (the map loaded, the mission under way).
@@ -25,6 +26,7 @@
 
 #include "GameSession.h"
 #include "demo/autoplay/AutoplayOperator.h"
+#include "mission/OfflineMenu.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -128,13 +130,14 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace {
 
 struct Args {
-    std::string scene = "Proving Ground";
-    int map = -1;
+    std::string scene;
+    int map = 0;
     bool night = false;
     uint64_t seed = 1;
-    double seconds = 120.0;
+    double seconds = 300.0;
     double warmup = 20.0;
     bool traceAllocs = false;
+    int runs = 3; ///< seeds seed, seed+1, ...
 };
 
 Args Parse(int argc, char** argv) {
@@ -148,13 +151,19 @@ Args Parse(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (k == "--scene") a.scene = next();
+        if (k == "--scene") {
+            a.scene = next();
+            a.map = -1;
+        }
+        else if (k == "--map") a.map = std::atoi(next());
+        else if (k == "--night") a.night = true;
         else if (k == "--seed") a.seed = std::strtoull(next(), nullptr, 10);
         else if (k == "--seconds") a.seconds = std::atof(next());
         else if (k == "--warmup") a.warmup = std::atof(next());
+        else if (k == "--runs") a.runs = std::max(1, std::atoi(next()));
         else if (k == "--trace-allocs") a.traceAllocs = true;
         else {
-            std::fprintf(stderr, "usage: slice_bench [--scene NAME] [--seed N] [--seconds S] [--warmup S] [--trace-allocs]\n");
+            std::fprintf(stderr, "usage: slice_bench [--map N [--night] | --scene NAME] [--seed N] [--runs N] [--seconds S] [--warmup S] [--trace-allocs]\n");
             std::exit(2);
         }
     }
@@ -208,6 +217,52 @@ double Percentile(std::vector<double> v, double q) {
     return v[std::min(i, v.size() - 1)];
 }
 
+/// One run: a fresh session on the map, played to the end; appends its warm ticks.
+bool PlayOnce(const Args& args, uint64_t seed, const std::filesystem::path& profile, std::vector<double>& ticks) {
+    auto session = GameSession::Create({KESTREL_BENCH_DATA_DIR, seed, true, profile.string(), {}});
+    if (!session) return false;
+    World& world = session->world();
+    std::string scene = args.scene;
+    if (args.map >= 0) {
+        // As `kestrel play --map` starts it: the launch keys, then the game scene loads the map.
+        if (!session->profile() || world.sceneList().size() <= size_t(OfflineMenu::kGameScene)) {
+            std::fprintf(stderr, "slice_bench: no profile or no game scene to play map %d in\n", args.map);
+            return false;
+        }
+        OfflineMenu::WriteLaunchKeys(*session->profile(), args.map, args.night ? 1 : 0);
+        scene = world.sceneList()[size_t(OfflineMenu::kGameScene)];
+    }
+    auto loaded = world.LoadSceneNow(scene);
+    if (!loaded.ok()) {
+        std::fprintf(stderr, "%s\n", loaded.FirstError().c_str());
+        return false;
+    }
+    AutoplayOptions options;
+    options.seed = seed;
+    options.timeLimit = args.seconds;
+    AutoplayOperator op(world, options);
+
+    const float dt = world.time().fixedDeltaTime();
+    const size_t before = ticks.size();
+    while (!op.finished() && !world.quitRequested()) {
+        op.BeforeFrame();
+        const bool warm = world.time().time() >= args.warmup;
+        gCounting.store(warm, std::memory_order_relaxed);
+        auto t0 = std::chrono::steady_clock::now();
+        world.Frame(dt);
+        auto t1 = std::chrono::steady_clock::now();
+        gCounting.store(false, std::memory_order_relaxed);
+        if (warm) ticks.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        op.AfterFrame();
+    }
+    AutoplayReport report = op.Report();
+    world.Shutdown();
+    std::printf("run: %s seed %llu, %zu ticks measured, %.1f s simulated, extracted %s, hostiles %d, intel %d\n",
+                report.map.c_str(), static_cast<unsigned long long>(seed), ticks.size() - before,
+                report.simulatedSeconds, report.extracted ? "yes" : "no", report.hostilesNeutralised, report.bags);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -217,59 +272,28 @@ int main(int argc, char** argv) {
     auto profile = std::filesystem::temp_directory_path(ec) / ("kestrel-slice-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(profile, ec);
 
+    std::vector<double> ticks;
+    ticks.reserve(static_cast<size_t>(args.runs * args.seconds / 0.02) + 16);
+    gTracing = args.traceAllocs;
     int rc = 0;
-    {
-        auto session = GameSession::Create({KESTREL_BENCH_DATA_DIR, args.seed, true, profile.string(), {}});
-        if (!session) return 1;
-        World& world = session->world();
-        auto loaded = world.LoadSceneNow(args.scene);
-        if (!loaded.ok()) {
-            std::fprintf(stderr, "%s\n", loaded.FirstError().c_str());
-            return 1;
-        }
-        AutoplayOptions options;
-        options.seed = args.seed;
-        options.timeLimit = args.seconds;
-        AutoplayOperator op(world, options);
-
-        const float dt = world.time().fixedDeltaTime();
-        std::vector<double> ticks;
-        ticks.reserve(static_cast<size_t>(args.seconds / dt) + 16);
-        uint64_t countedTicks = 0;
-        gTracing = args.traceAllocs;
-        while (!op.finished() && !world.quitRequested()) {
-            op.BeforeFrame();
-            const bool warm = world.time().time() >= args.warmup;
-            gCounting.store(warm, std::memory_order_relaxed);
-            auto t0 = std::chrono::steady_clock::now();
-            world.Frame(dt);
-            auto t1 = std::chrono::steady_clock::now();
-            gCounting.store(false, std::memory_order_relaxed);
-            if (warm) {
-                ticks.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-                ++countedTicks;
-            }
-            op.AfterFrame();
-        }
-        AutoplayReport report = op.Report();
-        world.Shutdown();
-
-        size_t over = static_cast<size_t>(std::count_if(ticks.begin(), ticks.end(), [](double ms) { return ms > 8.3; }));
-        double allocsPerTick = countedTicks ? static_cast<double>(gAllocations.load()) / static_cast<double>(countedTicks) : 0.0;
-        std::printf("slice: %s seed %llu, %llu ticks measured after %.0f s warm-up, %.1f s simulated, extracted %s, hostiles %d, intel %d\n",
-                    report.map.c_str(), static_cast<unsigned long long>(args.seed),
-                    static_cast<unsigned long long>(countedTicks), args.warmup, report.simulatedSeconds,
-                    report.extracted ? "yes" : "no", report.hostilesNeutralised, report.bags);
-        std::printf("slice_tick_p50_ms %.3f\n", Percentile(ticks, 0.50));
-        std::printf("slice_tick_p99_ms %.3f\n", Percentile(ticks, 0.99));
-        std::printf("slice_tick_max_ms %.3f\n", ticks.empty() ? 0.0 : *std::max_element(ticks.begin(), ticks.end()));
-        std::printf("slice_ticks_over_8_3ms %zu\n", over);
-        std::printf("slice_allocations %llu\n", static_cast<unsigned long long>(gAllocations.load()));
-        std::printf("ratio slice_tick_p99_ms %.3f\n", Percentile(ticks, 0.99));
-        std::printf("ratio slice_allocs_per_tick %.3f\n", allocsPerTick);
-        if (args.traceAllocs) PrintTraces();
-        if (countedTicks == 0) rc = 1;
-    }
+    for (int r = 0; r < args.runs && rc == 0; ++r)
+        if (!PlayOnce(args, args.seed + static_cast<uint64_t>(r), profile, ticks)) rc = 1;
     std::filesystem::remove_all(profile, ec);
-    return rc;
+    if (rc != 0 || ticks.empty()) {
+        std::fprintf(stderr, "slice_bench: nothing was measured\n");
+        return 1;
+    }
+
+    size_t over = static_cast<size_t>(std::count_if(ticks.begin(), ticks.end(), [](double ms) { return ms > 8.3; }));
+    double allocsPerTick = static_cast<double>(gAllocations.load()) / static_cast<double>(ticks.size());
+    std::printf("slice: %d run(s), %zu ticks after %.0f s of warm-up each\n", args.runs, ticks.size(), args.warmup);
+    std::printf("slice_tick_p50_ms %.3f\n", Percentile(ticks, 0.50));
+    std::printf("slice_tick_p99_ms %.3f\n", Percentile(ticks, 0.99));
+    std::printf("slice_tick_max_ms %.3f\n", *std::max_element(ticks.begin(), ticks.end()));
+    std::printf("slice_ticks_over_8_3ms %zu\n", over);
+    std::printf("slice_allocations %llu\n", static_cast<unsigned long long>(gAllocations.load()));
+    std::printf("ratio slice_tick_p99_ms %.3f\n", Percentile(ticks, 0.99));
+    std::printf("ratio slice_allocs_per_tick %.3f\n", allocsPerTick);
+    if (args.traceAllocs) PrintTraces();
+    return 0;
 }
