@@ -94,8 +94,11 @@ void PerfOverlay::Draw() {
     const float line = ImGui::GetTextLineHeightWithSpacing();
     float width = 0.0f;
     for (const char* l : s.lines) width = std::max(width, ImGui::CalcTextSize(l).x);
-    list->AddRectFilled({6, 6}, {18 + width, 14 + line * 4}, IM_COL32(0, 0, 0, 170), 4.0f);
-    for (int i = 0; i < 4; ++i) list->AddText({12, 10 + line * static_cast<float>(i)}, IM_COL32(255, 255, 255, 255), s.lines[i]);
+    // Top centre: the corners belong to the objectives, the pause button and the health.
+    const float left = std::max(6.0f, (ImGui::GetIO().DisplaySize.x - width) * 0.5f - 6.0f);
+    list->AddRectFilled({left, 6}, {left + width + 12, 14 + line * 4}, IM_COL32(0, 0, 0, 170), 4.0f);
+    for (int i = 0; i < 4; ++i)
+        list->AddText({left + 6, 10 + line * static_cast<float>(i)}, IM_COL32(255, 255, 255, 255), s.lines[i]);
 }
 
 } // namespace kestrel

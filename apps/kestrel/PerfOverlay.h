@@ -1,5 +1,5 @@
 #pragma once
-// F3 shows (and hides) the numbers behind a frame in the window's top-left corner: frame time, the
+// F3 shows (and hides) the numbers behind a frame at the top of the window: frame time, the
 // simulation's share of it, draw calls and, online, the ping and packet loss to the room server.
 #include <memory>
 

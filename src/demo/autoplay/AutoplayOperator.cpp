@@ -85,6 +85,13 @@ void AutoplayOperator::BeforeFrame() {
     const SeenMission& m = sight_.mission();
     switch (phase_) {
     case Phase::Boot:
+        if (float x = 0.0f, y = 0.0f; !m.present && !hands_.clicking() && now() - clickedAt_ >= 1.0 &&
+                                      sight_.MenuPlayButtonCentre(x, y)) {
+            // Started from the menu: one click on its play button, as a newcomer would.
+            clickedAt_ = now();
+            hands_.Click({x, y});
+            Say("clicking the menu's play button");
+        }
         if (!hasPose_) break;
         if (m.present && m.mapReady) Enter(m.started ? Phase::Intro : Phase::ToStartRoom);
         else if (!m.present && now() - phaseStart_ > 3.0) Enter(Phase::Roaming);

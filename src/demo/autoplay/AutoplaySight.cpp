@@ -6,6 +6,8 @@
 #include "mission/BagIntel.h"
 #include "mission/LevelHolder.h"
 #include "mission/Manager.h"
+#include "mission/OfflineMenu.h"
+#include "platform/ui/Button.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -134,6 +136,18 @@ float AutoplaySight::DegreesPerCountY() const {
     const Player* p = player_.get();
     const FirstPersonBody* body = p ? p->rbfps.get() : nullptr;
     return PointerScale(world_, "Mouse Y") * (body ? body->mouseLook.YSensitivity : 0.0f);
+}
+
+bool AutoplaySight::MenuPlayButtonCentre(float& x, float& y) const {
+    if (manager_.get() || !world_.FindObjectOfType<OfflineMenu>()) return false;
+    // The placeholder has one button, and it plays the map offline.
+    const Button* play = world_.FindObjectOfType<Button>();
+    const RectTransform* rt = play && play->interactable ? play->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (!rt) return false;
+    Vec2 c = rt->ScreenRect().center();
+    x = c.x;
+    y = c.y;
+    return true;
 }
 
 bool AutoplaySight::ExtractButtonCentre(float& x, float& y) const {

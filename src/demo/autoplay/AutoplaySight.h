@@ -69,6 +69,8 @@ public:
     /// Degrees the view turns per pointer count on each axis (binding scale times look sensitivity).
     float DegreesPerCountX() const;
     float DegreesPerCountY() const;
+    /// On the menu placeholder: the centre of its play button; false elsewhere.
+    bool MenuPlayButtonCentre(float& x, float& y) const;
     /// The extract button's centre on screen (pixels, origin bottom left); false when it is hidden.
     bool ExtractButtonCentre(float& x, float& y) const;
 

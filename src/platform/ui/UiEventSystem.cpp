@@ -171,7 +171,14 @@ bool UiEventSystem::Navigate(Vec2 direction) {
 }
 
 void UiEventSystem::SetScreenSize(Vec2 pixels) {
-    for (Canvas* c : world_.FindObjectsOfType<Canvas>(true)) c->screenSize = pixels;
+    screenSize_ = pixels;
+    hasScreenSize_ = true;
+    ApplyScreenSize();
+}
+
+void UiEventSystem::ApplyScreenSize() {
+    if (!hasScreenSize_) return;
+    for (Canvas* c : world_.FindObjectsOfType<Canvas>(true)) c->screenSize = screenSize_;
 }
 
 } // namespace kestrel

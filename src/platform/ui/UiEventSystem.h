@@ -40,8 +40,11 @@ public:
     Selectable* selected() const { return selected_.get(); }
     /// Gives the focus to `s` (null clears it); the old holder hears OnDeselect.
     void Select(Selectable* s);
-    /// Sets every canvas's screen size (the window was resized).
+    /// Sets every canvas's screen size (the window was resized) and remembers it for canvases that
+    /// come with later scenes.
     void SetScreenSize(Vec2 pixels);
+    /// Gives every canvas the remembered screen size (a scene was loaded); nothing before one was set.
+    void ApplyScreenSize();
 
 private:
     UiPointer Pointer(Vec2 screen, const Canvas* canvas) const;
@@ -51,6 +54,8 @@ private:
     World& world_;
     Ref<Selectable> pressed_;
     Ref<Selectable> selected_;
+    Vec2 screenSize_;
+    bool hasScreenSize_ = false;
 };
 
 } // namespace kestrel

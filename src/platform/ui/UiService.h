@@ -17,6 +17,8 @@ public:
     void Text(const std::string& utf8) { events_.Text(utf8); }
 
     void OnFrameBegin(World& world) override;
+    /// A scene's canvases start at the reference screen; they get the window's size.
+    void OnSceneLoaded(World&) override { events_.ApplyScreenSize(); }
 
 private:
     UiEventSystem events_;

@@ -226,6 +226,19 @@ TEST(UiEvents, TheServiceRoutesTheMouseFromInputState) {
     EXPECT_EQ(w.Take(), (Calls{"Back"}));
 }
 
+namespace {
+nlohmann::json LaterScene() { return Scene(); }
+} // namespace
+
+// The window's size is set once the window opens; the menu, the game scene and the map come later.
+TEST(UiEvents, CanvasesOfScenesLoadedLaterGetTheWindowsSize) {
+    UiWorld w;
+    w.ui->SetScreenSize({1280, 720});
+    auto r = w.tw.LoadScene(LaterScene(), "Later", LoadSceneMode::Additive);
+    ASSERT_TRUE(r.ok()) << r.FirstError();
+    for (Canvas* c : w.tw->FindObjectsOfType<Canvas>(true)) EXPECT_EQ(c->screenSize, (Vec2{1280, 720}));
+}
+
 TEST(UiEvents, KeysMoveTheFocusAndWorkTheFocusedControl) {
     // Two rows of buttons over a slider and a toggle:   [A] [B]
     //                                                   [C] [D]
