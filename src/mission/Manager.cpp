@@ -1,5 +1,6 @@
 #include "mission/Manager.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 #include "ai/DetectObstruction.h"
@@ -248,9 +249,15 @@ void Manager::Update() {
 
     if (!IntelMode && !EliminationMode) return;
     if (UiText* progress = ProgressBar.get()) {
-        progress->text = gameStart ? fmt::format("Hostiles Neutralized {}/{}\nIntel Collected {}/{}", EnemiesKilled,
-                                                 EnemiesKilledNeeded, BagsCollected, BagsNeeded)
-                                   : std::string();
+        // Written into a local buffer and copied only when it changed: this runs every frame.
+        char line[128];
+        size_t n = 0;
+        if (gameStart)
+            n = fmt::format_to_n(line, sizeof line, "Hostiles Neutralized {}/{}\nIntel Collected {}/{}", EnemiesKilled,
+                                 EnemiesKilledNeeded, BagsCollected, BagsNeeded)
+                    .size;
+        std::string_view text(line, std::min(n, sizeof line));
+        if (progress->text != text) progress->text = text;
     }
     // The denominator counts the hostiles neutralised so far, not the ones needed.
     const float ratio = ObjectiveRatio(5 * EnemiesKilled + 5 * BagsCollected, 5 * BagsNeeded + 5 * EnemiesKilled);

@@ -46,8 +46,9 @@ inline void Show(const Ref<GameObject>& object, bool on) {
     if (GameObject* go = object.get()) go->SetActive(on);
 }
 
-inline void SetLabel(const Ref<TextMesh>& label, const std::string& text) {
-    if (TextMesh* t = label.get()) t->text = text;
+/// Sets a sign's text; the same text again changes (and allocates) nothing, as the signs are set every frame.
+inline void SetLabel(const Ref<TextMesh>& label, std::string_view text) {
+    if (TextMesh* t = label.get(); t && t->text != text) t->text = text;
 }
 
 /// The ratio the extract offer and the rank read, in single precision. A zero denominator gives
