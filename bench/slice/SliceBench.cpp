@@ -252,7 +252,14 @@ bool PlayOnce(const Args& args, uint64_t seed, const std::filesystem::path& prof
         world.Frame(dt);
         auto t1 = std::chrono::steady_clock::now();
         gCounting.store(false, std::memory_order_relaxed);
-        if (warm) ticks.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (warm) {
+            double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            ticks.push_back(ms);
+            // Over budget: say when, so the spike can be found in the run.
+            if (ms > 8.3)
+                std::printf("slow tick: seed %llu at %.2f s simulated: %.2f ms (%s)\n",
+                            static_cast<unsigned long long>(seed), world.time().time(), ms, op.phaseName());
+        }
         op.AfterFrame();
     }
     AutoplayReport report = op.Report();
