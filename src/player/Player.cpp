@@ -113,6 +113,7 @@ void Player::Reflect(TypeInfo<Player>& t) {
     t.invokable("Holster", &Player::Holster);
     t.invokable("GadgetsActive", &Player::GadgetsActive);
     t.invokable("UnHolster", &Player::UnHolster);
+    t.invokable("SwitchWeapon", &Player::SwitchWeapon);
     t.invokable("ForceGetOutDrone", &Player::ForceGetOutDrone);
     t.invokable("AdrenalineSpeedStart", &Player::AdrenalineSpeedStart);
     t.invokable("AdrenalineSpeedStop", &Player::AdrenalineSpeedStop);
@@ -197,6 +198,7 @@ void Player::Update() {
     UpdateLean(dt);
     UpdateRevive(dt);
     UpdateAdrenaline();
+    UpdateWeaponSwitch();
     UpdateDrag();
 }
 

@@ -188,6 +188,10 @@ public:
     void HolsterWeapon(float t);
     void HolsterInfinitely_NoGadget();
     void HolsterNoTimer_Instant();
+    /// Puts the gun away without the gadget hands: hidden after 0.5 s, back after t + 0.5 s.
+    void HolsterWeaponDelayed(float t);
+    /// Makes the other of the two carried guns current (scheduled by the switch key).
+    void SwitchWeapon();
     /// A hit ends drone or wall-camera viewing.
     void ForceGetOutDrone();
     void AdrenalineSpeedStart();
@@ -211,6 +215,8 @@ private:
     void DownCheck();
     void UpdateRevive(float dt);
     void UpdateAdrenaline();
+    /// Key F with the gun drawn, no action under way and the mission started: the switch.
+    void UpdateWeaponSwitch();
     void ReviveTeammates();
     bool GunDrawn() const;
     /// The drawn gun's own holstering (sights off, reload cancelled) before it is hidden.

@@ -230,6 +230,38 @@ TEST_F(NetPlayer, AvatarsShowTheProfilesGunsAndALateJoinerSeesTheSwitchedOne) {
     EXPECT_TRUE(late.AvatarOf(a)->CurrentWeapon[kPistol]->activeSelf());
 }
 
+TEST_F(NetPlayer, KeyFSwapsGunsOutOfSightAndOnlyOnceTheMissionRuns) {
+    Peer& a = Join("Ana", {0, 0, 0}, /*gun*/ 0, /*secondary*/ 12);
+    Manager& m = *a.tw->FindObjectOfType<Manager>();
+    WeaponManager& rack = *a.mine->GetComponentInChildren<WeaponManager>(true);
+    Player& op = a.op();
+    ASSERT_EQ(rack.shownIndex, 0);
+    auto pressF = [&] {
+        a.tw.input().SetKey(KeyCode::F, true);
+        Frame();
+        a.tw.input().SetKey(KeyCode::F, false);
+    };
+
+    m.GameStarted = false;
+    pressF();
+    Run(50);
+    EXPECT_EQ(rack.shownIndex, 0);
+    EXPECT_FALSE(op.IsAction);
+
+    m.GameStarted = true;
+    pressF();
+    EXPECT_TRUE(op.IsAction);
+    Run(14); // 0.3 s: the other gun is current, still in hand until the hide
+    EXPECT_EQ(rack.shownIndex, 12);
+    Run(15); // 0.6 s: out of sight
+    EXPECT_FALSE(op.currentGun->activeSelf());
+    EXPECT_TRUE(op.IsAction);
+    Run(15); // 0.9 s: back, drawn
+    EXPECT_TRUE(op.currentGun->activeSelf());
+    EXPECT_EQ(op.currentGun->name, "Pistol");
+    EXPECT_FALSE(op.IsAction);
+}
+
 TEST_F(NetPlayer, AGunIndexNoModelExistsForShowsNothingAndBreaksNothing) {
     Peer& a = Join("Ana", {0, 0, 0}, /*gun*/ 40, /*secondary*/ -3);
     Peer& b = Join("Ben", {4, 0, 0});
