@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <fmt/format.h>
 
 #include "GameSession.h"
@@ -12,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #if KESTREL_HAS_MISSION && KESTREL_HAS_STORE
+#include "MissionReportFile.h"
 #include "mission/MissionMaps.h"
 #include "mission/OfflineMenu.h"
 #include "platform/store/ProfileStore.h"
@@ -27,12 +30,15 @@
 
 namespace kestrel {
 
+class MissionReportFile;
+
 namespace {
-int RunHeadless(World& world, const std::string& sceneName, float seconds) {
+/// Steps `seconds` of simulation, or until `stop` says so.
+int RunHeadless(World& world, const std::string& sceneName, float seconds, const std::function<bool()>& stop) {
     const float dt = world.time().fixedDeltaTime();
     const int64_t frames = static_cast<int64_t>(seconds / dt + 0.5f);
     auto start = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < frames && !world.quitRequested(); ++i) world.Frame(dt);
+    for (int64_t i = 0; i < frames && !world.quitRequested() && !(stop && stop()); ++i) world.Frame(dt);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     size_t objects = 0;
     world.VisitObjects([&](GameObject&) { ++objects; });
@@ -54,10 +60,17 @@ AutoplayOptions AutoplayOptionsOf(const PlayOptions& options) {
     return a;
 }
 
-/// Prints the report, writes it where asked, and turns it into the exit code.
-int FinishAutoplay(const AutoplayOperator& op, const PlayOptions& options) {
+/// Prints the report, writes it where asked (with the mission's keys when the mission reported), and
+/// turns it into the exit code.
+int FinishAutoplay(const AutoplayOperator& op, const PlayOptions& options, MissionReportFile* missionReport) {
     AutoplayReport report = op.Report();
     fmt::print("{}", report.ToJson());
+#ifdef KESTREL_PLAY_MAPS
+    if (missionReport) {
+        if (!missionReport->WriteMerged(report.ToJson())) return 1;
+        return report.extracted ? 0 : 3;
+    }
+#endif
     if (!options.report.empty()) {
         std::string error;
         if (!report.WriteFile(options.report, error)) {
@@ -68,7 +81,7 @@ int FinishAutoplay(const AutoplayOperator& op, const PlayOptions& options) {
     return report.extracted ? 0 : 3;
 }
 
-int RunAutoplayHeadless(World& world, const PlayOptions& options) {
+int RunAutoplayHeadless(World& world, const PlayOptions& options, MissionReportFile* missionReport) {
     AutoplayOperator op(world, AutoplayOptionsOf(options));
     const float dt = world.time().fixedDeltaTime();
     while (!op.finished() && !world.quitRequested()) {
@@ -76,7 +89,7 @@ int RunAutoplayHeadless(World& world, const PlayOptions& options) {
         world.Frame(dt);
         op.AfterFrame();
     }
-    return FinishAutoplay(op, options);
+    return FinishAutoplay(op, options, missionReport);
 }
 #endif
 } // namespace
@@ -122,6 +135,27 @@ int RunPlay(const PlayOptions& options) {
         }
         scene = world.sceneList().front();
     }
+#ifdef KESTREL_PLAY_MAPS
+    // The autoplay operator's run writes one file at its end; any other run writes the mission's
+    // report the moment its screen opens.
+    std::optional<MissionReportFile> missionReport;
+    if (!options.report.empty()) missionReport.emplace(world, options.report, !options.autoplay);
+    MissionReportFile* reportFile = missionReport ? &*missionReport : nullptr;
+    // Without a report the run has failed its purpose: exit 1.
+    auto reportCode = [&](int rc) {
+        if (rc != 0 || !reportFile) return rc;
+        if (!reportFile->written()) {
+            if (!reportFile->failed()) fmt::print(stderr, "kestrel: the run ended without a mission report\n");
+            return 1;
+        }
+        return 0;
+    };
+    std::function<bool()> stopHeadless = [reportFile] { return reportFile && reportFile->written(); };
+#else
+    MissionReportFile* reportFile = nullptr;
+    auto reportCode = [](int rc) { return rc; };
+    std::function<bool()> stopHeadless;
+#endif
     auto loaded = world.LoadSceneNow(scene);
     if (!loaded.ok()) {
         for (const auto& e : loaded.errors) fmt::print(stderr, "{}\n", e.ToString());
@@ -146,12 +180,12 @@ int RunPlay(const PlayOptions& options) {
             AutoplayOperator op(world, AutoplayOptionsOf(options));
             world.AddService<AutoplayService>(op);
             int rc = RunWindowed(world, w);
-            if (rc == 0) rc = FinishAutoplay(op, options);
+            if (rc == 0) rc = FinishAutoplay(op, options, reportFile);
             world.Shutdown();
             return rc;
         }
 #endif
-        int rc = RunWindowed(world, w);
+        int rc = reportCode(RunWindowed(world, w));
         world.Shutdown();
         return rc;
     }
@@ -160,14 +194,14 @@ int RunPlay(const PlayOptions& options) {
 #endif
 #if KESTREL_HAS_AUTOPLAY
     if (options.autoplay) {
-        int rc = RunAutoplayHeadless(world, options);
+        int rc = RunAutoplayHeadless(world, options, reportFile);
         world.Shutdown();
         return rc;
     }
 #else
     if (options.autoplay) fmt::print(stderr, "kestrel: this build has no autoplay operator\n");
 #endif
-    int rc = RunHeadless(world, scene, options.seconds);
+    int rc = reportCode(RunHeadless(world, scene, options.seconds, stopHeadless));
     world.Shutdown();
     return rc;
 }

@@ -26,11 +26,13 @@ struct PlayOptions {
     bool autoplay = false;
     /// Autoplay: simulated seconds before it gives up.
     float timeLimit = 600.0f;
-    /// Autoplay: where the run's report (JSON) goes; empty writes none.
+    /// Where the mission report (JSON) goes when its screen opens (autoplay: at the run's end, with the
+    /// operator's keys added); empty writes none.
     std::filesystem::path report;
 };
 
-/// Runs a scene; returns the process exit code (autoplay: 0 when the operator extracted, 3 when not).
+/// Runs a scene; returns the process exit code (autoplay: 0 when the operator extracted, 3 when not;
+/// with a report asked for: 1 when the run ended without one).
 int RunPlay(const PlayOptions& options);
 
 } // namespace kestrel

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--autoplay", play.autoplay, "the autoplay operator plays the mission through the game's input");
     playCmd->add_option("--time-limit", play.timeLimit, "autoplay: simulated seconds before it gives up (default 600)")
         ->check(CLI::PositiveNumber);
-    playCmd->add_option("--report", play.report, "autoplay: write the run's report (JSON) to this file");
+    playCmd->add_option("--report", play.report, "write the mission report (JSON) to this file when its screen opens, and end a headless run there "
+                    "(exit 1 when the run ends without one); autoplay adds its own keys");
 
     std::string checkPath;
     auto* checkCmd = app.add_subcommand("check", "validate data files and list every error");

@@ -236,6 +236,8 @@ private:
     void RefreshSlots();
     void SetFinishText(const Ref<UiText>& line, const std::string& text);
     void RpcAll(const char* method);
+    /// Hands the report just shown to whoever listens (a MissionReportService), if anyone does.
+    void PublishReport(const std::string& rank);
 };
 
 } // namespace kestrel

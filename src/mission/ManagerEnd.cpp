@@ -9,6 +9,8 @@
 #include "mission/LevelHolder.h"
 #include "mission/ManagerShared.h"
 #include "mission/MissionManagerStandIn.h"
+#include "mission/MissionMaps.h"
+#include "mission/MissionReport.h"
 #include "mission/ReflectedCalls.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -83,10 +85,12 @@ void Manager::MissionFinish() {
     moneyEarned += 10 * B;
     SetFinishText(Killed_Surrendered_Hostile,
                   fmt::format("{} Surrendered Hostiles Killed : {}", S, S <= 0 ? "+ Rank" : "- Rank"));
+    std::string rank = "F";
     if (tutorial) {
         SetFinishText(LevelFinishText, "Tutorial Complete");
         SetFinishText(Mission_Complete, "Mission Finished");
-        SetFinishText(Rank, "A");
+        rank = "A";
+        SetFinishText(Rank, rank);
     } else {
         SetFinishText(LevelFinishText, "Mission Report");
         if (LevelComplete) {
@@ -94,7 +98,6 @@ void Manager::MissionFinish() {
             moneyEarned += 100;
             const float r = ObjectiveRatio(5 * B + 5 * K - 5 * S - (UsedRevive ? 30 : 0), 5 * Bn + 5 * K);
             const double rd = r;
-            std::string rank = "F";
             if (rd > 0.6) rank = "D";
             if (rd > 0.7) rank = "C";
             if (rd > 0.8) rank = "B";
@@ -110,6 +113,27 @@ void Manager::MissionFinish() {
     AddToProfile(world(), profile_keys::Money, moneyEarned);
     AddToProfile(world(), profile_keys::GamesPlayed, 1);
     if (auto* missions = world().FindObjectOfType<MissionManagerStandIn>(true)) missions->CompleteMission(kMissionEnded);
+    PublishReport(rank);
+}
+
+void Manager::PublishReport(const std::string& rank) {
+    auto* service = world().GetService<MissionReportService>();
+    if (!service) return;
+    MissionReport r;
+    r.level = levelindex;
+    if (LevelHolder* l = levelholder.get()) r.map = l->gameObject().name;
+    else if (const MissionMap* m = FindMissionMap(levelindex)) r.map = std::string(m->scene);
+    r.night = nightmode == 1;
+    r.completed = LevelComplete;
+    r.hostilesNeutralized = EnemiesKilled;
+    r.hostilesNeeded = EnemiesKilledNeeded;
+    r.intelCollected = BagsCollected;
+    r.intelNeeded = BagsNeeded;
+    r.surrenderedKilled = EnemiesSurrenderedKilled;
+    r.moneyEarned = moneyEarned;
+    r.rank = rank;
+    r.simulatedSeconds = world().time().time();
+    service->Publish(r);
 }
 
 void Manager::DoubleMoney() {

@@ -1,35 +1,17 @@
 // The kestrel binary as a user runs it: exit codes and what it prints.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace kestrel;
 
-namespace {
-struct CliRun {
-    int code;
-    std::string out;
-};
-
-CliRun Kestrel(const std::string& args) {
-    const char* bin = std::getenv("KESTREL_BIN_DIR");
-    test::TempDir tmp("kestrel-cli");
-    auto outFile = tmp.path() / "out.txt";
-    // A profile of its own: the user's default one may be held by a game or by another test run.
-    std::string cmd = "KESTREL_PROFILE_DIR=" + (tmp.path() / "profile").string() + " " +
-                      std::string(bin ? bin : "build/bin") + "/kestrel " + args + " >" + outFile.string() + " 2>&1";
-    int status = std::system(cmd.c_str());
-    std::ifstream in(outFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
-}
-} // namespace
+using test::CliRun;
+using test::Kestrel;
 
 TEST(Cli, HeadlessRunnerStepsTheSampleSceneAndIsDeterministic) {
     CliRun a = Kestrel("play --headless --scene Sample --seconds 3 --seed 4");

@@ -1,0 +1,41 @@
+#pragma once
+// Runs the kestrel binary as a user would, with a profile of its own, and keeps its exit code and output.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace kestrel::test {
+
+struct CliRun {
+    int code;
+    std::string out;
+};
+
+inline CliRun Kestrel(const std::string& args) {
+    const char* bin = std::getenv("KESTREL_BIN_DIR");
+    TempDir tmp("kestrel-cli");
+    auto outFile = tmp.path() / "out.txt";
+    // A profile of its own: the user's default one may be held by a game or by another test run.
+    std::string cmd = "KESTREL_PROFILE_DIR=" + (tmp.path() / "profile").string() + " " +
+                      std::string(bin ? bin : "build/bin") + "/kestrel " + args + " >" + outFile.string() + " 2>&1";
+    int status = std::system(cmd.c_str());
+    std::ifstream in(outFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
+}
+
+/// A JSON file's object; null when it is missing or malformed.
+inline nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return nullptr;
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    return j.is_discarded() ? nlohmann::json() : j;
+}
+
+} // namespace kestrel::test
