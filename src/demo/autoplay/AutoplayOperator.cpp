@@ -142,6 +142,11 @@ void AutoplayOperator::AfterFrame() {
     if (phase_ == Phase::Done) return;
     sight_.Look();
     const SeenMission& m = sight_.mission();
+    if (m.hostiles != seenHostiles_ || m.bags != seenBags_) {
+        seenHostiles_ = m.hostiles;
+        seenBags_ = m.bags;
+        progressAt_ = now();
+    }
     if (m.started && options_.progress) {
         if (m.hostiles != saidHostiles_ || m.bags != saidBags_) {
             saidHostiles_ = m.hostiles;
@@ -241,8 +246,9 @@ bool AutoplayOperator::WantsToExtract() const {
         if (!h.neutralised()) hostilesLeft = true;
     const bool bagsLeft = !const_cast<AutoplaySight&>(sight_).bags().empty();
     if ((m.hostiles < 1 && hostilesLeft) || (m.bags < 1 && bagsLeft)) return false;
-    // A greedy operator leaves as soon as it may; the others finish the map first, unless time runs short.
-    return greedy_ || (!hostilesLeft && !bagsLeft) || now() > options_.timeLimit * 0.7;
+    // A greedy operator leaves as soon as it may; the others finish the map first, unless time runs
+    // short or the map has stopped giving (what is left may be out of reach).
+    return greedy_ || (!hostilesLeft && !bagsLeft) || now() > options_.timeLimit * 0.7 || now() - progressAt_ > 60.0;
 }
 
 void AutoplayOperator::ClickExtract() {

@@ -115,6 +115,8 @@ private:
 
     // What was last reported.
     int32_t saidHostiles_ = -1, saidBags_ = -1;
+    int32_t seenHostiles_ = -1, seenBags_ = -1;
+    double progressAt_ = 0.0; ///< when an objective counter last moved
     bool saidOffered_ = false;
     double endedAt_ = -1.0;
     bool gaveUp_ = false;
