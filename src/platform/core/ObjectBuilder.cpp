@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/FieldCodec.h"
+#include "platform/core/GreyboxMap.h"
 #include "platform/core/World.h"
 
 namespace kestrel {
@@ -46,11 +47,26 @@ std::vector<GameObject*> ObjectBuilder::BuildScene(const nlohmann::json& scene, 
         return roots;
     }
     for (auto it = scene.begin(); it != scene.end(); ++it)
-        if (it.key() != "objects" && it.key() != "doc" && it.key() != "name")
+        if (it.key() != "objects" && it.key() != "doc" && it.key() != "name" && it.key() != "greybox")
             ctx.Error(JsonPointerAppend("", it.key()), "unknown scene key \"" + it.key() + "\"");
     if (!scene.contains("objects") || !scene["objects"].is_array()) {
         ctx.Error("/objects", "expected an array of objects");
         return roots;
+    }
+    if (scene.contains("greybox")) {
+        // The map's geometry comes first, so the scene's own objects can stand on it and nothing of the
+        // map is built when its block has an error.
+        auto pieces = ExpandGreybox(scene["greybox"], ctx, "/greybox");
+        if (!pieces.empty()) {
+            GameObject* shell = world_.CreateStaged("GameObject");
+            shell->name = "Greybox";
+            const auto& g = scene["greybox"];
+            if (g.contains("name") && g["name"].is_string()) shell->name = g["name"].get<std::string>();
+            for (const GreyboxPiece& piece : pieces)
+                if (GameObject* go = BuildObject(piece.spec, ctx, piece.source))
+                    go->transform().SetParent(&shell->transform(), false);
+            roots.push_back(shell);
+        }
     }
     const auto& objects = scene["objects"];
     for (size_t i = 0; i < objects.size(); ++i)

@@ -22,7 +22,8 @@ class ObjectBuilder {
 public:
     explicit ObjectBuilder(World& world) : world_(world) {}
 
-    /// Roots of a scene file ({"objects": [...]}); errors go to ctx.
+    /// Roots of a scene file ({"greybox": {...}, "objects": [...]}); the greybox block's pieces come
+    /// first, under one root of their own. Errors go to ctx.
     std::vector<GameObject*> BuildScene(const nlohmann::json& scene, LoadContext& ctx);
     /// One object tree; null when it could not be built at all. References resolve when the caller
     /// runs ctx.RunFixups().
