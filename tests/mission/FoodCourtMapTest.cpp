@@ -52,3 +52,22 @@ TEST(FoodCourtMap, DoorsOpenUnderTheirLintelsAndHostileSpotsStandOnTheFloor) {
         }
     }
 }
+
+TEST(FoodCourtMap, AWallOffTheGridIsTurnedSoItsDoorStaysOnItsLine) {
+    TestWorld tw(TestWorld::Options{1, true});
+    RegisterPhysicsTypes(tw.types());
+    RegisterRenderTypes(tw.types());
+    PhysicsService& physics = tw->AddService<PhysicsService>(tw.world());
+    // From (0, 0) to (8, 8): the door's centre is 5.657 m along, at (4, 4).
+    auto r = tw.LoadScene(json::parse(R"({"greybox": {"walls": [{"from": [0, 0], "to": [8, 8], "height": 3,
+        "openings": [{"type": "door", "offset": 5.657, "width": 1.2, "height": 2.2}]}]}, "objects": []})"), "Turned");
+    ASSERT_TRUE(r.ok()) << r.FirstError();
+    tw.Step();
+    const Vec3 across{1, 0, -1};  // through the wall, square to it
+    auto crosses = [&](Vec3 at) { return !physics.Linecast(at - across, at + across); };
+    EXPECT_TRUE(crosses({4, 1, 4}));
+    EXPECT_FALSE(crosses({4, 2.6f, 4})) << "lintel";
+    EXPECT_FALSE(crosses({2, 1, 2}));
+    EXPECT_FALSE(crosses({6, 1, 6}));
+    EXPECT_TRUE(crosses({9, 1, 9})) << "past its end";
+}
