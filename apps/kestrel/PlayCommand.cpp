@@ -6,6 +6,7 @@
 #include <optional>
 #include <fmt/format.h>
 
+#include "EventLogFile.h"
 #include "GameSession.h"
 #if KESTREL_HAS_AUTOPLAY
 #include "demo/autoplay/AutoplayOperator.h"
@@ -103,6 +104,12 @@ int RunPlay(const PlayOptions& options) {
         {options.dataDir, options.seed, options.headless, options.profileDir, options.recordAudio});
     if (!session) return 1;
     World& world = session->world();
+    // Before anything loads, so the log starts with the first scene; it goes before the session does.
+    std::unique_ptr<EventLogFile> eventLog;
+    if (!options.events.empty()) {
+        eventLog = EventLogFile::Open(world, session->profile(), options.events);
+        if (!eventLog) return 1;
+    }
     std::string scene = options.scene;
     if (options.map >= 0) {
 #ifdef KESTREL_PLAY_MAPS

@@ -29,6 +29,8 @@ struct PlayOptions {
     /// Where the mission report (JSON) goes when its screen opens (autoplay: at the run's end, with the
     /// operator's keys added); empty writes none.
     std::filesystem::path report;
+    /// Where the event log goes, one JSON line per event; empty writes none.
+    std::filesystem::path events;
 };
 
 /// Runs a scene; returns the process exit code (autoplay: 0 when the operator extracted, 3 when not;

@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
     playCmd->add_option("--report", play.report, "write the mission report (JSON) to this file when its screen opens, and end a headless run there "
                     "(exit 1 when the run ends without one); autoplay adds its own keys");
 
+    playCmd->add_option("--events", play.events,
+                        "write one JSON line per event (scene loads, remote calls, banners, profile writes, "
+                        "mission stages) to this file as it happens");
+
     std::string checkPath;
     auto* checkCmd = app.add_subcommand("check", "validate data files and list every error");
     checkCmd->add_option("PATH", checkPath, "data folder or file (default: the data folder)");

@@ -159,6 +159,8 @@ void Manager::NotificationOpen(const std::string& text, float seconds) {
     if (UiText* label = NotificationText.get()) label->text = text;
     CancelInvoke("NotificationClose");
     Invoke("NotificationClose", seconds);
+    if (EventLog& events = world().events(); events.on())
+        events.Emit(world().time().time(), "banner", {{"text", text}, {"seconds", seconds}});
 }
 
 void Manager::NotificationClose() {
@@ -229,6 +231,7 @@ void Manager::Awake() {
 
 void Manager::Update() {
     if (Menu) return;
+    if (world().events().on()) ReportStateChange();
     if (waitingForMap_) {
         // A peer that joined before the host wrote the map keeps asking, behind the connecting screen.
         if (ReadRoomMap()) {
@@ -262,6 +265,23 @@ void Manager::Update() {
     // The denominator counts the hostiles neutralised so far, not the ones needed.
     const float ratio = ObjectiveRatio(5 * EnemiesKilled + 5 * BagsCollected, 5 * BagsNeeded + 5 * EnemiesKilled);
     Show(ExtractNowButton, ratio > 0.6f && !GameEnd);
+}
+
+} // namespace kestrel
+
+namespace kestrel {
+
+void Manager::ReportStateChange() {
+    const std::string_view stage = waitingForMap_ ? "waiting_for_map"
+                        : GameEnd      ? (LevelComplete ? "extracted" : "failed")
+                        : PlayerOnLevel ? "on_level"
+                        : gameStart     ? "started"
+                        : starting      ? "starting"
+                                        : "start_room";
+    if (stage == reportedStage_) return;
+    reportedStage_ = stage;
+    world().events().Emit(world().time().time(), "mission_state",
+                          {{"stage", std::string(stage)}, {"levelindex", levelindex}, {"nightmode", nightmode}});
 }
 
 } // namespace kestrel

@@ -6,6 +6,7 @@
 //
 // A second instance lives in the menu scene with `Menu` set; it only lends its gadget icons there.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/ClassObject.h"
@@ -219,6 +220,8 @@ public:
 
 private:
     bool waitingForMap_ = false;
+    /// The mission stage last written to the event log.
+    std::string_view reportedStage_;
     /// The map has been chosen or asked for: a second operator start loads no second map.
     bool mapChosen_ = false;
     /// The last unusable map the room named, warned about once.
@@ -238,6 +241,8 @@ private:
     void RpcAll(const char* method);
     /// Hands the report just shown to whoever listens (a MissionReportService), if anyone does.
     void PublishReport(const std::string& rank);
+    /// Writes the mission's stage to the world's event log when it changed since the last frame.
+    void ReportStateChange();
 };
 
 } // namespace kestrel

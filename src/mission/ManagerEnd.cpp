@@ -113,6 +113,10 @@ void Manager::MissionFinish() {
     AddToProfile(world(), profile_keys::Money, moneyEarned);
     AddToProfile(world(), profile_keys::GamesPlayed, 1);
     if (auto* missions = world().FindObjectOfType<MissionManagerStandIn>(true)) missions->CompleteMission(kMissionEnded);
+    if (EventLog& events = world().events(); events.on())
+        events.Emit(world().time().time(), "mission_state",
+                    {{"stage", std::string("report")}, {"levelindex", levelindex}, {"nightmode", nightmode},
+                     {"rank", rank}, {"moneyEarned", moneyEarned}});
     PublishReport(rank);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/ComponentPool.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/InputState.h"
 #include "platform/core/LayerMask.h"
@@ -142,6 +143,8 @@ public:
     const std::vector<std::string>& sceneList() const { return sceneList_; }
     /// Called after each scene load, with the new scene.
     void AddSceneLoadedListener(std::function<void(Scene&)> fn) { sceneLoaded_.push_back(std::move(fn)); }
+    /// What happened, for debugging and tests; off until a sink is attached.
+    EventLog& events() { return events_; }
 
     // --- State ---
     /// Hash of every object's name, tag, layer, activity, local pose and reflected fields.
@@ -261,6 +264,7 @@ private:
     uint64_t destroySeq_ = 0;
     std::vector<PendingLoad> pendingLoads_;
     std::vector<std::function<void(Scene&)>> sceneLoaded_;
+    EventLog events_;
     std::vector<std::function<void(GameObject&)>> layerChanged_;
     uint64_t nextCreationId_ = 1;
     bool quitRequested_ = false;

@@ -127,6 +127,11 @@ bool RoomService::SendRpc(NetworkView& view, std::string_view method, RpcTarget 
     }
     std::string name(method);
     if (!client_->SendRpc(id, name, target, args, false)) return false;
+    if (EventLog& events = world_.events(); events.on())
+        events.Emit(world_.time().time(), "rpc_sent",
+                    {{"method", name}, {"target", std::string(TargetName(target))}, {"view", int32_t(id)},
+                     {"object", view.gameObject().name}},
+                    &args);
     if (target == RpcTarget::All || target == RpcTarget::AllBuffered) {
         // The sender's own copy runs now, as the game expects state set by it to be visible at once.
         int32_t previous = std::exchange(rpcSender_, client_->LocalActor());
@@ -138,6 +143,11 @@ bool RoomService::SendRpc(NetworkView& view, std::string_view method, RpcTarget 
 }
 
 void RoomService::OnRpc(const RpcEvent& e) {
+    if (EventLog& events = world_.events(); events.on())
+        events.Emit(world_.time().time(), "rpc_received",
+                    {{"method", e.call.method}, {"target", std::string(TargetName(e.call.target))},
+                     {"view", int32_t(e.call.viewId)}, {"sender", e.sender}},
+                    &e.call.args);
     int32_t previous = std::exchange(rpcSender_, e.sender);
     registry_.Deliver(e);
     rpcSender_ = previous;

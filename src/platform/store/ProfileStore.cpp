@@ -190,6 +190,7 @@ void ProfileStore::Set(std::string_view key, ProfileValue value) {
         it->second.dirty = true;
         dirty_.push_back(it);
     }
+    if (writeObserver_) writeObserver_(it->first, it->second.value);
 }
 
 bool ProfileStore::HasKey(std::string_view key) const { return cache_.find(key) != cache_.end(); }

@@ -69,6 +69,10 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetText(std::string_view key, std::string_view value);
     void Set(std::string_view key, ProfileValue value);
+    /// Hears every write that changes a value (debug logs); empty: none.
+    void SetWriteObserver(std::function<void(std::string_view key, const ProfileValue& value)> observer) {
+        writeObserver_ = std::move(observer);
+    }
 
     /// True when key holds a value of any type.
     bool HasKey(std::string_view key) const;
@@ -115,6 +119,7 @@ private:
     // marks its cache entry and lists it once; the flush reads values straight from the cache.
     Cache cache_;
     std::vector<Cache::iterator> dirty_;
+    std::function<void(std::string_view, const ProfileValue&)> writeObserver_;
     std::set<std::string, std::less<>> deleted_; // keys to remove from the file; never also in dirty_
     std::vector<ProfileChange> batch_;           // reused by every flush
     bool clearAllPending_ = false;

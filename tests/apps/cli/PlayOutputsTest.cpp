@@ -1,5 +1,8 @@
-// kestrel play --report: the mission report file, merged with the autoplay operator's, and the exit codes.
+// What kestrel play writes beside the game: the mission report (merged with the autoplay operator's), the event log.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "CliRun.h"
 
@@ -46,4 +49,41 @@ TEST(PlayReport, AutoplayKeepsOneFileWithTheMissionKeysAndItsOwn) {
                               (tmp.path() / "no/such/folder/report.json").string());
     EXPECT_EQ(unwritable.code, 1) << unwritable.out;
     EXPECT_NE(unwritable.out.find("cannot write the report"), std::string::npos) << unwritable.out;
+}
+
+TEST(PlayEvents, TheLogHasOneJsonLinePerEventFromTheFirstSceneOn) {
+    test::TempDir tmp("kestrel-events");
+    auto file = tmp.path() / "events.jsonl";
+    auto run = Kestrel("play --headless --map 0 --seconds 1 --events " + file.string());
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::ifstream in(file);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(nlohmann::json::parse(line, nullptr, false));
+        ASSERT_TRUE(lines.back().is_object()) << line;
+        ASSERT_TRUE(lines.back()["t"].is_number()) << line;
+    }
+    auto find = [&](const std::string& kind, const std::string& key, const nlohmann::json& value) {
+        return std::find_if(lines.begin(), lines.end(), [&](const nlohmann::json& j) {
+            return j["kind"] == kind && j.contains(key) && j[key] == value;
+        });
+    };
+    auto launch = find("profile_write", "key", "CurrentLevelIndex");
+    auto game = find("scene_loaded", "scene", "Game");
+    auto map = find("scene_loaded", "scene", "Food Court");
+    auto startRoom = find("mission_state", "stage", "start_room");
+    ASSERT_NE(launch, lines.end());
+    ASSERT_NE(game, lines.end());
+    ASSERT_NE(map, lines.end());
+    ASSERT_NE(startRoom, lines.end());
+    // In the order they happened: the launch keys, the game scene, the controller, then its map.
+    EXPECT_LT(launch, game);
+    EXPECT_LT(game, startRoom);
+    EXPECT_LT(game, map);
+    EXPECT_EQ((*map)["buildIndex"], 2);
+    // The operator's avatar tells the other peers which guns it carries.
+    auto sent = find("rpc_sent", "method", "WeaponSetupRPC");
+    ASSERT_NE(sent, lines.end());
+    EXPECT_TRUE((*sent)["args"].is_array());
+    EXPECT_EQ((*sent)["target"], "OthersBuffered");
 }

@@ -1,0 +1,89 @@
+#include "EventLogFile.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/World.h"
+#if KESTREL_HAS_STORE
+#include "platform/store/ProfileStore.h"
+#endif
+
+namespace kestrel {
+
+namespace {
+/// A float as the double its shortest text reads as, so 0.09f is written 0.09 and not 0.0900000035.
+double Short(float f) {
+    if (!std::isfinite(f)) return 0.0;
+    return std::strtod(fmt::format("{}", f).c_str(), nullptr);
+}
+
+nlohmann::ordered_json ToJson(const Value& v) {
+    return std::visit(
+        [](const auto& x) -> nlohmann::ordered_json {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
+            else if constexpr (std::is_same_v<T, Vec3>) return {Short(x.x), Short(x.y), Short(x.z)};
+            else if constexpr (std::is_same_v<T, Quat>) return {Short(x.x), Short(x.y), Short(x.z), Short(x.w)};
+            else if constexpr (std::is_same_v<T, float>) return Short(x);
+            else return x;
+        },
+        v);
+}
+} // namespace
+
+std::unique_ptr<EventLogFile> EventLogFile::Open(World& world, ProfileStore* profile,
+                                                 const std::filesystem::path& file) {
+    std::unique_ptr<EventLogFile> log(new EventLogFile());
+    log->out_ = std::fopen(file.string().c_str(), "wb");
+    if (!log->out_) {
+        fmt::print(stderr, "kestrel: cannot write the event log {}\n", file.string());
+        return nullptr;
+    }
+    log->world_ = &world;
+    std::FILE* out = log->out_;
+    world.events().Attach([out](const LoggedEvent& e) {
+        nlohmann::ordered_json j;
+        // Whole milliseconds: the fixed step is 20 ms, so nothing is lost and the text stays stable.
+        j["t"] = std::round(e.time * 1000.0) / 1000.0;
+        j["kind"] = e.kind;
+        for (const auto& [key, value] : e.details) j[std::string(key)] = ToJson(value);
+        if (e.args) {
+            auto& args = j["args"] = nlohmann::ordered_json::array();
+            for (const Value& a : *e.args) args.push_back(ToJson(a));
+        }
+        const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        std::fwrite(line.data(), 1, line.size(), out);
+        std::fflush(out);
+    });
+    World* w = &world;
+    world.AddSceneLoadedListener([w](Scene& scene) {
+        if (w->events().on())
+            w->events().Emit(w->time().time(), "scene_loaded",
+                             {{"scene", scene.name()}, {"buildIndex", int32_t(scene.buildIndex())}});
+    });
+#if KESTREL_HAS_STORE
+    if (profile) {
+        log->profile_ = profile;
+        profile->SetWriteObserver([w](std::string_view key, const ProfileValue& value) {
+            if (!w->events().on()) return;
+            Value v = std::visit([](const auto& x) { return Value(x); }, value);
+            w->events().Emit(w->time().time(), "profile_write", {{"key", std::string(key)}, {"value", v}});
+        });
+    }
+#else
+    (void)profile;
+#endif
+    return log;
+}
+
+EventLogFile::~EventLogFile() {
+    if (world_) world_->events().Attach({});
+#if KESTREL_HAS_STORE
+    if (profile_) profile_->SetWriteObserver({});
+#endif
+    if (out_) std::fclose(out_);
+}
+
+} // namespace kestrel
