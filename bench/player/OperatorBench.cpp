@@ -7,12 +7,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "ai/DetectObstruction.h"
 #include "ai/RegisterAiTypes.h"
-#include "ai/StandInManager.h"
+#include "mission/Manager.h"
+#include "mission/RegisterMissionTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/net/RoomService.h"
+#include "platform/ui/UiTypes.h"
+#include "weapons/RegisterWeaponsTypes.h"
 #include "platform/anim/AnimationService.h"
 #include "platform/anim/RegisterAnimTypes.h"
 #include "platform/fx/FxTypes.h"
@@ -50,6 +56,12 @@ struct Arena {
         RegisterAnimTypes(types);
         RegisterFxTypes(types);
         RegisterRenderTypes(types);
+        // The range's mission controller, shared sound player, guns and heads-up display.
+        RegisterUiTypes(types);
+        RegisterAudioTypes(types);
+        net::RegisterNetTypes(types);
+        RegisterWeaponsTypes(types);
+        RegisterMissionTypes(types);
         world = std::make_unique<World>(types, WorldOptions{1, KESTREL_BENCH_DATA_DIR});
         world->AddService<PhysicsService>(*world);
         world->AddService<AnimationService>();
@@ -72,13 +84,17 @@ struct Arena {
         }
         rb = op->GetComponent<Rigidbody>();
         physics = PhysicsService::Of(*world);
-        manager = world->FindObjectOfType<StandInManager>();
+        manager = world->FindObjectOfType<Manager>();
+        if (!manager) {
+            std::fprintf(stderr, "Proving Ground has no mission controller\n");
+            std::exit(1);
+        }
     }
 
     std::vector<GameObject*> volumes;
     Rigidbody* rb = nullptr;
     PhysicsService* physics = nullptr;
-    StandInManager* manager = nullptr;
+    Manager* manager = nullptr;
     int frame = 0;
     bool grounded = false;
     int found = 0;

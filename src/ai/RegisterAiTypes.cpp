@@ -12,7 +12,6 @@
 #include "ai/DetectObstructionChild.h"
 #include "ai/NodeMovement.h"
 #include "ai/NodeMovementGroup.h"
-#include "ai/StandInManager.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/nav/Navigation.h"
 
@@ -33,7 +32,6 @@ void RegisterAiTypes(TypeRegistry& types) {
     types.Register<EnemyAIMelee>();
     types.Register<EnemyLinecast>();
     types.Register<EnemyNEW>();
-    types.Register<StandInManager>();
 }
 
 } // namespace kestrel

@@ -54,7 +54,13 @@ void Manager::UpdateAbilities() {
     levelindex = ProfileInt(world(), profile_keys::CurrentLevelIndex);
     if (levelindex == kTutorialLevel) class_index = 0;
     if (classes.empty()) {
-        log::Error("mission: \"{}\" lists no operator classes; the operator keeps its own kit", gameObject().name);
+        // A range that runs without a mission flow gives its operator a kit of its own on purpose; a
+        // mission without classes is a scene that lost them.
+        const std::string& name = gameObject().name;
+        if (GameStarted)
+            log::Debug("mission: \"{}\" lists no operator classes; the operator keeps its own kit", name);
+        else
+            log::Warning("mission: \"{}\" lists no operator classes; the operator keeps its own kit", name);
         return;
     }
     // A stale or hand-edited profile may name a class that is not (or no longer) sold.

@@ -194,6 +194,10 @@ public:
     void SwitchWeapon();
     /// A hit ends drone or wall-camera viewing.
     void ForceGetOutDrone();
+    /// A bullet struck the open riot shield: the view jolts and the shield loses a point.
+    void RiotShieldHit();
+    /// This is the operator this peer plays: another player's copy of the object is switched off here.
+    bool IsLocalOperator() const { return isActiveAndEnabled(); }
     void AdrenalineSpeedStart();
     void AdrenalineSpeedStop() { adrenaline_speed = false; }
     /// The hostiles' surrender probe; its body comes with the teammate commands.

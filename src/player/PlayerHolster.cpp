@@ -4,6 +4,7 @@
 #include "mission/MissionManagerStandIn.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
+#include "platform/fx/CameraShake.h"
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
@@ -62,6 +63,11 @@ void Player::HolsterNoTimer_Instant() {
     HolsterGun();
     GadgetsActive();
     Holster();
+}
+
+void Player::RiotShieldHit() {
+    if (CameraShake* shake = camshake.get()) shake->ShakeOnce(1.0f, 3.0f, 0.0f, 0.5f);
+    if (Manager* m = manager.get()) m->kit.ShieldHp -= 1.0f;
 }
 
 void Player::ForceGetOutDrone() {

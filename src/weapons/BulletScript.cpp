@@ -6,9 +6,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/physics/Rigidbody.h"
-#include "weapons/AvatarStandIn.h"
+#include "player/Player.h"
+#include "player/PlayerGFX.h"
 #include "weapons/BreakableWallStandIn.h"
-#include "weapons/OperatorStandIn.h"
 #include "weapons/PeerAuthority.h"
 #include "weapons/TeammateStandIn.h"
 
@@ -58,7 +58,10 @@ void BulletScript::HitCheck() {
     GameObject& go = hit.collider->gameObject();
 
     if (go.CompareTag("Player") && !AllyBullet && !HasHitTarget) {
-        if (auto* player = go.GetComponentInParent<OperatorStandIn>()) player->TakeDamage(damage);
+        // Every peer flies its own copy and hurts only the operator it plays; another player's object here
+        // is that player's avatar, whose own peer's copy of this bullet does the damage.
+        if (auto* player = go.GetComponentInParent<Player>(); player && player->IsLocalOperator())
+            player->TakeDamage(damage);
         if (auto* ally = go.GetComponentInParent<TeammateStandIn>())
             ally->TakeDamage(damage, t.position() - forward * 2.0f);
         HasHitTarget = true;
@@ -76,8 +79,9 @@ void BulletScript::HitCheck() {
         if (Rigidbody* body = hit.rigidbody) body->isKinematic = true;
     }
     if (go.CompareTag("RiotShield")) {
-        if (auto* avatar = go.GetComponentInParent<AvatarStandIn>())
-            if (OperatorStandIn* bearer = avatar->player.get()) bearer->RiotShieldHit();
+        // The shield shows on every peer; only its bearer's own peer takes the point off the bearer's kit.
+        if (auto* avatar = go.GetComponentInParent<PlayerGFX>())
+            if (Player* bearer = avatar->player.get(); bearer && bearer->IsLocalOperator()) bearer->RiotShieldHit();
         if (IsHostPeer(world())) NetworkDestroy(gameObject());
     }
 }

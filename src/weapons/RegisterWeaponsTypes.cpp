@@ -2,8 +2,6 @@
 
 #include "platform/core/TypeRegistry.h"
 #include "weapons/AudioManager.h"
-#include "weapons/AvatarStandIn.h"
-#include "weapons/BodyStandIn.h"
 #include "weapons/BreakableWallStandIn.h"
 #include "weapons/BulletDecal.h"
 #include "weapons/BulletScript.h"
@@ -17,13 +15,11 @@
 #include "weapons/GunScript.h"
 #include "weapons/GunStats.h"
 #include "weapons/GunSoundManager.h"
-#include "weapons/HostileStandIn.h"
 #include "weapons/ImpactScript.h"
 #include "weapons/KeepGlobalRotation.h"
 #include "weapons/Line.h"
 #include "weapons/LookAtCamera.h"
 #include "weapons/NameTag.h"
-#include "weapons/OperatorStandIn.h"
 #include "weapons/PlayParticle.h"
 #include "weapons/PlaySoundScript.h"
 #include "weapons/PropStandIn.h"
@@ -75,14 +71,10 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<UIChange>();
     types.Register<Line>();
     types.Register<TestMobile>();
-    // Stand-ins, until the gun, player, hostiles and world bring the real ones.
-    types.Register<OperatorStandIn>();
+    // Stand-ins, until the AI teammate and the destructible world bring the real ones.
     types.Register<TeammateStandIn>();
-    types.Register<HostileStandIn>();
-    types.Register<AvatarStandIn>();
     types.Register<BreakableWallStandIn>();
     types.Register<PropStandIn>();
-    types.Register<BodyStandIn>();
 }
 
 } // namespace kestrel

@@ -10,8 +10,7 @@
 #include "platform/fx/CameraShake.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
-#include "weapons/HostileStandIn.h"
-#include "weapons/OperatorStandIn.h"
+#include "player/Player.h"
 #include "weapons/TeammateStandIn.h"
 
 namespace kestrel {
@@ -21,6 +20,13 @@ namespace {
 Vec3 HeadOf(const TeammateStandIn& ally) {
     const GameObject* head = ally.head.get();
     return head ? head->transform().position() : ally.transform().position();
+}
+
+/// The operator this peer plays, on the collider's own object. Each peer raises its own copy of a blast
+/// or a flash, so another player's object here is left to that player's peer.
+Player* LocalOperatorOn(GameObject& go) {
+    Player* op = go.GetComponent<Player>();
+    return op && op->IsLocalOperator() ? op : nullptr;
 }
 } // namespace
 
@@ -88,19 +94,13 @@ void SoundCamshakeRadius::SoundAlert(float radius) {
 
 void SoundCamshakeRadius::SoundAlertPosition(float radius, const Vec3& position) {
     ForEachIn(transform().position(), radius, LayerMask::Everything(), [&](Collider& c) {
-        if (auto* enemy = c.gameObject().GetComponent<EnemyAI>())
-            enemy->LookAt_LookAround(position, 1);
-        else if (auto* standIn = c.gameObject().GetComponent<HostileStandIn>())
-            standIn->LookAt_LookAround(position, 1);
+        if (auto* enemy = c.gameObject().GetComponent<EnemyAI>()) enemy->LookAt_LookAround(position, 1);
     });
 }
 
 void SoundCamshakeRadius::SoundAlertOrigin(float radius, const Vec3& origin, float timeLook) {
     ForEachIn(origin, radius, LayerMask::Everything(), [&](Collider& c) {
-        if (auto* enemy = c.gameObject().GetComponent<EnemyAI>())
-            enemy->LookAt(origin, static_cast<int32_t>(timeLook));
-        else if (auto* standIn = c.gameObject().GetComponent<HostileStandIn>())
-            standIn->LookAt(origin, timeLook);
+        if (auto* enemy = c.gameObject().GetComponent<EnemyAI>()) enemy->LookAt(origin, static_cast<int32_t>(timeLook));
     });
 }
 
@@ -118,7 +118,7 @@ void SoundCamshakeRadius::CamShake(float magnitude, float roughness, float fadeI
 void SoundCamshakeRadius::PlayerFlash(float radius, float time, bool throughwall) {
     ForEachIn(transform().position(), radius, PlayerLayer(), [&](Collider& c) {
         GameObject& go = c.gameObject();
-        if (auto* op = go.GetComponent<OperatorStandIn>())
+        if (auto* op = LocalOperatorOn(go))
             if (throughwall || ClearLine(op->transform().position())) op->GetFlashedUnconditionally(time);
         if (auto* ally = go.GetComponentInParent<TeammateStandIn>())
             if (throughwall || ClearLine(HeadOf(*ally))) ally->GetFlashed(time);
@@ -128,7 +128,7 @@ void SoundCamshakeRadius::PlayerFlash(float radius, float time, bool throughwall
 void SoundCamshakeRadius::PlayerFlash(float radius, float time) {
     ForEachIn(transform().position(), radius, PlayerLayer(), [&](Collider& c) {
         GameObject& go = c.gameObject();
-        if (auto* op = go.GetComponent<OperatorStandIn>())
+        if (auto* op = LocalOperatorOn(go))
             if (ClearLine(op->transform().position())) op->GetFlashed(time);
         if (auto* ally = go.GetComponent<TeammateStandIn>())
             if (ClearLine(HeadOf(*ally))) ally->GetFlashed(time);
@@ -140,7 +140,7 @@ void SoundCamshakeRadius::PlayerDamage(float damage, float radius, bool throughw
     const auto points = static_cast<int32_t>(damage);
     ForEachIn(here, radius, PlayerLayer(), [&](Collider& c) {
         GameObject& go = c.gameObject();
-        if (auto* op = go.GetComponent<OperatorStandIn>())
+        if (auto* op = LocalOperatorOn(go))
             if (throughwall || ClearLine(op->transform().position())) op->TakeDamage(points);
         if (auto* ally = go.GetComponentInParent<TeammateStandIn>())
             if (throughwall || ClearLine(HeadOf(*ally))) ally->TakeDamage(points, here);

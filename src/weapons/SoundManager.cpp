@@ -3,7 +3,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
-#include "weapons/OperatorStandIn.h"
+#include "player/Player.h"
 #include "weapons/SoundCamshakeRadius.h"
 
 namespace kestrel {
@@ -38,7 +38,7 @@ void SoundManager::PlaySound() {
 
 void SoundManager::Update() {
     if (!PlayNearPlayer || soundPlayed) return;
-    OperatorStandIn* op = player.get();
+    Player* op = player.get();
     if (!op || Vec3::Distance(op->transform().position(), transform().position()) >= kNearDistance) return;
     soundPlayed = true;
     if (AudioSource* source = aud.get()) source->Play();

@@ -11,7 +11,7 @@
 namespace kestrel {
 
 class AudioSource;
-class OperatorStandIn;
+class Player;
 class SoundCamshakeRadius;
 template <class T> class TypeInfo;
 
@@ -27,7 +27,7 @@ public:
     Ref<SoundCamshakeRadius> soundcam;
     /// Play the source's clip once when `player` comes within 4 m.
     bool PlayNearPlayer = false;
-    Ref<OperatorStandIn> player;
+    Ref<Player> player;
     /// The proximity sound has played.
     bool soundPlayed = false;
 

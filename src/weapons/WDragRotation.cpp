@@ -7,7 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
-#include "weapons/BodyStandIn.h"
+#include "player/FirstPersonBody.h"
 
 namespace kestrel {
 
@@ -19,17 +19,24 @@ void WDragRotation::Reflect(TypeInfo<WDragRotation>& t) {
     t.field("BodyCamVignette", &WDragRotation::BodyCamVignette, false);
 }
 
+// The operator the gun hangs under: with several players in the room, the first body in the world may
+// be another player's copy, switched off here.
+FirstPersonBody* WDragRotation::FindBody() const {
+    if (auto* own = GetComponentInParent<FirstPersonBody>()) return own;
+    return world().FindObjectOfType<FirstPersonBody>();
+}
+
 void WDragRotation::Start() {
     def = transform().localPosition();
-    fpscontroller = world().FindObjectOfType<BodyStandIn>();
+    fpscontroller = FindBody();
     auto* store = world().GetService<ProfileStoreService>();
     const int32_t effects = store ? store->store().GetInt(profile_keys::Effects, 0) : 0;
     if (effects == 0 && BodyCamVignette) gameObject().SetActive(false);
 }
 
 void WDragRotation::Update() {
-    if (!fpscontroller.get()) fpscontroller = world().FindObjectOfType<BodyStandIn>();
-    BodyStandIn* body = fpscontroller.get();
+    if (!fpscontroller.get()) fpscontroller = FindBody();
+    FirstPersonBody* body = fpscontroller.get();
     if (!body) return;
     const InputState& input = world().input();
     const float mx = input.GetAxis("Mouse X") * mouseamount;

@@ -8,7 +8,7 @@
 
 namespace kestrel {
 
-class BodyStandIn;
+class FirstPersonBody;
 template <class T> class TypeInfo;
 
 class WDragRotation final : public Component {
@@ -26,11 +26,14 @@ public:
     /// The rest position, local metres, taken on creation.
     Vec3 def;
     /// The operator's movement controller, searched for each frame until found.
-    Ref<BodyStandIn> fpscontroller;
+    Ref<FirstPersonBody> fpscontroller;
 
     void Start() override;
     void Update() override;
     static void Reflect(TypeInfo<WDragRotation>& t);
+
+private:
+    FirstPersonBody* FindBody() const;
 };
 
 } // namespace kestrel

@@ -14,6 +14,8 @@
 #include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/fx/FxTypes.h"
+#include "player/RegisterPlayerTypes.h"
 #include "weapons/RegisterWeaponsTypes.h"
 #include "support/TestWorld.h"
 
@@ -49,6 +51,8 @@ inline void RegisterAllTypes(TypeRegistry& types) {
     net::RegisterNetTypes(types);
     RegisterUiTypes(types);
     RegisterRenderTypes(types);
+    RegisterFxTypes(types);
+    RegisterPlayerTypes(types);
     RegisterWeaponsTypes(types);
     RegisterMissionTypes(types);
     RegisterAiTypes(types);

@@ -13,7 +13,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
-#include "weapons/OperatorStandIn.h"
+#include "player/Player.h"
 #include "weapons/SoundCamshakeRadius.h"
 
 using namespace kestrel;
@@ -269,18 +269,17 @@ TEST(Hostile, SurrenderIsRolledAtLockOnOnlyWhereTheMapAllowsAndOnlyOnce) {
     EXPECT_FALSE(ai.IsSurrender) << "it surrenders at most once";
 }
 
-/// Hostile "H" of `kind` at the origin facing an operator "Operator" (body and head) at `op`.
+/// Hostile "H" of `kind` at the origin facing the operator "Operator", with its feet at `op`.
 void LoadFacing(HostilePeer& p, const std::string& kind, Vec3 op, json overrides = json::object()) {
-        overrides["@EnemyAI/Can_Patrol"] = false;
-        json objects = Ground();
-        objects.push_back(Hostile("H", kind, {0, 0, 0}, overrides));
-        objects.push_back({{"name", "Operator"}, {"tag", "Player"}, {"layer", "Player"}, {"transform", At(op)},
-                           {"components", {{{"type", "BoxCollider"}, {"size", {0.5, 1.8, 0.5}}, {"center", {0, 0.9, 0}}},
-                                           {{"type", "OperatorStandIn"}}}},
-                           {"children", {OperatorHead("Head", {0, 1.6f, 0})}}});
-        p.Load(objects);
+    overrides["@EnemyAI/Can_Patrol"] = false;
+    json objects = Ground();
+    // A range already running: the operator joins it instead of choosing a map.
+    objects[0]["components"][0]["GameStarted"] = true;
+    objects.push_back(Hostile("H", kind, {0, 0, 0}, overrides));
+    objects.push_back({{"name", "Operator"}, {"prefab", "Players/Operator"}, {"transform", At(op + Vec3{0, 1, 0})}});
+    p.Load(objects);
 }
-OperatorStandIn& Op(HostilePeer& p) { return *p.Get("Operator").GetComponent<OperatorStandIn>(); }
+Player& Op(HostilePeer& p) { return *p.Get("Operator").GetComponent<Player>(); }
 
 TEST(HostileCombat, TheMeleeSwingReachesAnOperatorWithinItsStrikeDistanceOnly) {
     for (float distance : {2.4f, 5.0f}) {
@@ -288,8 +287,8 @@ TEST(HostileCombat, TheMeleeSwingReachesAnOperatorWithinItsStrikeDistanceOnly) {
         LoadFacing(p, "HostileMelee", {0, 0, distance}, {{"@EnemyAI/CanChase", false}});
         p.tw.RunFor(4.0f);
         EXPECT_TRUE(p.AI("H").LockedOnPlayer) << distance;
-        if (distance < 3.0f) EXPECT_GE(Op(p).hits, 1) << distance;
-        else EXPECT_EQ(Op(p).hits, 0) << distance;
+        if (distance < 3.0f) EXPECT_LT(Op(p).health, 100) << distance;
+        else EXPECT_EQ(Op(p).health, 100) << distance;
     }
 }
 
@@ -326,10 +325,11 @@ TEST(HostileCombat, ABurstFiresAllItsShotsPastAnEmptyMagazineThenReloadsFull) {
     for (int i = 0; i < 150 && !ai.IsReload; ++i) p.tw.Step();
     EXPECT_EQ(ai.currentAmmo, -4.0f);
     EXPECT_TRUE(ai.IsReload);
-    p.Get("Operator").transform().SetPosition({0, 0, -30});  // out of sight, so nothing is fired after
+    Player& op = Op(p);
+    op.gameObject().SetActive(false);  // gone from sight, so nothing is fired after
     p.tw.RunFor(ai.ReloadTime + 0.1f);
     EXPECT_EQ(ai.currentAmmo, ai.MagSize);
-    EXPECT_GE(Op(p).hits + p.Count("EnemyBullet"), 1) << "its bullets fly at the operator";
+    EXPECT_TRUE(op.health < 100 || p.Count("EnemyBullet") > 0) << "its bullets fly at the operator";
 }
 
 TEST(Decoy, FallsInAThirdOfASecondKeepsFallingWhenHitAgainAndRisesFromWhereItIs) {

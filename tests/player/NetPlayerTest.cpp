@@ -30,6 +30,7 @@
 #include "player/WeaponManager.h"
 #include "support/TestWorld.h"
 #include "weapons/RegisterWeaponsTypes.h"
+#include "weapons/SoundCamshakeRadius.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -295,6 +296,36 @@ TEST_F(NetPlayer, DamageFromAnyPeerLandsOnTheOwnerAndAKickBangsOncePerPeer) {
     EXPECT_EQ(a.AvatarOf(a)->doorBangs, 1);
     EXPECT_EQ(b.AvatarOf(a)->doorBangs, 1);
     for (auto& p : peers) EXPECT_GT(p->tw->Find("Crate")->transform().position().z, 1.5f);
+}
+
+TEST_F(NetPlayer, AHostilesBulletAndABlastHurtAnOperatorOnlyOnItsOwnersPeerAndOnlyOnce) {
+    Peer& host = Join("Ana", {-6, 0, 0});
+    Peer& guest = Join("Ben", {4, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
+    ASSERT_TRUE(host.client().IsMasterClient());
+
+    // The host's hostile fires at the guest: its bullet flies on both peers, and only the guest's copy
+    // meets the guest's operator.
+    ASSERT_NE(host.rooms->Spawn("Enemies/EnemyBullet", {4, 1.2f, -3}, Quat::Identity()), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return guest.tw->Find("EnemyBullet") != nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return !host.tw->Find("EnemyBullet") && !guest.tw->Find("EnemyBullet"); }, 150));
+    EXPECT_EQ(guest.op().health, 88) << "one bullet, one blow of 12";
+    EXPECT_EQ(host.AvatarOf(guest)->player->health, 100) << "the host's switched-off copy is not the operator";
+    EXPECT_EQ(host.op().health, 100);
+
+    // A blast goes off on every peer 3 m from the guest and 10 m from the host.
+    for (auto& p : peers) {
+        auto r = p->tw.LoadScene(json{{"objects", {{{"name", "Blast"}, {"transform", {{"position", {4, 1, 3}}}},
+                                                    {"components", {{{"type", "SoundCamshakeRadius"}}}}}}}},
+                                 "Blast", LoadSceneMode::Additive);
+        ASSERT_TRUE(r.ok()) << r.FirstError();
+    }
+    Frame();
+    for (auto& p : peers) p->tw->Find("Blast")->GetComponent<SoundCamshakeRadius>()->PlayerDamage(40.0f, 5.0f, false);
+    Run(5);
+    EXPECT_EQ(guest.op().health, 48);
+    EXPECT_EQ(host.AvatarOf(guest)->player->health, 100);
+    EXPECT_EQ(host.op().health, 100) << "beyond the blast's reach";
 }
 
 TEST_F(NetPlayer, MirroredFireFollowsTheOwnersGunAndStopsForAReload) {

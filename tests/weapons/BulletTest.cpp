@@ -2,11 +2,11 @@
 
 #include "platform/fx/MeshDestroy.h"
 #include "platform/physics/Rigidbody.h"
-#include "weapons/AvatarStandIn.h"
 #include "weapons/BreakableWallStandIn.h"
 #include "weapons/BulletScript.h"
 #include "ai/EnemyDecoy.h"
-#include "weapons/OperatorStandIn.h"
+#include "mission/Manager.h"
+#include "player/Player.h"
 #include "weapons/PropStandIn.h"
 #include "weapons/TeammateStandIn.h"
 
@@ -154,14 +154,14 @@ struct HostileBullet : WeaponsWorld {
         b.update(fields);
         return {{"name", "Bullet"}, {"components", {b}}};
     }
-    /// An operator whose body has two colliders in the bullet's path, and its avatar.
+    /// An operator whose body has two colliders in the bullet's path.
     static json Operator(const std::string& tag = "Player") {
         json col = {{"type", "BoxCollider"}, {"size", {0.4, 0.4, 0.2}}};
         return {{"id", "op"},
                 {"name", "Operator"},
                 {"layer", "Player"},
                 {"transform", At({0, 0, 1})},
-                {"components", {{{"type", "OperatorStandIn"}}}},
+                {"components", {{{"type", "Player"}}}},
                 {"children",
                  {{{"name", "Chest"}, {"tag", tag}, {"layer", "Player"}, {"components", {col}}},
                   {{"name", "Back"},
@@ -177,17 +177,26 @@ struct HostileBullet : WeaponsWorld {
 TEST_F(HostileBullet, HurtsTheOperatorOnceAndFliesOn) {
     Load({Operator(), Bullet()});
     tw.Step(10);
-    auto& op = Comp<OperatorStandIn>("Operator");
-    EXPECT_EQ(op.hits, 1);
-    EXPECT_EQ(op.damageTaken, 25);
+    EXPECT_EQ(Comp<Player>("Operator").health, 75) << "one blow of 25 though two colliders were in its path";
     EXPECT_TRUE(Comp<BulletScript>("Bullet").HasHitTarget);
     EXPECT_FALSE(Get("Bullet").destroyPending());
 }
 
-TEST_F(HostileBullet, TheTeammatesBulletNeverHurtsPlayers) {
-    Load({Operator(), Bullet({{"AllyBullet", true}})});
-    tw.Step(10);
-    EXPECT_EQ(Comp<OperatorStandIn>("Operator").hits, 0);
+TEST_F(HostileBullet, HurtsNeitherAnotherPlayersCopyNorAnyoneWithTheTeammatesBullet) {
+    struct Case {
+        const char* name;
+        bool ally, operatorHere;
+    };
+    for (Case c : {Case{"teammate's bullet", true, true}, {"another player's copy", false, false}}) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        json op = Operator();
+        // A player object owned elsewhere has its operator switched off on this peer.
+        if (!c.operatorHere) op["components"][0]["enabled"] = false;
+        Load({op, Bullet({{"AllyBullet", c.ally}})});
+        tw.Step(10);
+        EXPECT_EQ(Comp<Player>("Operator").health, 100);
+    }
 }
 
 TEST_F(HostileBullet, HurtsTheAITeammateFromTwoMetresBehindTheBullet) {
@@ -238,16 +247,17 @@ TEST_F(HostileBullet, SurfacesByTag) {
 
 TEST_F(HostileBullet, ARiotShieldTakesTheHitForItsBearerAndEndsTheBullet) {
     json shield = {{"name", "Avatar"},
-                   {"components", {{{"type", "AvatarStandIn"}, {"player", "#op"}}}},
+                   {"components", {{{"type", "PlayerGFX"}, {"player", "#op"}}}},
                    {"children", {Box("Shield", "RiotShield", {0, 0, 1}, json::array(), {1, 1, 0.1f})}}};
     json op = {{"id", "op"},
                {"name", "Operator"},
                {"transform", At({0, 0, -20})},
-               {"components", {{{"type", "OperatorStandIn"}}}}};
-    Load({op, shield, Bullet()});
+               {"components", {{{"type", "Player"}}}}};
+    Load({{{"name", "Manager"}, {"components", {{{"type", "Manager"}, {"GameStarted", true}}}}}, op, shield, Bullet()});
+    const float shieldHp = Comp<Manager>("Manager").kit.ShieldHp;
     tw.Step();
-    EXPECT_EQ(Comp<OperatorStandIn>("Operator").riotShieldHits, 1);
-    EXPECT_EQ(Comp<OperatorStandIn>("Operator").hits, 0);
+    EXPECT_FLOAT_EQ(Comp<Manager>("Manager").kit.ShieldHp, shieldHp - 1.0f);
+    EXPECT_EQ(Comp<Player>("Operator").health, 100);
     EXPECT_EQ(tw->Find("Bullet"), nullptr);
 }
 

@@ -5,7 +5,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTypes.h"
-#include "weapons/BodyStandIn.h"
+#include "player/FirstPersonBody.h"
 #include "weapons/CanvasHolder.h"
 #include "weapons/FollowRotation.h"
 #include "weapons/HudTags.h"
@@ -148,7 +148,8 @@ TEST_F(Hud, TheGunCameraFollowsOnlyOnceTheMissionRuns) {
 
 TEST_F(Hud, WithEffectsOffTheVignetteGoesAndTheGunStillSways) {
     UseProfile().SetInt(profile_keys::Effects, 0);
-    Load({{{"name", "Body"}, {"components", {{{"type", "BodyStandIn"}}}}},
+    // The body is switched off so that the test sets its movement itself.
+    Load({{{"name", "Body"}, {"components", {{{"type", "FirstPersonBody"}, {"enabled", false}}}}},
           {{"name", "Vignette"}, {"components", {{{"type", "WDragRotation"}, {"BodyCamVignette", true}}}}},
           {{"name", "Gun"},
            {"transform", At({0.2f, -0.1f, 0.4f})},
@@ -157,7 +158,7 @@ TEST_F(Hud, WithEffectsOffTheVignetteGoesAndTheGunStillSways) {
     EXPECT_EQ(tw->Find("Vignette"), nullptr);
 
     // Walking forward at 5 m/s pulls the gun back by 5 × 0.02 m; each frame covers 0.02 × 3 of the way.
-    Comp<BodyStandIn>("Body").relativeMovementUpdate = {0, 0, 5};
+    Comp<FirstPersonBody>("Body").relativeMovementUpdate = {0, 0, 5};
     Transform& gun = Get("Gun").transform();
     tw.Step();
     EXPECT_NEAR(gun.localPosition().z, 0.4f - 0.1f * 0.06f, 1e-5f);
@@ -166,7 +167,7 @@ TEST_F(Hud, WithEffectsOffTheVignetteGoesAndTheGunStillSways) {
     EXPECT_NEAR(gun.localPosition().x, 0.2f, 1e-5f);
 
     // Stopping lets it settle back to where it rests.
-    Comp<BodyStandIn>("Body").relativeMovementUpdate = {};
+    Comp<FirstPersonBody>("Body").relativeMovementUpdate = {};
     tw.RunFor(5.0f);
     EXPECT_NEAR(gun.localPosition().z, 0.4f, 1e-3f);
 

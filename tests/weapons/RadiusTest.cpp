@@ -2,8 +2,9 @@
 
 #include "platform/audio/AudioService.h"
 #include "platform/fx/CameraShake.h"
-#include "weapons/HostileStandIn.h"
-#include "weapons/OperatorStandIn.h"
+#include "ai/DetectObstruction.h"
+#include "ai/EnemyAI.h"
+#include "player/Player.h"
 #include "weapons/SoundCamshakeRadius.h"
 #include "weapons/SoundManager.h"
 #include "weapons/TeammateStandIn.h"
@@ -24,10 +25,12 @@ struct Radius : WeaponsWorld {
     }
     SoundCamshakeRadius& emitter() { return Comp<SoundCamshakeRadius>("Emitter"); }
 
-    /// An operator on the player layer with a camera (and its shake) under it.
+    /// An operator on the player layer with a camera (and its shake) under it, and the volume whose
+    /// occupancy lets a conditional flash blind it, left empty.
     static json Operator(const std::string& name, Vec3 at, int colliders = 1) {
-        json children = {{{"name", "Camera"}, {"components", {{{"type", "CameraShake"}}}}}};
-        json comps = {{{"type", "OperatorStandIn"}}};
+        json children = {{{"name", "Camera"}, {"components", {{{"type", "CameraShake"}}}}},
+                         {{"id", name + "-eyes"}, {"name", "Eyes"}, {"components", {{{"type", "DetectObstruction"}}}}}};
+        json comps = {{{"type", "Player"}, {"flash_detect", "#" + name + "-eyes"}}};
         for (int i = 0; i < colliders; ++i)
             comps.push_back({{"type", "SphereCollider"}, {"radius", 0.3}});
         return {{"name", name},
@@ -55,7 +58,13 @@ struct Radius : WeaponsWorld {
             {"name", name},
             {"layer", "EnemyMainCol"},
             {"transform", At(at)},
-            {"components", {{{"type", "HostileStandIn"}}, {{"type", "SphereCollider"}, {"radius", 0.3}}}}};
+            {"components", {{{"type", "EnemyAI"}}, {{"type", "SphereCollider"}, {"radius", 0.3}}}}};
+    }
+    /// The operator's health and whether a flash is blinding it.
+    int32_t Health(const std::string& name) { return Comp<Player>(name).health; }
+    bool Blinded(const std::string& name) { return Comp<Player>(name).IsInvoking("StopFlash"); }
+    void LookingAt(const std::string& name, bool eyesOpen) {
+        Get(name).transform().Find("Eyes")->gameObject().GetComponent<DetectObstruction>()->Obstruction = eyesOpen;
     }
 };
 
@@ -101,18 +110,25 @@ TEST_F(Radius, BlastsHurtByRangeAndWallsUnlessThroughWalls) {
            Teammate("AllyBehind", {6, 0, 1}), Wall({3, 0, 0})});
     tw.Step();
     emitter().PlayerDamage(37.9f, 10.0f, false);
-    EXPECT_EQ(Comp<OperatorStandIn>("Open").damageTaken, 37) << "whole points";
-    EXPECT_EQ(Comp<OperatorStandIn>("Behind").hits, 0);
-    EXPECT_EQ(Comp<OperatorStandIn>("Far").hits, 0);
-    EXPECT_EQ(Comp<OperatorStandIn>("TwoColliders").hits, 2) << "once per collider in range";
+    EXPECT_EQ(Health("Open"), 63) << "whole points";
+    EXPECT_EQ(Health("Behind"), 100);
+    EXPECT_EQ(Health("Far"), 100);
+    EXPECT_EQ(Health("TwoColliders"), 26) << "once per collider in range";
     EXPECT_EQ(Comp<TeammateStandIn>("Ally").damageTaken, 37);
     EXPECT_EQ(Comp<TeammateStandIn>("Ally").lastDamageFrom, Vec3(0, 0, 0));
     EXPECT_EQ(Comp<TeammateStandIn>("AllyBehind").hits, 0);
 
     emitter().PlayerDamage(20.0f, 10.0f, true);
-    EXPECT_EQ(Comp<OperatorStandIn>("Behind").damageTaken, 20);
+    EXPECT_EQ(Health("Open"), 43);
+    EXPECT_EQ(Health("Behind"), 80);
     EXPECT_EQ(Comp<TeammateStandIn>("AllyBehind").damageTaken, 20);
-    EXPECT_EQ(Comp<OperatorStandIn>("Far").hits, 0);
+    EXPECT_EQ(Health("Far"), 100);
+
+    // Another player's object is shown here with its operator switched off: its own peer's copy of
+    // the blast hurts it there, so this one must not.
+    Comp<Player>("Open").SetEnabled(false);
+    emitter().PlayerDamage(20.0f, 10.0f, true);
+    EXPECT_EQ(Health("Open"), 43);
 }
 
 TEST_F(Radius, FlashesBlindNobodyBehindAWallUnlessThroughWalls) {
@@ -126,31 +142,35 @@ TEST_F(Radius, FlashesBlindNobodyBehindAWallUnlessThroughWalls) {
             {"transform", At({0, 0, -4})},
             {"components", {{{"type", "TeammateStandIn"}}, {{"type", "CapsuleCollider"}}}}}});
     tw.Step();
-    auto& open = Comp<OperatorStandIn>("Open");
-    auto& behind = Comp<OperatorStandIn>("Behind");
     auto& ally = Comp<TeammateStandIn>("Ally");
     auto& allyBehind = Comp<TeammateStandIn>("AllyBehind");
 
     // The mine's form: unconditional for operators, teammates found above their body collider.
     emitter().PlayerFlash(10.0f, 3.0f, false);
-    EXPECT_EQ(open.unconditionalFlashes, 1);
-    EXPECT_FLOAT_EQ(open.lastFlashTime, 3.0f);
-    EXPECT_EQ(behind.unconditionalFlashes, 0);
+    EXPECT_TRUE(Blinded("Open"));
+    EXPECT_FALSE(Blinded("Behind"));
     EXPECT_EQ(ally.flashes, 1);
+    EXPECT_FLOAT_EQ(ally.lastFlashTime, 3.0f);
     EXPECT_EQ(allyBehind.flashes, 0);
     emitter().PlayerFlash(10.0f, 3.0f, true);
-    EXPECT_EQ(behind.unconditionalFlashes, 1);
+    EXPECT_TRUE(Blinded("Behind"));
     EXPECT_EQ(allyBehind.flashes, 1);
+    tw.RunFor(3.1f);
+    EXPECT_FALSE(Blinded("Open")) << "for its time";
 
-    // The flashbang's form: the operator's own check decides, and only a teammate whose collider is on
-    // its own object counts: "Buddy" is flashed, the others' colliders are children.
+    // The flashbang's form: the operator's own check decides (it blinds only one looking at it), and
+    // only a teammate whose collider is on its own object counts: "Buddy" is flashed, the others'
+    // colliders are children.
     const int allyBefore = ally.flashes;
     emitter().PlayerFlash(10.0f, 5.0f);
-    EXPECT_EQ(open.flashes, 1);
-    EXPECT_FLOAT_EQ(open.lastFlashTime, 5.0f);
-    EXPECT_EQ(behind.flashes, 0);
+    EXPECT_FALSE(Blinded("Open")) << "not looking";
+    LookingAt("Open", true);
+    LookingAt("Behind", true);
+    emitter().PlayerFlash(10.0f, 5.0f);
+    EXPECT_TRUE(Blinded("Open"));
+    EXPECT_FALSE(Blinded("Behind"));
     EXPECT_EQ(ally.flashes, allyBefore);
-    EXPECT_EQ(Comp<TeammateStandIn>("Buddy").flashes, 3);
+    EXPECT_EQ(Comp<TeammateStandIn>("Buddy").flashes, 4);
 }
 
 TEST_F(Radius, NoiseTurnsOnlyHostilesInRange) {
@@ -158,22 +178,26 @@ TEST_F(Radius, NoiseTurnsOnlyHostilesInRange) {
     tw.Step();
     Get("Emitter").transform().SetPosition({0, 0, 0});
     emitter().SoundAlert(2.0f);
-    auto& near = Comp<HostileStandIn>("Near");
-    EXPECT_EQ(near.lookArounds, 1);
-    EXPECT_EQ(near.lookTarget, Vec3(0, 0, 0));
-    EXPECT_FLOAT_EQ(near.lookTime, 1.0f);
-    EXPECT_EQ(Comp<HostileStandIn>("Far").lookArounds, 0);
+    auto& near = Comp<EnemyAI>("Near");
+    EXPECT_TRUE(near.IsLookingAt);
+    EXPECT_EQ(near.LookPos, Vec3(0, 0, 0));
+    EXPECT_TRUE(near.IsInvoking("LookAround")) << "then it looks around";
+    EXPECT_FALSE(Comp<EnemyAI>("Far").IsLookingAt);
 
+    near.StopLookAt();
     emitter().SoundAlertPosition(2.0f, {9, 9, 9});
-    EXPECT_EQ(near.lookTarget, Vec3(9, 9, 9));
+    EXPECT_EQ(near.LookPos, Vec3(9, 9, 9));
+    near.StopLookAt();
+    near.CancelInvoke();
 
-    // The kick's form is centred on the origin it names, not on the emitter.
+    // The kick's form is centred on the origin it names, not on the emitter, and looks without
+    // looking around after.
     emitter().SoundAlertOrigin(2.0f, {20, 0, 0}, 2.5f);
-    auto& byOrigin = Comp<HostileStandIn>("NearOrigin");
-    EXPECT_EQ(byOrigin.looks, 1);
-    EXPECT_EQ(byOrigin.lookTarget, Vec3(20, 0, 0));
-    EXPECT_FLOAT_EQ(byOrigin.lookTime, 2.5f);
-    EXPECT_EQ(near.looks, 0);
+    auto& byOrigin = Comp<EnemyAI>("NearOrigin");
+    EXPECT_TRUE(byOrigin.IsLookingAt);
+    EXPECT_EQ(byOrigin.LookPos, Vec3(20, 0, 0));
+    EXPECT_FALSE(byOrigin.IsInvoking("LookAround"));
+    EXPECT_FALSE(near.IsLookingAt);
 }
 
 TEST_F(Radius, AFootstepAlertsHostilesWithinItsSoundRangeOfTheSource) {
@@ -192,13 +216,14 @@ TEST_F(Radius, AFootstepAlertsHostilesWithinItsSoundRangeOfTheSource) {
     Comp<SoundManager>("Feet").PlaySound();
     const std::string clip = Comp<AudioSource>("Feet").clip;
     EXPECT_TRUE(clip == "Step/Concrete" || clip == "Step/Metal") << clip;
-    EXPECT_EQ(Comp<HostileStandIn>("Near").lookArounds, 1);
-    EXPECT_EQ(Comp<HostileStandIn>("Far").lookArounds, 0);
+    EXPECT_TRUE(Comp<EnemyAI>("Near").IsLookingAt);
+    EXPECT_FALSE(Comp<EnemyAI>("Far").IsLookingAt);
 
     // Without radius effects on its object the sound plays and alerts nobody.
+    Comp<EnemyAI>("Near").StopLookAt();
     Comp<SoundManager>("Quiet").PlaySound();
     EXPECT_EQ(Comp<AudioSource>("Quiet").clip, "Step/Metal");
-    EXPECT_EQ(Comp<HostileStandIn>("Near").lookArounds, 1);
+    EXPECT_FALSE(Comp<EnemyAI>("Near").IsLookingAt);
 }
 
 TEST_F(Radius, TheProximitySoundPlaysOnceWhenTheOperatorComesNear) {
@@ -208,7 +233,7 @@ TEST_F(Radius, TheProximitySoundPlaysOnceWhenTheOperatorComesNear) {
     Load({{{"id", "op"},
            {"name", "Operator"},
            {"transform", At({10, 0, 0})},
-           {"components", {{{"type", "OperatorStandIn"}}}}},
+           {"components", {{{"type", "Player"}}}}},
           {{"name", "Radio"},
            {"components",
             {{{"type", "AudioSource"}, {"clip", "Alarm"}},

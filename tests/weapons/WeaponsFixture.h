@@ -18,6 +18,7 @@
 #include "ai/RegisterAiTypes.h"
 #include "mission/RegisterMissionTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "player/RegisterPlayerTypes.h"
 #include "weapons/RegisterWeaponsTypes.h"
 
 namespace kestrel::test {
@@ -70,6 +71,7 @@ struct WeaponsWorld : ::testing::Test {
         RegisterWeaponsTypes(tw.types());
         RegisterMissionTypes(tw.types());
         RegisterAiTypes(tw.types());
+        RegisterPlayerTypes(tw.types());
         RegisterUiTypes(tw.types());
         RegisterRenderTypes(tw.types());
         RegisterFxTypes(tw.types());
