@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ai/DetectObstruction.h"
@@ -78,8 +79,14 @@ struct Arena {
         } else {
             op->GetComponent<Player>()->SetEnabled(false);
             op->GetComponent<FirstPersonBody>()->SetEnabled(false);
-            for (const char* name : {"GroundCheck", "StairCheck", "VaultLow", "VaultUp"})
-                volumes.push_back(&op->transform().Find(name)->gameObject());
+            for (const char* name : {"GroundCheck", "StairCheck", "VaultLow", "VaultUp"}) {
+                Transform* volume = op->transform().Find(std::string("Controller/") + name);
+                if (!volume) {
+                    std::fprintf(stderr, "the operator has no Controller/%s\n", name);
+                    std::exit(1);
+                }
+                volumes.push_back(&volume->gameObject());
+            }
             for (GameObject* v : volumes) v->SetActive(false);
         }
         rb = op->GetComponent<Rigidbody>();
@@ -128,7 +135,7 @@ struct Arena {
         rb->drag = grounded ? 5.0f : 0.5f;
         // The probe every 0.5 s.
         if (++frame % 25 == 0) {
-            Transform& eye = *t.Find("LeanRig/CamRotation");
+            Transform& eye = *t.Find("Controller/LeanRig/CamRotation");
             RaycastHit hit;
             if (physics->Raycast(eye.position(), eye.forward(), hit, 1.5f, manager->KnifeCheckLayerMask)) ++found;
             found += int(physics->OverlapSphere(eye.position() + eye.forward(), 1.0f, LayerMask::Everything(),
