@@ -8,6 +8,7 @@
 
 #include "EventLogFile.h"
 #include "GameSession.h"
+#include "InputRecording.h"
 #if KESTREL_HAS_AUTOPLAY
 #include "demo/autoplay/AutoplayOperator.h"
 #include "demo/autoplay/AutoplayService.h"
@@ -34,12 +35,19 @@ namespace kestrel {
 class MissionReportFile;
 
 namespace {
-/// Steps `seconds` of simulation, or until `stop` says so.
-int RunHeadless(World& world, const std::string& sceneName, float seconds, const std::function<bool()>& stop) {
+/// Steps `seconds` of simulation, or until `stop` says so; with a replay, its input for as many frames
+/// as it recorded.
+int RunHeadless(World& world, const std::string& sceneName, float seconds, const std::function<bool()>& stop,
+                InputReplay* replay) {
     const float dt = world.time().fixedDeltaTime();
-    const int64_t frames = static_cast<int64_t>(seconds / dt + 0.5f);
+    int64_t frames = static_cast<int64_t>(seconds / dt + 0.5f);
+    if (replay && replay->frames() >= 0) frames = replay->frames();
     auto start = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < frames && !world.quitRequested() && !(stop && stop()); ++i) world.Frame(dt);
+    for (int64_t i = 0; i < frames && !world.quitRequested(); ++i) {
+        if (replay) world.Frame(replay->Apply(world.time().frameCount(), world.input(), dt));
+        else if (stop && stop()) break;
+        else world.Frame(dt);
+    }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     size_t objects = 0;
     world.VisitObjects([&](GameObject&) { ++objects; });
@@ -104,6 +112,12 @@ int RunPlay(const PlayOptions& options) {
         {options.dataDir, options.seed, options.headless, options.profileDir, options.recordAudio});
     if (!session) return 1;
     World& world = session->world();
+    if (!options.recordInput.empty() && !InputRecorder::Attach(world, options.recordInput)) return 1;
+    std::unique_ptr<InputReplay> replay;
+    if (!options.input.empty()) {
+        replay = InputReplay::Load(options.input);
+        if (!replay) return 1;
+    }
     // Before anything loads, so the log starts with the first scene; it goes before the session does.
     std::unique_ptr<EventLogFile> eventLog;
     if (!options.events.empty()) {
@@ -169,7 +183,7 @@ int RunPlay(const PlayOptions& options) {
         return 1;
     }
 #if KESTREL_HAS_RENDER
-    if (!options.headless) {
+    if (!options.headless && !replay) {
         WindowedOptions w;
         w.headlessSeconds = options.seconds;
         w.loop.screenshotPath = options.screenshot;
@@ -208,7 +222,7 @@ int RunPlay(const PlayOptions& options) {
 #else
     if (options.autoplay) fmt::print(stderr, "kestrel: this build has no autoplay operator\n");
 #endif
-    int rc = reportCode(RunHeadless(world, scene, options.seconds, stopHeadless));
+    int rc = reportCode(RunHeadless(world, scene, options.seconds, stopHeadless, replay.get()));
     world.Shutdown();
     return rc;
 }

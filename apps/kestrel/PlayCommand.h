@@ -31,6 +31,10 @@ struct PlayOptions {
     std::filesystem::path report;
     /// Where the event log goes, one JSON line per event; empty writes none.
     std::filesystem::path events;
+    /// Where the input written this run goes, as JSON lines; empty records none.
+    std::filesystem::path recordInput;
+    /// A recording to play back instead of the devices (runs headless to the recording's end).
+    std::filesystem::path input;
 };
 
 /// Runs a scene; returns the process exit code (autoplay: 0 when the operator extracted, 3 when not;

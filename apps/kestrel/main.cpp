@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     playCmd->add_option("--screenshot", play.screenshot, "write the last frame to this PNG file and exit");
     playCmd->add_option("--frames", play.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
     playCmd->add_flag("--touch", play.touch, "show the touch controls in every scene; the mouse works them (F2 edits)");
-    playCmd->add_flag("--autoplay", play.autoplay, "the autoplay operator plays the mission through the game's input");
+    auto* autoplayFlag = playCmd->add_flag("--autoplay", play.autoplay, "the autoplay operator plays the mission through the game's input");
     playCmd->add_option("--time-limit", play.timeLimit, "autoplay: simulated seconds before it gives up (default 600)")
         ->check(CLI::PositiveNumber);
     playCmd->add_option("--report", play.report, "write the mission report (JSON) to this file when its screen opens, and end a headless run there "
@@ -86,6 +86,12 @@ int main(int argc, char** argv) {
     playCmd->add_option("--events", play.events,
                         "write one JSON line per event (scene loads, remote calls, banners, profile writes, "
                         "mission stages) to this file as it happens");
+
+    auto* recordOpt = playCmd->add_option("--record-input", play.recordInput,
+                                          "record the input of the run (keys, buttons, axes, pointer) as JSON lines");
+    playCmd->add_option("--input", play.input, "play back a recorded input file (headless, to its end)")
+        ->excludes(recordOpt)
+        ->excludes(autoplayFlag);
 
     std::string checkPath;
     auto* checkCmd = app.add_subcommand("check", "validate data files and list every error");

@@ -42,6 +42,7 @@ int InputState::Find(std::string_view name) const {
 
 void InputState::SetKey(KeyCode key, bool held) {
     if (key == KeyCode::None) return;
+    if (observer_) Tell({InputWrite::Kind::Key, key, {}, held ? 1.0f : 0.0f, {}});
     KeyState& k = key_[Index(key)];
     MarkActive(Index(key));
     if (held && !k.pendingHeld) k.pressedSince = true;
@@ -52,6 +53,7 @@ void InputState::SetKey(KeyCode key, bool held) {
 void InputState::SetButton(std::string_view name, bool held) {
     int i = Find(name);
     if (i < 0) return;
+    if (observer_) Tell({InputWrite::Kind::Button, KeyCode::None, bindings_[i].name, held ? 1.0f : 0.0f, {}});
     KeyState& k = virtual_[i].button;
     if (held && !k.pendingHeld) k.pressedSince = true;
     if (!held && k.pendingHeld) k.releasedSince = true;
@@ -60,15 +62,21 @@ void InputState::SetButton(std::string_view name, bool held) {
 
 void InputState::SetAxis(std::string_view name, float value) {
     int i = Find(name);
-    if (i >= 0 && std::isfinite(value)) virtual_[i].analogue = Clamp(value, -1.0f, 1.0f);
+    if (i < 0 || !std::isfinite(value)) return;
+    if (observer_) Tell({InputWrite::Kind::Axis, KeyCode::None, bindings_[i].name, value, {}});
+    virtual_[i].analogue = Clamp(value, -1.0f, 1.0f);
 }
 
 void InputState::AddAxisDelta(std::string_view name, float delta) {
     int i = Find(name);
-    if (i >= 0 && std::isfinite(delta)) virtual_[i].pendingDelta += delta;
+    if (i < 0 || !std::isfinite(delta)) return;
+    if (observer_) Tell({InputWrite::Kind::Delta, KeyCode::None, bindings_[i].name, delta, {}});
+    virtual_[i].pendingDelta += delta;
 }
 
 void InputState::ReleaseAll() {
+    if (observer_) Tell({InputWrite::Kind::ReleaseAll, KeyCode::None, {}, 0.0f, {}});
+    releasing_ = true;
     for (int i = 0; i < static_cast<int>(KeyCode::Count); ++i)
         if (key_[i].pendingHeld) SetKey(static_cast<KeyCode>(i), false);
     for (size_t i = 0; i < virtual_.size(); ++i) {
@@ -76,6 +84,7 @@ void InputState::ReleaseAll() {
         virtual_[i].analogue = 0.0f;
         virtual_[i].pendingDelta = 0.0f;
     }
+    releasing_ = false;
 }
 
 void InputState::Publish(KeyState& k) {

@@ -2,6 +2,7 @@
 // Device-independent input: what the game reads. Devices (keyboard, mouse, gamepad, touch controls)
 // and test or replay injection all write here; the world publishes one consistent state per frame.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,16 @@ struct AxisBinding {
     float gravity = 3.0f;     ///< units per second it falls back to 0 with no key held
     bool snap = true;         ///< jump to 0 when the opposite key is pressed
     float deltaScale = 0.0f;  ///< for pointer axes: value = injected delta * deltaScale (no keys)
+};
+
+/// One write to the input state, as a recorder hears it.
+struct InputWrite {
+    enum class Kind { Key, Button, Axis, Delta, Mouse, ReleaseAll };
+    Kind kind = Kind::Key;
+    KeyCode key = KeyCode::None;  ///< Key
+    std::string_view name;        ///< Button, Axis, Delta: the binding
+    float value = 0.0f;           ///< held as 1/0, the axis value or the delta
+    Vec2 mouse;                   ///< Mouse
 };
 
 class InputState {
@@ -48,9 +59,14 @@ public:
     void SetAxis(std::string_view name, float value);
     /// Pointer movement accumulated until the next frame ("Mouse X", "Mouse Y").
     void AddAxisDelta(std::string_view name, float delta);
-    void SetMousePosition(Vec2 p) { pendingMouse_ = p; }
+    void SetMousePosition(Vec2 p) {
+        pendingMouse_ = p;
+        if (observer_) Tell({InputWrite::Kind::Mouse, KeyCode::None, {}, 0.0f, p});
+    }
     /// Releases every key, button and axis (focus lost).
     void ReleaseAll();
+    /// Hears every write (input recording); empty: none.
+    void SetWriteObserver(std::function<void(const InputWrite&)> observer) { observer_ = std::move(observer); }
 
     /// Publishes what was written since the last frame. Called by the world at the start of each frame.
     void BeginFrame(float unscaledDeltaTime);
@@ -94,6 +110,11 @@ private:
     std::vector<Virtual> virtual_;
     Vec2 mousePosition_, pendingMouse_;
     bool anyKeyDown_ = false;
+    std::function<void(const InputWrite&)> observer_;
+    bool releasing_ = false;
+    void Tell(const InputWrite& w) {
+        if (!releasing_) observer_(w);
+    }
 };
 
 } // namespace kestrel

@@ -87,3 +87,36 @@ TEST(PlayEvents, TheLogHasOneJsonLinePerEventFromTheFirstSceneOn) {
     EXPECT_TRUE((*sent)["args"].is_array());
     EXPECT_EQ((*sent)["target"], "OthersBuffered");
 }
+
+TEST(PlayInput, ARecordedRunPlaysBackToTheSameStateAndReport) {
+    // The autoplay operator writes input as a person's devices do; its recording stands for one.
+    test::TempDir tmp("kestrel-input");
+    auto recording = tmp.path() / "input.jsonl";
+    auto played = tmp.path() / "played.json", replayed = tmp.path() / "replayed.json";
+    auto first = Kestrel("play --headless --autoplay --map 0 --seed 5 --time-limit 60 --record-input " +
+                         recording.string() + " --report " + played.string());
+    ASSERT_TRUE(first.code == 0 || first.code == 3) << first.out;
+    auto original = test::ReadJson(played);
+    ASSERT_TRUE(original.is_object()) << first.out;
+
+    auto again = Kestrel("play --headless --map 0 --seed 5 --input " + recording.string() + " --report " +
+                         replayed.string());
+    const std::string hash = original["state_hash"];
+    EXPECT_NE(again.out.find("state " + hash), std::string::npos) << "expected state " << hash << ":\n" << again.out;
+    if (original.contains("rank")) {
+        // Without the operator the report has only the mission's keys, and they match.
+        EXPECT_EQ(again.code, 0) << again.out;
+        auto report = test::ReadJson(replayed);
+        ASSERT_TRUE(report.is_object()) << again.out;
+        for (auto it = report.begin(); it != report.end(); ++it) EXPECT_EQ(original[it.key()], it.value()) << it.key();
+        EXPECT_FALSE(report.contains("state_hash"));
+    }
+
+    // A damaged recording is refused with its line; recording while replaying is a usage error.
+    std::ofstream(tmp.path() / "bad.jsonl") << "{\"frame\": 1, \"control\": \"key:W\", \"value\": 1}\n"
+                                            << "{\"frame\": 2, \"control\": \"key:NoSuchKey\", \"value\": 1}\n";
+    auto bad = Kestrel("play --headless --map 0 --input " + (tmp.path() / "bad.jsonl").string());
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.out.find("bad.jsonl:2: unknown key \"NoSuchKey\""), std::string::npos) << bad.out;
+    EXPECT_EQ(Kestrel("play --headless --map 0 --input a --record-input b").code, 2);
+}

@@ -1,0 +1,161 @@
+#include "InputRecording.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/World.h"
+
+namespace kestrel {
+
+namespace {
+/// A float as the double its shortest text reads as; it reads back as the same float.
+double Short(float f) { return std::strtod(fmt::format("{}", f).c_str(), nullptr); }
+
+const char* Prefix(InputWrite::Kind k) {
+    switch (k) {
+    case InputWrite::Kind::Key: return "key:";
+    case InputWrite::Kind::Button: return "button:";
+    case InputWrite::Kind::Axis: return "axis:";
+    case InputWrite::Kind::Delta: return "delta:";
+    case InputWrite::Kind::Mouse: return "mouse";
+    case InputWrite::Kind::ReleaseAll: return "release_all";
+    }
+    return "";
+}
+} // namespace
+
+InputRecorder* InputRecorder::Attach(World& world, const std::filesystem::path& file) {
+    std::FILE* out = std::fopen(file.string().c_str(), "wb");
+    if (!out) {
+        fmt::print(stderr, "kestrel: cannot write the input recording {}\n", file.string());
+        return nullptr;
+    }
+    auto& rec = world.AddService<InputRecorder>(out);
+    rec.world_ = &world;
+    InputRecorder* self = &rec;
+    world.input().SetWriteObserver([self](const InputWrite& w) {
+        nlohmann::ordered_json j;
+        j["frame"] = self->frame_;
+        j["t"] = std::round(self->world_->time().time() * 1000.0) / 1000.0;
+        std::string control = Prefix(w.kind);
+        if (w.kind == InputWrite::Kind::Key) control += KeyName(w.key);
+        else if (w.kind != InputWrite::Kind::Mouse && w.kind != InputWrite::Kind::ReleaseAll) control += w.name;
+        j["control"] = control;
+        if (w.kind == InputWrite::Kind::Mouse) j["value"] = {Short(w.mouse.x), Short(w.mouse.y)};
+        else if (w.kind != InputWrite::Kind::ReleaseAll) j["value"] = Short(w.value);
+        self->Line(j.dump());
+    });
+    return self;
+}
+
+InputRecorder::~InputRecorder() {
+    if (out_) std::fclose(out_);
+}
+
+void InputRecorder::Line(const std::string& text) {
+    if (!out_) return;
+    std::fputs(text.c_str(), out_);
+    std::fputc('\n', out_);
+}
+
+void InputRecorder::OnFrameBegin(World& world) {
+    const Time& time = world.time();
+    // This frame has published what was written before it; what comes now waits for the next one.
+    if (std::abs(time.unscaledDeltaTime() - time.fixedDeltaTime()) > 1e-7f)
+        Line(fmt::format(R"({{"frame":{},"dt":{}}})", time.frameCount(), Short(time.unscaledDeltaTime())));
+    frame_ = time.frameCount() + 1;
+}
+
+void InputRecorder::OnQuit(World& world) {
+    world.input().SetWriteObserver({});
+    Line(fmt::format(R"({{"frame":{},"end":true}})", world.time().frameCount()));
+    if (out_) std::fclose(out_);
+    out_ = nullptr;
+}
+
+std::unique_ptr<InputReplay> InputReplay::Load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        fmt::print(stderr, "kestrel: cannot read the input recording {}\n", file.string());
+        return nullptr;
+    }
+    auto replay = std::make_unique<InputReplay>();
+    int lineNo = 0;
+    int64_t lastFrame = 0;
+    auto fail = [&](const std::string& why) {
+        fmt::print(stderr, "kestrel: {}:{}: {}\n", file.string(), lineNo, why);
+        return nullptr;
+    };
+    for (std::string line; std::getline(in, line);) {
+        ++lineNo;
+        if (line.empty()) continue;
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_object()) return fail("not a JSON object");
+        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0)
+            return fail("\"frame\" must be a whole number of at least 0");
+        const int64_t frame = j["frame"].get<int64_t>();
+        if (frame < lastFrame) return fail("frames must not go back");
+        lastFrame = frame;
+        if (j.contains("end")) {
+            replay->frames_ = frame;
+            continue;
+        }
+        if (j.contains("dt")) {
+            if (!j["dt"].is_number() || !(j["dt"].get<double>() >= 0.0)) return fail("\"dt\" must be a number of at least 0");
+            replay->lengths_.push_back({frame, j["dt"].get<float>()});
+            continue;
+        }
+        if (!j.contains("control") || !j["control"].is_string()) return fail("\"control\" must be a text");
+        const std::string control = j["control"];
+        Write w{frame, InputWrite::Kind::Key, KeyCode::None, {}, 0.0f, {}};
+        auto starts = [&](const char* p) { return control.rfind(p, 0) == 0; };
+        const bool needsNumber = control != "mouse" && control != "release_all";
+        if (needsNumber && (!j.contains("value") || !j["value"].is_number()))
+            return fail("\"value\" must be a number");
+        if (needsNumber) w.value = j["value"].get<float>();
+        if (starts("key:")) {
+            w.key = KeyFromName(control.c_str() + 4);
+            if (w.key == KeyCode::None) return fail(fmt::format("unknown key \"{}\"", control.substr(4)));
+        } else if (starts("button:") || starts("axis:") || starts("delta:")) {
+            w.kind = starts("button:") ? InputWrite::Kind::Button
+                     : starts("axis:") ? InputWrite::Kind::Axis
+                                       : InputWrite::Kind::Delta;
+            w.name = control.substr(control.find(':') + 1);
+        } else if (control == "mouse") {
+            w.kind = InputWrite::Kind::Mouse;
+            const auto& v = j.contains("value") ? j["value"] : nlohmann::json();
+            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+                return fail("\"value\" of \"mouse\" must be [x, y]");
+            w.mouse = Vec2(v[0].get<float>(), v[1].get<float>());
+        } else if (control == "release_all") {
+            w.kind = InputWrite::Kind::ReleaseAll;
+        } else {
+            return fail(fmt::format("unknown control \"{}\"", control));
+        }
+        replay->writes_.push_back(std::move(w));
+    }
+    return replay;
+}
+
+float InputReplay::Apply(int64_t frame, InputState& input, float fixed) {
+    for (; next_ < writes_.size() && writes_[next_].frame <= frame; ++next_) {
+        const Write& w = writes_[next_];
+        switch (w.kind) {
+        case InputWrite::Kind::Key: input.SetKey(w.key, w.value != 0.0f); break;
+        case InputWrite::Kind::Button: input.SetButton(w.name, w.value != 0.0f); break;
+        case InputWrite::Kind::Axis: input.SetAxis(w.name, w.value); break;
+        case InputWrite::Kind::Delta: input.AddAxisDelta(w.name, w.value); break;
+        case InputWrite::Kind::Mouse: input.SetMousePosition(w.mouse); break;
+        case InputWrite::Kind::ReleaseAll: input.ReleaseAll(); break;
+        }
+    }
+    float dt = fixed;
+    while (nextLength_ < lengths_.size() && lengths_[nextLength_].first < frame) ++nextLength_;
+    if (nextLength_ < lengths_.size() && lengths_[nextLength_].first == frame) dt = lengths_[nextLength_].second;
+    return dt;
+}
+
+} // namespace kestrel

@@ -1,0 +1,68 @@
+#pragma once
+// `kestrel play --record-input FILE` and `--input FILE`: a person's input as JSON lines, and that input
+// played back into the world's input state, frame for frame, so a session repeats exactly.
+//
+// Each line is one write: {"frame": F, "t": seconds, "control": "key:W" | "button:Fire1" | "axis:Horizontal"
+// | "delta:Mouse X" | "mouse" | "release_all", "value": number or [x, y]}, published at the start of
+// frame F (frames counted from 0). A frame whose length is not the fixed step has a line {"frame": F,
+// "dt": seconds}; the last line {"frame": N, "end": true} says how many frames the session ran.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/InputState.h"
+#include "platform/core/Service.h"
+
+namespace kestrel {
+
+class World;
+
+/// Writes the world's input to a file as it is written; a service so it knows which frame each write
+/// is published in.
+class InputRecorder final : public Service {
+public:
+    /// Null (after printing why) when the file cannot be written.
+    static InputRecorder* Attach(World& world, const std::filesystem::path& file);
+    explicit InputRecorder(std::FILE* out) : out_(out) {}
+    ~InputRecorder() override;
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
+    void OnFrameBegin(World& world) override;
+    void OnQuit(World& world) override;
+
+private:
+    void Line(const std::string& text);
+    std::FILE* out_;
+    int64_t frame_ = 0;  ///< the frame whose start publishes what is written now
+    World* world_ = nullptr;
+};
+
+class InputReplay {
+public:
+    /// Reads a recording; null after printing the file, line and what is wrong.
+    static std::unique_ptr<InputReplay> Load(const std::filesystem::path& file);
+    /// Writes frame `frame`'s input into `input` and returns that frame's length (`fixed` unless recorded).
+    float Apply(int64_t frame, InputState& input, float fixed);
+    /// Frames the recorded session ran; -1 when the file has no end line.
+    int64_t frames() const { return frames_; }
+
+private:
+    struct Write {
+        int64_t frame;
+        InputWrite::Kind kind;
+        KeyCode key;
+        std::string name;
+        float value;
+        Vec2 mouse;
+    };
+    std::vector<Write> writes_;
+    std::vector<std::pair<int64_t, float>> lengths_;
+    size_t next_ = 0, nextLength_ = 0;
+    int64_t frames_ = -1;
+};
+
+} // namespace kestrel
