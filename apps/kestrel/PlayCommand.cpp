@@ -108,6 +108,12 @@ int RunPlay(const PlayOptions& options) {
         fmt::print(stderr, "kestrel: no data folder found (use --data DIR or set KESTREL_DATA_DIR)\n");
         return 1;
     }
+    if (!options.room.empty()) {
+        // The game scene's connection only plays offline so far; say so rather than play offline.
+        fmt::print(stderr, "kestrel: joining room {} in {} is not available yet; play offline with --map\n",
+                   options.room, options.region);
+        return 1;
+    }
     auto session = GameSession::Create(
         {options.dataDir, options.seed, options.headless, options.profileDir, options.recordAudio});
     if (!session) return 1;

@@ -35,6 +35,13 @@ struct PlayOptions {
     std::filesystem::path recordInput;
     /// A recording to play back instead of the devices (runs headless to the recording's end).
     std::filesystem::path input;
+    /// Online: the room's code (digits), its region ("Asia", "US", "EU"), whether to make it, and the
+    /// room server's address.
+    std::string room;
+    std::string region;
+    bool create = false;
+    std::string server = "127.0.0.1";
+    int port = 0;  ///< 0: the rooms configuration's port
 };
 
 /// Runs a scene; returns the process exit code (autoplay: 0 when the operator extracted, 3 when not;

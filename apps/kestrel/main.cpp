@@ -93,6 +93,25 @@ int main(int argc, char** argv) {
         ->excludes(recordOpt)
         ->excludes(autoplayFlag);
 
+    auto* roomOpt = playCmd->add_option("--room", play.room, "join the room with this code through kestrel-rooms")
+        ->check(CLI::Validator(
+            [](std::string& code) {
+                const bool digits = !code.empty() && code.size() <= 9 &&
+                                    code.find_first_not_of("0123456789") == std::string::npos;
+                return digits ? std::string() : "a room code is 1 to 9 digits, not \"" + code + "\"";
+            },
+            "DIGITS"));
+    auto* regionOpt = playCmd->add_option("--region", play.region, "with --room: Asia, US or EU")
+        ->transform(CLI::IsMember({"Asia", "US", "EU"}, CLI::ignore_case))
+        ->needs(roomOpt);
+    roomOpt->needs(regionOpt)->excludes(sceneOpt);
+    playCmd->add_flag("--create", play.create, "with --room: make the room instead of joining it")->needs(roomOpt);
+    playCmd->add_option("--server", play.server, "with --room: the room server's host (default 127.0.0.1)")
+        ->needs(roomOpt);
+    playCmd->add_option("--port", play.port, "with --room: the room server's port")
+        ->check(CLI::Range(1, 65535))
+        ->needs(roomOpt);
+
     std::string checkPath;
     auto* checkCmd = app.add_subcommand("check", "validate data files and list every error");
     checkCmd->add_option("PATH", checkPath, "data folder or file (default: the data folder)");

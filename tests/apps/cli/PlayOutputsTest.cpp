@@ -120,3 +120,23 @@ TEST(PlayInput, ARecordedRunPlaysBackToTheSameStateAndReport) {
     EXPECT_NE(bad.out.find("bad.jsonl:2: unknown key \"NoSuchKey\""), std::string::npos) << bad.out;
     EXPECT_EQ(Kestrel("play --headless --map 0 --input a --record-input b").code, 2);
 }
+
+TEST(PlayRoom, BadRoomUsageExitsTwoWithTheReason) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--room 12a4 --region EU", "1 to 9 digits"},
+        {"--room 1234 --region Mars", "Mars"},
+        {"--room 1234", "--region"},
+        {"--region EU", "--room"},
+        {"--create", "--room"},
+        {"--room 1234 --region EU --port 70000", "--port"},
+    };
+    for (const Case& c : cases) {
+        auto run = Kestrel(std::string("play --headless ") + c.args);
+        EXPECT_EQ(run.code, 2) << c.args << ": " << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << ": " << run.out;
+    }
+}
