@@ -16,6 +16,7 @@
 #include "platform/anim/AnimationService.h"
 #include "platform/nav/StaticColliderSource.h"
 #include "platform/net/LoopbackNetwork.h"
+#include "support/LoopbackRoom.h"
 
 namespace kestrel::test {
 
@@ -90,31 +91,15 @@ struct HostilePeer {
 };
 
 /// Peers in room "1234" on one loopback hub, stepped together in 20 ms frames; the first is host.
-struct HostileRoom {
-    net::LoopbackNetwork net{5, {10, 0, 0.0, 0.0}};
-    std::vector<std::unique_ptr<HostilePeer>> peers;
+struct HostileRoom : LoopbackRoom<HostilePeer> {
+    HostileRoom() : LoopbackRoom(5, {10, 0, 0.0, 0.0}) {}
 
     HostilePeer& Join(const std::string& name) {
         peers.push_back(std::make_unique<HostilePeer>(net::RoomClient::CreateLoopback(net), peers.size() + 1));
         HostilePeer& p = *peers.back();
         p.rooms->client().Connect({"app", "eu", "1.11", name, ""});
-        RunUntil([&] { return p.rooms->client().IsConnected(); });
-        if (peers.size() == 1) p.rooms->client().CreateRoom("1234");
-        else p.rooms->client().JoinRoom("1234");
-        EXPECT_TRUE(RunUntil([&] { return p.rooms->client().InRoom(); })) << name;
-        Run(5);
+        EnterRoom(p.rooms->client(), name, 5);
         return p;
-    }
-    void Frame() {
-        net.Advance(20);
-        for (auto& p : peers) p->tw.Step(1);
-    }
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i) Frame();
-    }
-    bool RunUntil(const std::function<bool()>& done, int maxFrames = 300) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-        return done();
     }
 };
 

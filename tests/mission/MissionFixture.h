@@ -17,6 +17,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 #include "platform/ui/UiTypes.h"
+#include "support/LoopbackRoom.h"
 #include "support/TestWorld.h"
 #include "weapons/RegisterWeaponsTypes.h"
 
@@ -150,9 +151,8 @@ struct MissionPeer {
 };
 
 /// Peers on one loopback hub, in room "1234", stepped together in 20 ms frames.
-struct Session {
-    net::LoopbackNetwork net{7, {15, 5, 0.1, 0.1}};
-    std::vector<std::unique_ptr<MissionPeer>> peers;
+struct Session : LoopbackRoom<MissionPeer> {
+    Session() : LoopbackRoom(7, {15, 5, 0.1, 0.1}) {}
 
     MissionPeer& Connect(const std::string& name) {
         peers.push_back(std::make_unique<MissionPeer>(net::RoomClient::CreateLoopback(net), peers.size() + 1));
@@ -163,22 +163,8 @@ struct Session {
     }
     MissionPeer& Join(const std::string& name) {
         MissionPeer& p = Connect(name);
-        if (peers.size() == 1) p.client().CreateRoom("1234");
-        else p.client().JoinRoom("1234");
-        EXPECT_TRUE(RunUntil([&] { return p.client().InRoom(); })) << name;
-        Run(5);
+        EnterRoom(p.client(), name, 5);
         return p;
-    }
-    void Frame() {
-        net.Advance(20);
-        for (auto& p : peers) p->tw.Step(1);
-    }
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i) Frame();
-    }
-    bool RunUntil(const std::function<bool()>& done, int maxFrames = 300) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-        return done();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "platform/net/NetworkView.h"
 #include "platform/net/RoomService.h"
 #include "platform/net/TransformSync.h"
+#include "support/LoopbackRoom.h"
 #include "support/TestWorld.h"
 
 using namespace kestrel;
@@ -65,30 +66,14 @@ struct NetPeer {
     GameObject* Find(const char* name) { return tw->Find(name); }
 };
 
-struct Session {
-    LoopbackNetwork net{3, {15, 5, 0.1, 0.1}};
-    std::vector<std::unique_ptr<NetPeer>> peers;
+struct Session : test::LoopbackRoom<NetPeer> {
+    Session() : LoopbackRoom(3, {15, 5, 0.1, 0.1}) {}
 
     NetPeer& Join(const std::string& name) {
         peers.push_back(std::make_unique<NetPeer>(net, name));
         NetPeer& p = *peers.back();
-        RunUntil([&] { return p.client().IsConnected(); });
-        if (peers.size() == 1) p.client().CreateRoom("1234");
-        else p.client().JoinRoom("1234");
-        RunUntil([&] { return p.client().InRoom(); });
-        Run(10);
+        EnterRoom(p.client(), name, 10);
         return p;
-    }
-    void Frame() {
-        net.Advance(20);
-        for (auto& p : peers) p->tw.Step(1);
-    }
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i) Frame();
-    }
-    bool RunUntil(const std::function<bool()>& done, int maxFrames = 200) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-        return done();
     }
 };
 
