@@ -383,7 +383,22 @@ bool AutoplayOperator::WalkTo(const Vec3& goal, float arriveRadius) {
         CheckStuck(false);
         return true;
     }
+    if (Vec3::Distance(pathGoal_, goal) > 1.0f) {
+        closest_ = 1e30f;
+        closerAt_ = now();
+    }
     if (path_.empty() || Vec3::Distance(pathGoal_, goal) > 1.0f || now() - plannedAt_ > 2.0) Replan(goal);
+    // Wiggling in place is not progress: a goal that has come no nearer for a while is given up.
+    if (const float d = FlatDistance(feet_, goal); d < closest_ - 0.5f) {
+        closest_ = d;
+        closerAt_ = now();
+    } else if (phase_ == Phase::Clearing && now() - closerAt_ > 10.0) {
+        avoid_ = goal;
+        avoidUntil_ = now() + 30.0;
+        goal_ = Goal::None;
+        closest_ = 1e30f;
+        closerAt_ = now();
+    }
     while (corner_ + 1 < path_.size() && FlatDistance(feet_, path_[corner_]) < 0.5f) ++corner_;
     // While trying to vault, it faces the goal itself: what blocks the corner is often a counter.
     const bool vaulting = now() < vaultUntil_;

@@ -97,6 +97,8 @@ private:
     double unstickUntil_ = 0.0;
     int unstickStrafe_ = 0;
     double vaultUntil_ = 0.0;
+    float closest_ = 1e30f;   ///< nearest it has come to the current walk's goal
+    double closerAt_ = 0.0;
     Vec3 avoid_;
     double avoidUntil_ = 0.0;
 
