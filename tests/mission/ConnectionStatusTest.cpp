@@ -1,8 +1,10 @@
 // The connecting screen, the player count, the return to the menu when an established connection
-// drops (and only then), the leave buttons and the back key.
+// drops (and only then), the leave buttons and the back key; the connection's way into the launch's room.
 #include <gtest/gtest.h>
 
 #include "MissionFixture.h"
+#include "mission/OfflineConnection.h"
+#include "mission/RoomLaunch.h"
 #include "mission/ShowStatusWhenConnecting.h"
 #include "platform/ui/UiText.h"
 
@@ -110,4 +112,38 @@ TEST(ConnectionStatus, TheBackKeyQuits) {
     p.tw.input().SetKey(KeyCode::Escape, true);
     p.tw.Step(1);
     EXPECT_TRUE(p.tw->quitRequested());
+}
+
+TEST(ConnectionStatus, TheLaunchsRoomIsMadeOrJoinedInItsRegionAndAMissingOneSaysSo) {
+    Session s;
+    const json scene = json::array({
+        {{"name", "Connection"},
+         {"components", {{{"type", "OfflineConnection"}, {"playerPrefab", "Token"}, {"ConnectingStatus", "#status"}}}}},
+        {{"id", "status"}, {"name", "Status"}, {"components", {{{"type", "UiText"}, {"text", "Connecting..."}}}}},
+    });
+    auto enter = [&](const RoomLaunch& launch) -> MissionPeer& {
+        s.peers.push_back(std::make_unique<MissionPeer>(net::RoomClient::CreateLoopback(s.net)));
+        MissionPeer& p = *s.peers.back();
+        launch.Write(*p.profile, 0, 0);
+        p.tw.WriteData("resources/Token.json", json{{"name", "Token"}, {"components", {{{"type", "NetworkView"}}}}});
+        p.Load(scene, "Game");
+        return p;
+    };
+    auto connection = [](MissionPeer& p) -> OfflineConnection& { return *p.Get<OfflineConnection>("Connection"); };
+    auto status = [](MissionPeer& p) { return p.Get<UiText>("Status")->text; };
+
+    MissionPeer& host = enter({"2345", 2, true});
+    ASSERT_TRUE(s.RunUntil([&] { return host.client().InRoom(); }));
+    MissionPeer& joiner = enter({"2345", 2, false});
+    MissionPeer& otherRegion = enter({"2345", 1, false});
+    ASSERT_TRUE(s.RunUntil([&] { return joiner.client().InRoom() && status(otherRegion) == "Room not found"; }));
+    s.Run(10);
+    EXPECT_EQ(host.client().CurrentRoom()->name, "2345");
+    EXPECT_EQ(host.client().CurrentRoom()->maxPlayers, 4);
+    EXPECT_EQ(host.client().PlayerCount(), 2);
+    EXPECT_TRUE(connection(host).spawned && connection(joiner).spawned);
+    EXPECT_TRUE(connection(host).playerObject && connection(joiner).playerObject);
+    // A failed join is not tried again: the peer stays at the server, on the connecting screen.
+    EXPECT_FALSE(connection(otherRegion).spawned);
+    EXPECT_EQ(otherRegion.client().State(), net::ClientState::ConnectedToMaster);
 }
