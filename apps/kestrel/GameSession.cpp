@@ -36,9 +36,42 @@
 #if KESTREL_HAS_NET
 #include "platform/net/RoomClient.h"
 #include "platform/net/RoomService.h"
+#include "platform/net/Transport.h"
 #endif
 
 namespace kestrel {
+
+#if KESTREL_HAS_NET
+namespace {
+/// The ENet room client of an online session: the region's address from config/rooms.json, with the
+/// command line's host and port over it. Null after printing why.
+std::unique_ptr<net::RoomClient> OnlineClient(const std::filesystem::path& dataDir, const RoomServerOptions& options,
+                                              std::string& address) {
+    net::RoomsConfig rooms;
+    std::string error;
+    const std::filesystem::path file = dataDir / "config" / "rooms.json";
+    if (!rooms.Load(file.string(), error)) {
+        fmt::print(stderr, "kestrel: {}\n", error);
+        return nullptr;
+    }
+    auto configured = rooms.AddressOf(options.region);
+    std::string host;
+    uint16_t port = 0;
+    if (!configured || !net::SplitAddress(*configured, host, port)) {
+        fmt::print(stderr, "kestrel: {} names no room server for {}\n", file.string(), options.region);
+        return nullptr;
+    }
+    if (!options.host.empty()) host = options.host;
+    if (options.port > 0) port = static_cast<uint16_t>(options.port);
+    address = fmt::format("{}:{}", host, port);
+    if (!rooms.ApplyOverride(options.region + "=" + address, error)) {
+        fmt::print(stderr, "kestrel: {}\n", error);
+        return nullptr;
+    }
+    return net::RoomClient::CreateEnet(std::move(rooms));
+}
+} // namespace
+#endif
 
 GameSession::~GameSession() {
     // The world first: its services flush into the profile and reach the registry.
@@ -47,7 +80,7 @@ GameSession::~GameSession() {
     profile_.reset();
 }
 
-std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options) {
+std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, const RoomServerOptions& rooms) {
     std::unique_ptr<GameSession> s(new GameSession());
     s->types_ = std::make_unique<TypeRegistry>();
     RegisterGameTypes(*s->types_);
@@ -93,7 +126,18 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options) 
     AttachUi(w);
 #endif
 #if KESTREL_HAS_NET
-    w.AddService<net::RoomService>(w, net::RoomClient::CreateOffline());
+    if (rooms.region.empty()) {
+        w.AddService<net::RoomService>(w, net::RoomClient::CreateOffline());
+    } else {
+        auto client = OnlineClient(options.dataDir, rooms, s->roomServer_);
+        if (!client) return nullptr;
+        w.AddService<net::RoomService>(w, std::move(client));
+    }
+#else
+    if (!rooms.region.empty()) {
+        fmt::print(stderr, "kestrel: this build has no online play\n");
+        return nullptr;
+    }
 #endif
 #if KESTREL_HAS_PHYSICS
     w.AddService<PhysicsService>(w);

@@ -22,13 +22,25 @@ struct SessionOptions {
     std::filesystem::path recordAudio;
 };
 
+/// Where an online session's room client goes.
+struct RoomServerOptions {
+    /// The region whose room server is reached ("Asia", "US", "EU", any case); empty plays offline.
+    std::string region;
+    /// Overrides of that region's host and port in config/rooms.json (empty, 0: keep the file's).
+    std::string host;
+    int port = 0;
+};
+
 class GameSession {
 public:
     ~GameSession();
-    /// Builds the session, or returns null after printing why (profile in use, no data).
-    static std::unique_ptr<GameSession> Create(const SessionOptions& options);
+    /// Builds the session, or returns null after printing why (profile in use, no data, no room server
+    /// address).
+    static std::unique_ptr<GameSession> Create(const SessionOptions& options, const RoomServerOptions& rooms = {});
     World& world() { return *world_; }
     ProfileStore* profile() { return profile_.get(); }
+    /// The room server an online session reaches ("host:port"); empty offline.
+    const std::string& roomServer() const { return roomServer_; }
 
 private:
     GameSession() = default;
@@ -37,6 +49,7 @@ private:
     std::unique_ptr<ProfileStore> profile_;
     std::unique_ptr<NavGeometrySource> navSource_;
     std::unique_ptr<World> world_;
+    std::string roomServer_;
 };
 
 } // namespace kestrel

@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <fmt/format.h>
 
 #include "EventLogFile.h"
 #include "GameSession.h"
 #include "InputRecording.h"
+#if KESTREL_HAS_NET
+#include "RoomRunWatch.h"
+#endif
 #if KESTREL_HAS_AUTOPLAY
 #include "demo/autoplay/AutoplayOperator.h"
 #include "demo/autoplay/AutoplayService.h"
@@ -19,6 +23,7 @@
 #include "MissionReportFile.h"
 #include "mission/MissionMaps.h"
 #include "mission/OfflineMenu.h"
+#include "mission/RoomLaunch.h"
 #include "platform/store/ProfileStore.h"
 #define KESTREL_PLAY_MAPS 1
 #endif
@@ -35,18 +40,36 @@ namespace kestrel {
 class MissionReportFile;
 
 namespace {
+/// Holds a headless run to the wall clock. Offline a run steps as fast as it can; online its peers,
+/// the room server and its timeouts live in real time, so a frame of simulation waits for its time.
+class Pace {
+public:
+    explicit Pace(bool realTime) : realTime_(realTime), start_(std::chrono::steady_clock::now()) {}
+    void AfterFrame(const World& world) {
+        if (!realTime_) return;
+        std::this_thread::sleep_until(start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(world.time().unscaledTime())));
+    }
+
+private:
+    bool realTime_;
+    std::chrono::steady_clock::time_point start_;
+};
+
 /// Steps `seconds` of simulation, or until `stop` says so; with a replay, its input for as many frames
 /// as it recorded.
 int RunHeadless(World& world, const std::string& sceneName, float seconds, const std::function<bool()>& stop,
-                InputReplay* replay) {
+                InputReplay* replay, bool realTime) {
     const float dt = world.time().fixedDeltaTime();
     int64_t frames = static_cast<int64_t>(seconds / dt + 0.5f);
     if (replay && replay->frames() >= 0) frames = replay->frames();
     auto start = std::chrono::steady_clock::now();
+    Pace pace(realTime);
     for (int64_t i = 0; i < frames && !world.quitRequested(); ++i) {
         if (replay) world.Frame(replay->Apply(world.time().frameCount(), world.input(), dt));
         else if (stop && stop()) break;
         else world.Frame(dt);
+        pace.AfterFrame(world);
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     size_t objects = 0;
@@ -93,29 +116,92 @@ int FinishAutoplay(const AutoplayOperator& op, const PlayOptions& options, Missi
 int RunAutoplayHeadless(World& world, const PlayOptions& options, MissionReportFile* missionReport) {
     AutoplayOperator op(world, AutoplayOptionsOf(options));
     const float dt = world.time().fixedDeltaTime();
+    Pace pace(!options.room.empty());
     while (!op.finished() && !world.quitRequested()) {
         op.BeforeFrame();
         world.Frame(dt);
         op.AfterFrame();
+        pace.AfterFrame(world);
     }
     return FinishAutoplay(op, options, missionReport);
 }
 #endif
 } // namespace
 
+std::unique_ptr<GameSession> CreatePlaySession(const PlayOptions& options) {
+    RoomServerOptions rooms;
+    if (!options.room.empty()) rooms = {options.region, options.server, options.port};
+    return GameSession::Create(
+        {options.dataDir, options.seed, options.headless, options.profileDir, options.recordAudio}, rooms);
+}
+
+std::string PrepareScene(GameSession& session, const PlayOptions& options, int& exitCode) {
+    World& world = session.world();
+    exitCode = 0;
+    if (options.map >= 0 || !options.room.empty()) {
+#ifdef KESTREL_PLAY_MAPS
+        const bool online = !options.room.empty();
+        const bool chooses = !online || options.create;  // a joiner plays the host's map
+        const int32_t level = options.map >= 0 ? options.map : 0;
+        const MissionMap* map = FindMissionMap(level);
+        if (chooses && !map) {
+            fmt::print(stderr, "kestrel: level {} has no map\n", level);
+            exitCode = 2;
+            return {};
+        }
+        if (world.sceneList().size() <= size_t(OfflineMenu::kGameScene)) {
+            fmt::print(stderr, "kestrel: {}/scenes/scenes.json lists no game scene (build index {})\n",
+                       options.dataDir.string(), OfflineMenu::kGameScene);
+            exitCode = 1;
+            return {};
+        }
+        if (!session.profile()) {
+            fmt::print(stderr, "kestrel: no profile store to write the launch keys to\n");
+            exitCode = 1;
+            return {};
+        }
+        const char* time = options.night ? "night" : "day";
+        if (!online) {
+            OfflineMenu::WriteLaunchKeys(*session.profile(), level, options.night ? 1 : 0);
+            fmt::print("kestrel: {} ({}) offline\n", map->scene, time);
+        } else {
+            const int32_t server = RoomLaunch::RegionIndex(options.region);
+            if (server < 0) {
+                fmt::print(stderr, "kestrel: there is no region \"{}\" (Asia, US or EU)\n", options.region);
+                exitCode = 2;
+                return {};
+            }
+            RoomLaunch{options.room, server, options.create}.Write(*session.profile(), level, options.night ? 1 : 0);
+            if (options.create)
+                fmt::print("kestrel: {} ({}) in new room {} in {}, through {}\n", map->scene, time, options.room,
+                           RoomLaunch::RegionLabel(server), session.roomServer());
+            else
+                fmt::print("kestrel: joining room {} in {} through {}; its host chooses the map{}\n", options.room,
+                           RoomLaunch::RegionLabel(server), session.roomServer(),
+                           options.map >= 0 ? " (--map is ignored)" : "");
+        }
+        return world.sceneList()[size_t(OfflineMenu::kGameScene)];
+#else
+        fmt::print(stderr, "kestrel: this build has no missions\n");
+        exitCode = 1;
+        return {};
+#endif
+    }
+    if (!options.scene.empty()) return options.scene;
+    if (world.sceneList().empty()) {
+        fmt::print(stderr, "kestrel: {}/scenes/scenes.json lists no scenes\n", options.dataDir.string());
+        exitCode = 1;
+        return {};
+    }
+    return world.sceneList().front();
+}
+
 int RunPlay(const PlayOptions& options) {
     if (options.dataDir.empty()) {
         fmt::print(stderr, "kestrel: no data folder found (use --data DIR or set KESTREL_DATA_DIR)\n");
         return 1;
     }
-    if (!options.room.empty()) {
-        // The game scene's connection only plays offline so far; say so rather than play offline.
-        fmt::print(stderr, "kestrel: joining room {} in {} is not available yet; play offline with --map\n",
-                   options.room, options.region);
-        return 1;
-    }
-    auto session = GameSession::Create(
-        {options.dataDir, options.seed, options.headless, options.profileDir, options.recordAudio});
+    auto session = CreatePlaySession(options);
     if (!session) return 1;
     World& world = session->world();
     if (!options.recordInput.empty() && !InputRecorder::Attach(world, options.recordInput)) return 1;
@@ -130,38 +216,17 @@ int RunPlay(const PlayOptions& options) {
         eventLog = EventLogFile::Open(world, session->profile(), options.events);
         if (!eventLog) return 1;
     }
-    std::string scene = options.scene;
-    if (options.map >= 0) {
-#ifdef KESTREL_PLAY_MAPS
-        const MissionMap* map = FindMissionMap(options.map);
-        if (!map) {
-            fmt::print(stderr, "kestrel: level {} has no map\n", options.map);
-            return 2;
-        }
-        if (world.sceneList().size() <= size_t(OfflineMenu::kGameScene)) {
-            fmt::print(stderr, "kestrel: {}/scenes/scenes.json lists no game scene (build index {})\n",
-                       options.dataDir.string(), OfflineMenu::kGameScene);
-            return 1;
-        }
-        if (!session->profile()) {
-            fmt::print(stderr, "kestrel: no profile store to write the launch keys to\n");
-            return 1;
-        }
-        OfflineMenu::WriteLaunchKeys(*session->profile(), options.map, options.night ? 1 : 0);
-        scene = world.sceneList()[size_t(OfflineMenu::kGameScene)];
-        fmt::print("kestrel: {} ({}) offline\n", map->scene, options.night ? "night" : "day");
+    int prepared = 0;
+    const std::string scene = PrepareScene(*session, options, prepared);
+    if (scene.empty()) return prepared;
+#if KESTREL_HAS_NET
+    // Online, a failed join or a lost server ends the run; it goes before the session does.
+    std::unique_ptr<RoomRunWatch> roomWatch;
+    if (!options.room.empty()) roomWatch = std::make_unique<RoomRunWatch>(*session, options.room, options.region);
+    auto onlineFailed = [&] { return roomWatch && roomWatch->failed(); };
 #else
-        fmt::print(stderr, "kestrel: this build has no missions\n");
-        return 1;
+    auto onlineFailed = [] { return false; };
 #endif
-    }
-    if (scene.empty()) {
-        if (world.sceneList().empty()) {
-            fmt::print(stderr, "kestrel: {}/scenes/scenes.json lists no scenes\n", options.dataDir.string());
-            return 1;
-        }
-        scene = world.sceneList().front();
-    }
 #ifdef KESTREL_PLAY_MAPS
     // The autoplay operator's run writes one file at its end; any other run writes the mission's
     // report the moment its screen opens.
@@ -169,7 +234,9 @@ int RunPlay(const PlayOptions& options) {
     if (!options.report.empty()) missionReport.emplace(world, options.report, !options.autoplay);
     MissionReportFile* reportFile = missionReport ? &*missionReport : nullptr;
     // Without a report the run has failed its purpose: exit 1.
+    auto reportWritten = [reportFile] { return reportFile && reportFile->written(); };
     auto reportCode = [&](int rc) {
+        if (onlineFailed() && !reportWritten()) return 1;
         if (rc != 0 || !reportFile) return rc;
         if (!reportFile->written()) {
             if (!reportFile->failed()) fmt::print(stderr, "kestrel: the run ended without a mission report\n");
@@ -180,7 +247,8 @@ int RunPlay(const PlayOptions& options) {
     std::function<bool()> stopHeadless = [reportFile] { return reportFile && reportFile->written(); };
 #else
     MissionReportFile* reportFile = nullptr;
-    auto reportCode = [](int rc) { return rc; };
+    auto reportWritten = [] { return false; };
+    auto reportCode = [&](int rc) { return onlineFailed() ? 1 : rc; };
     std::function<bool()> stopHeadless;
 #endif
     auto loaded = world.LoadSceneNow(scene);
@@ -208,6 +276,7 @@ int RunPlay(const PlayOptions& options) {
             world.AddService<AutoplayService>(op);
             int rc = RunWindowed(world, w);
             if (rc == 0) rc = FinishAutoplay(op, options, reportFile);
+            if (onlineFailed() && !reportWritten()) rc = 1;
             world.Shutdown();
             return rc;
         }
@@ -222,13 +291,14 @@ int RunPlay(const PlayOptions& options) {
 #if KESTREL_HAS_AUTOPLAY
     if (options.autoplay) {
         int rc = RunAutoplayHeadless(world, options, reportFile);
+        if (onlineFailed() && !reportWritten()) rc = 1;
         world.Shutdown();
         return rc;
     }
 #else
     if (options.autoplay) fmt::print(stderr, "kestrel: this build has no autoplay operator\n");
 #endif
-    int rc = reportCode(RunHeadless(world, scene, options.seconds, stopHeadless, replay.get()));
+    int rc = reportCode(RunHeadless(world, scene, options.seconds, stopHeadless, replay.get(), !options.room.empty()));
     world.Shutdown();
     return rc;
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "GameSession.h"
 
 namespace kestrel {
 
@@ -35,14 +38,23 @@ struct PlayOptions {
     std::filesystem::path recordInput;
     /// A recording to play back instead of the devices (runs headless to the recording's end).
     std::filesystem::path input;
-    /// Online: the room's code (digits), its region ("Asia", "US", "EU"), whether to make it, and the
-    /// room server's address.
+    /// Online: the room's code (digits), its region ("Asia", "US", "EU"), whether to make it (the host
+    /// plays `map`, level 0 when none is given; a joiner plays the host's), and the room server's address.
     std::string room;
     std::string region;
     bool create = false;
-    std::string server = "127.0.0.1";
-    int port = 0;  ///< 0: the rooms configuration's port
+    std::string server;  ///< empty: the region's host in config/rooms.json
+    int port = 0;        ///< 0: the region's port in config/rooms.json
 };
+
+/// The session a play run builds (online through the region's room server when a room is given), or
+/// null after printing why.
+std::unique_ptr<GameSession> CreatePlaySession(const PlayOptions& options);
+
+/// Writes the launch keys the run needs (--map offline, --room online) and names the scene it opens:
+/// the game scene for a map or a room, else --scene or build index 0. Empty after printing why, with
+/// the exit code in `exitCode`.
+std::string PrepareScene(GameSession& session, const PlayOptions& options, int& exitCode);
 
 /// Runs a scene; returns the process exit code (autoplay: 0 when the operator extracted, 3 when not;
 /// with a report asked for: 1 when the run ended without one).

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         ->excludes(recordOpt)
         ->excludes(autoplayFlag);
 
-    auto* roomOpt = playCmd->add_option("--room", play.room, "join the room with this code through kestrel-rooms")
+    auto* roomOpt = playCmd->add_option("--room", play.room, "play online in the room with this code, through kestrel-rooms (joins it; --create makes it)")
         ->check(CLI::Validator(
             [](std::string& code) {
                 const bool digits = !code.empty() && code.size() <= 9 &&
@@ -106,9 +106,9 @@ int main(int argc, char** argv) {
         ->needs(roomOpt);
     roomOpt->needs(regionOpt)->excludes(sceneOpt);
     playCmd->add_flag("--create", play.create, "with --room: make the room instead of joining it")->needs(roomOpt);
-    playCmd->add_option("--server", play.server, "with --room: the room server's host (default 127.0.0.1)")
+    playCmd->add_option("--server", play.server, "with --room: the room server's host (default: the region's in config/rooms.json)")
         ->needs(roomOpt);
-    playCmd->add_option("--port", play.port, "with --room: the room server's port")
+    playCmd->add_option("--port", play.port, "with --room: the room server's port (default: the region's in config/rooms.json)")
         ->check(CLI::Range(1, 65535))
         ->needs(roomOpt);
 

@@ -1,0 +1,182 @@
+// `kestrel play --room`: two runs meet in a room of a room server started in this process, the
+// joiner plays the host's map, and a run whose room cannot be reached or joined, or whose server goes
+// away, ends with the reason.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <thread>
+
+#include "GameSession.h"
+#include "PlayCommand.h"
+#include "RoomRunWatch.h"
+#include "mission/LevelHolder.h"
+#include "mission/Manager.h"
+#include "platform/core/Log.h"
+#include "platform/net/EnetServerHost.h"
+#include "platform/net/NetworkView.h"
+#include "platform/net/RoomService.h"
+#include "player/Player.h"
+#include "support/TempDir.h"
+
+using namespace kestrel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+/// kestrel-rooms on a free port, serviced by a thread of its own as the real process would be.
+struct RoomServerThread {
+    std::unique_ptr<net::EnetServerHost> host;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    RoomServerThread() {
+        net::EnetServerOptions options;
+        options.port = 0;
+        std::string error;
+        host = net::EnetServerHost::Start(options, error);
+        EXPECT_TRUE(host) << error;
+        if (host) thread = std::thread([this] { host->Run(stop); });
+    }
+    ~RoomServerThread() { Stop(); }
+    /// Disconnects every peer and stops serving.
+    void Stop() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+        host.reset();
+    }
+    int port() const { return host ? host->Port() : 0; }
+};
+
+PlayOptions RoomOptions(const test::TempDir& profile, int port, bool create, int map, bool night) {
+    PlayOptions o;
+    o.dataDir = std::getenv("KESTREL_DATA_DIR");
+    o.headless = true;
+    o.profileDir = profile.str();
+    o.room = "1234";
+    o.region = "EU";
+    o.create = create;
+    o.server = "127.0.0.1";
+    o.port = port;
+    o.map = map;
+    o.night = night;
+    return o;
+}
+
+/// One `kestrel play` run, set up as RunPlay sets it up, stepped by the test.
+struct PlayRun {
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<RoomRunWatch> watch;
+
+    explicit PlayRun(const PlayOptions& options) {
+        session = CreatePlaySession(options);
+        if (!session) return;
+        int rc = 0;
+        const std::string scene = PrepareScene(*session, options, rc);
+        EXPECT_EQ(rc, 0);
+        watch = std::make_unique<RoomRunWatch>(*session, options.room, options.region);
+        auto loaded = session->world().LoadSceneNow(scene);
+        EXPECT_TRUE(loaded.ok()) << loaded.FirstError();
+    }
+    World& world() { return session->world(); }
+    net::RoomClient& client() { return world().GetService<net::RoomService>()->client(); }
+    Manager* manager() { return world().FindObjectOfType<Manager>(); }
+    /// The actors owning the player objects this peer holds.
+    std::set<int32_t> playerOwners() {
+        std::set<int32_t> owners;
+        for (Player* p : world().FindObjectsOfType<Player>(true))
+            if (auto* view = p->gameObject().GetComponent<net::NetworkView>()) owners.insert(view->ownerActor());
+        return owners;
+    }
+};
+
+/// Steps the runs frame by frame until `done`, for at most `seconds` of wall time (the server is real).
+bool StepUntil(std::initializer_list<PlayRun*> runs, const std::function<bool()>& done, double seconds = 20) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && Clock::now() < deadline) {
+        for (PlayRun* r : runs) r->world().Frame(r->world().time().fixedDeltaTime());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+} // namespace
+
+TEST(OnlinePlay, AJoinerMeetsTheHostInItsRoomAndPlaysTheHostsMap) {
+    RoomServerThread server;
+    ASSERT_NE(server.port(), 0);
+    test::TempDir hostProfile("kestrel-host"), joinerProfile("kestrel-joiner");
+    // The host chooses Food Court at night; the joiner's own choice (another map, day) must not count.
+    PlayRun host(RoomOptions(hostProfile, server.port(), true, 0, true));
+    ASSERT_TRUE(host.session);
+    ASSERT_TRUE(StepUntil({&host}, [&] { return host.client().InRoom(); }));
+    PlayRun joiner(RoomOptions(joinerProfile, server.port(), false, 3, false));
+    ASSERT_TRUE(joiner.session);
+
+    const int32_t hostActor = host.client().LocalActor();
+    auto together = [&] {
+        Manager* m = joiner.manager();
+        return joiner.client().InRoom() && m && m->levelholder && host.playerOwners().size() == 2 &&
+               joiner.playerOwners().size() == 2;
+    };
+    ASSERT_TRUE(StepUntil({&host, &joiner}, together)) << "joiner in room " << joiner.client().InRoom();
+    const std::set<int32_t> both{hostActor, joiner.client().LocalActor()};
+    for (PlayRun* r : {&host, &joiner}) {
+        ASSERT_TRUE(r->client().CurrentRoom());
+        EXPECT_EQ(r->client().CurrentRoom()->name, "1234");
+        EXPECT_EQ(r->client().PlayerCount(), 2);
+        EXPECT_EQ(r->client().MasterActor(), hostActor);
+        EXPECT_EQ(r->playerOwners(), both);
+        EXPECT_FALSE(r->watch->failed()) << r->watch->reason();
+    }
+    Manager& m = *joiner.manager();
+    EXPECT_EQ(m.levelindex, 0);
+    EXPECT_EQ(m.nightmode, 1);
+    EXPECT_EQ(m.levelholder->gameObject().name, "Food Court");
+
+    // The server goes away mid-mission: both runs are told and end.
+    server.Stop();
+    ASSERT_TRUE(StepUntil({&host, &joiner}, [&] { return host.watch->failed() && joiner.watch->failed(); }));
+    for (PlayRun* r : {&host, &joiner}) {
+        EXPECT_NE(r->watch->reason().find("lost the connection to the room server"), std::string::npos)
+            << r->watch->reason();
+        EXPECT_TRUE(r->world().quitRequested());
+    }
+}
+
+TEST(OnlinePlay, ARoomThatCannotBeJoinedOrReachedEndsTheRunWithTheReason) {
+    RoomServerThread server;
+    ASSERT_NE(server.port(), 0);
+    // A port nobody answers on: one the system just handed out, closed again.
+    int silentPort = 0;
+    {
+        RoomServerThread gone;
+        silentPort = gone.port();
+    }
+    struct Case {
+        const char* what;
+        int port;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no such room", server.port(), "kestrel: room 1234 does not exist in EU"},
+        {"no server", silentPort, "kestrel: cannot reach the room server for EU at 127.0.0.1:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir profile("kestrel-joiner");
+        PlayOptions o = RoomOptions(profile, c.port, false, -1, false);
+        o.seconds = 30;
+        testing::internal::CaptureStderr();
+        const auto start = Clock::now();
+        const int rc = RunPlay(o);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 1);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        // Ended at the failure, not after the run's simulated seconds.
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
+    }
+}
