@@ -22,6 +22,7 @@ namespace kestrel {
 class AudioManager;
 class Collider;
 class DetectObstruction;
+enum class IntroKind;
 class LevelHolder;
 class Player;
 class ShowStatusWhenConnecting;
@@ -235,6 +236,8 @@ private:
     /// Reads the room's "roomIndex" and "night"; false while either is missing or unusable.
     bool ReadRoomMap();
     void GiveDeveloperKit();
+    /// Asks the scene's intro, if it has one, to play the map's intro.
+    void RequestIntro(IntroKind kind);
     void RefreshSlot(TouchButtonAnimator* slot, KeyCode key);
     void RefreshSlots();
     void SetFinishText(const Ref<UiText>& line, const std::string& text);

@@ -7,6 +7,7 @@
 
 #include "ai/EnemyAI.h"
 #include "frontend/ProfileKeys.h"
+#include "mission/IntroStandIn.h"
 #include "mission/LevelHolder.h"
 #include "mission/ManagerShared.h"
 #include "mission/MissionMaps.h"
@@ -141,9 +142,27 @@ void Manager::MovetoLevelStart() {
         Invoke("MoveToLevelStart2", 0.0f);
         return;
     }
-    // The intro cutscenes are not built yet: the map's delay still runs before the operator is placed.
     const MissionMap* map = FindMissionMap(levelindex);
+    if (map) RequestIntro(map->intro);
     Invoke("MoveToLevelStart2", map ? map->introDelay : 0.0f);
+}
+
+void Manager::RequestIntro(IntroKind kind) {
+    IntroStandIn* intro = world().FindObjectOfType<IntroStandIn>(true);
+    if (!intro) {
+        log::Debug("mission: no intro in the scene; only its delay runs");
+        return;
+    }
+    switch (kind) {
+    case IntroKind::Helicopter: intro->Play = true; break;
+    case IntroKind::Plane: intro->PlayPlaneCutscene = true; break;
+    case IntroKind::Ship: intro->PlayShipCutscene = true; break;
+    case IntroKind::Crash: intro->PlayCrashCutscene = true; break;
+    case IntroKind::Clinic: intro->StartClinicCutscene(); break;
+    case IntroKind::Restaurant: intro->StartRestoCutscene(); break;
+    case IntroKind::Subway: intro->StartSubwayCutscene(); break;
+    case IntroKind::Tutorial: intro->StartTutorialCutscene(); break;
+    }
 }
 
 void Manager::MoveToLevelStart2() {

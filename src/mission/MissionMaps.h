@@ -1,12 +1,15 @@
 #pragma once
 // The maps a mission can be played on, by level index: the scene that holds each map (its name is
-// also the map's name), whether it is won by clearing hostiles and intel, and how long its intro
-// runs before the operator is placed.
+// also the map's name), whether it is won by clearing hostiles and intel, and which intro runs
+// before the operator is placed, and for how long.
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace kestrel {
+
+/// Which intro plays before the operator is placed.
+enum class IntroKind { Helicopter, Plane, Ship, Crash, Clinic, Restaurant, Subway, Tutorial };
 
 struct MissionMap {
     int32_t levelindex;
@@ -15,6 +18,7 @@ struct MissionMap {
     bool elimination;
     /// Seconds from the mission start until the operator is placed on the map.
     float introDelay;
+    IntroKind intro;
 };
 
 /// Every map, in level-index order; the tutorial (50) last.

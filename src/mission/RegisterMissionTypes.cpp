@@ -3,6 +3,7 @@
 #include "mission/BagIntel.h"
 #include "mission/LevelHolder.h"
 #include "mission/Manager.h"
+#include "mission/IntroStandIn.h"
 #include "mission/MissionManagerStandIn.h"
 #include "mission/NetObjectDestroy.h"
 #include "mission/NetObjectManager.h"
@@ -25,6 +26,7 @@ void RegisterMissionTypes(TypeRegistry& types) {
     types.Register<ShowStatusWhenConnecting>();
     types.Register<QuitOnEscapeOrBack>();
     types.Register<MissionManagerStandIn>();
+    types.Register<IntroStandIn>();
     types.Register<OfflineConnection>();
     types.Register<OfflineMenu>();
 }

@@ -7,6 +7,7 @@
 #include "ai/DetectObstruction.h"
 #include "ai/RegisterAiTypes.h"
 #include "mission/BagIntel.h"
+#include "mission/IntroStandIn.h"
 #include "mission/LevelHolder.h"
 #include "mission/Manager.h"
 #include "mission/OfflineMenu.h"
@@ -99,7 +100,14 @@ TEST(GameScene, FoodCourtOfflineFromTheStartRoomToThePaidReport) {
     g.Teleport(op, m->detectPlayerStartRoom->transform().position());
     ASSERT_TRUE(g.RunUntil([&] { return m->gameStart; }, 10));
     EXPECT_FALSE(m->PlayerOnLevel);
-    ASSERT_TRUE(g.RunUntil([&] { return m->PlayerOnLevel; }, 520));  // 10 s intro
+    // The intro covers the screen with the map's title while its delay runs.
+    IntroStandIn* intro = g.tw->FindObjectOfType<IntroStandIn>();
+    ASSERT_TRUE(intro && intro->fadePanel && intro->titleText);
+    g.tw.RunFor(2.0f);
+    EXPECT_TRUE(intro->fadePanel->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(intro->fadePanel->color.a, 1.0f);
+    EXPECT_EQ(intro->titleText->text, "Food Court\nHelicopter insertion");
+    ASSERT_TRUE(g.RunUntil([&] { return m->PlayerOnLevel; }, 420));  // 10 s intro
     bool atSpawn = false;
     for (const Ref<GameObject>& s : map.spawns)
         atSpawn |= Vec3::Distance(op.transform().position(), s->transform().position() + Vec3{0, 1, 0}) < 0.05f;
@@ -110,6 +118,7 @@ TEST(GameScene, FoodCourtOfflineFromTheStartRoomToThePaidReport) {
     EXPECT_FALSE(gun->IsInvoking("PointAimAlert"));
     g.tw.RunFor(1.04f);
     EXPECT_TRUE(gun->IsInvoking("PointAimAlert"));
+    EXPECT_FALSE(intro->fadePanel->gameObject().activeSelf()) << "the intro's fade is still over the map";
     g.tw.Step(10);
     EXPECT_GT(op.transform().position().y, 0.5f) << "fell through the floor";
 
@@ -178,4 +187,15 @@ TEST(GameScene, TheMenusButtonPlaysFoodCourtOffline) {
     EXPECT_EQ(m->levelholder->gameObject().name, "Food Court");
     EXPECT_EQ(g.profile->GetInt("Offline"), 1);
     EXPECT_EQ(g.profile->GetInt("QuickPlay"), 0);
+}
+
+TEST(GameScene, TheIntroFadeRampsInHoldsAndRampsOutWithinItsLength) {
+    struct Case {
+        float elapsed, alpha;
+    };
+    for (Case c : {Case{-0.1f, 0}, {0, 0}, {0.3f, 0.5f}, {0.6f, 1}, {5, 1}, {9.7f, 0.5f}, {10, 0}, {12, 0}}) {
+        SCOPED_TRACE(c.elapsed);
+        EXPECT_NEAR(IntroStandIn::FadeAlpha(c.elapsed, 10.0f, 0.6f), c.alpha, 1e-4f);
+    }
+    EXPECT_EQ(IntroStandIn::FadeAlpha(1.0f, 2.0f, 0.0f), 1.0f) << "no ramp: fully covered while it runs";
 }
