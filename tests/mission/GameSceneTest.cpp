@@ -26,6 +26,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTypes.h"
 #include "player/Player.h"
