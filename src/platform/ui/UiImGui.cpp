@@ -46,13 +46,27 @@ void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& lis
         if (!font || c.fontSize <= 0) continue;
         const char* begin = c.text.c_str();
         const char* end = begin + c.text.size();
-        ImVec2 size = font->CalcTextSizeA(c.fontSize, FLT_MAX, 0.0f, begin, end);
-        ImVec2 at = Place(min, max, size, c.align);
+        // The block is placed as a whole, then each line within it, so centred and right-aligned
+        // text lines up line by line rather than along the block's left edge.
+        const ImVec2 block = font->CalcTextSizeA(c.fontSize, FLT_MAX, 0.0f, begin, end);
+        const ImVec2 blockAt = Place(min, max, block, c.align);
+        const int col = static_cast<int>(c.align) % 3;
         list.PushClipRect(min, max, true);
-        list.AddText(font, c.fontSize, at, ToImGui(c.color), begin, end);
+        ImVec2 lineEnd = blockAt;
+        float y = blockAt.y;
+        for (const char* line = begin; line <= end;) {
+            const char* stop = std::find(line, end, '\n');
+            const float width = font->CalcTextSizeA(c.fontSize, FLT_MAX, 0.0f, line, stop).x;
+            const float x = col == 0 ? blockAt.x : col == 1 ? blockAt.x + (block.x - width) * 0.5f : blockAt.x + block.x - width;
+            if (stop != line) list.AddText(font, c.fontSize, {x, y}, ToImGui(c.color), line, stop);
+            lineEnd = {x + width, y};
+            if (stop == end) break;
+            line = stop + 1;
+            y += c.fontSize;
+        }
         if (c.caret) {
-            float x = at.x + size.x + 1.0f;
-            list.AddLine({x, at.y}, {x, at.y + c.fontSize}, ToImGui(c.color), 1.5f);
+            float x = lineEnd.x + 1.0f;
+            list.AddLine({x, lineEnd.y}, {x, lineEnd.y + c.fontSize}, ToImGui(c.color), 1.5f);
         }
         list.PopClipRect();
     }
