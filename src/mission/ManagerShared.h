@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/core/RefHelpers.h"
 #include "platform/core/World.h"
 #include "platform/net/RoomService.h"
 #include "platform/render/TextMesh.h"
@@ -40,10 +41,6 @@ inline void AddToProfile(World& world, std::string_view key, int32_t amount) {
 inline net::RoomClient* Rooms(World& world) {
     auto* service = world.GetService<net::RoomService>();
     return service ? &service->client() : nullptr;
-}
-
-inline void Show(const Ref<GameObject>& object, bool on) {
-    if (GameObject* go = object.get()) go->SetActive(on);
 }
 
 /// Sets a sign's text; the same text again changes (and allocates) nothing, as the signs are set every frame.

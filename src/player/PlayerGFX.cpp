@@ -8,6 +8,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefHelpers.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/math/MathUtil.h"
@@ -43,15 +44,6 @@ namespace {
 constexpr float kFromStart = 0.01f;
 /// The shotgun's sound index: its mirrored shot shows a spread of pellets.
 constexpr int32_t kShotgunSound = 8;
-
-void SetActive(const Ref<GameObject>& ref, bool on) {
-    if (GameObject* go = ref.get()) go->SetActive(on);
-}
-
-template <class T> T* At(const std::vector<Ref<T>>& list, int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
-    return list[static_cast<size_t>(index)].get();
-}
 } // namespace
 
 void PlayerGFX::Reflect(TypeInfo<PlayerGFX>& t) {
@@ -195,14 +187,14 @@ void PlayerGFX::Awake() {
     }
     if (IsMine()) SetupOwner();
     else SetupOther();
-    SetActive(ReviveCollider_, false);
+    Show(ReviveCollider_, false);
     if (LineRenderer* line = lineRend.get()) line->SetEnabled(false);
     if (RectTransform* marker = NotificationUI.get()) marker->gameObject().SetActive(false);
 }
 
 void PlayerGFX::SetupOwner() {
-    SetActive(nametag, false);
-    SetActive(Controller, true);
+    Show(nametag, false);
+    Show(Controller, true);
     if (CapsuleCollider* c = cc.get()) c->SetEnabled(false);
     for (const auto* list : {&OtherGFX, &OtherSkinnedGFX})
         for (const Ref<RenderComponent>& r : *list)
@@ -211,9 +203,9 @@ void PlayerGFX::SetupOwner() {
 }
 
 void PlayerGFX::SetupOther() {
-    SetActive(nametag, true);
-    SetActive(Controller, false);
-    SetActive(GFXMesh, true);
+    Show(nametag, true);
+    Show(Controller, false);
+    Show(GFXMesh, true);
     if (CapsuleCollider* c = cc.get()) c->SetEnabled(true);
     // The operator's own components share the player object's root with this avatar (one network
     // identity per spawned object): here they are switched off and the body follows the sync.
@@ -278,7 +270,7 @@ void PlayerGFX::Update() {
         if (SoundManager* steps = footstepAudio.get()) steps->PlaySound();
         stepTimer = IsAim ? 1.0f : 0.5f;
     }
-    SetActive(Adrenaline_Revive, anim && anim->GetBool("Reviving"));
+    Show(Adrenaline_Revive, anim && anim->GetBool("Reviving"));
 
     const bool mine = IsMine();
     if (mine) {

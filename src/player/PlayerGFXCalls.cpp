@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefHelpers.h"
 #include "platform/core/World.h"
 #include "platform/net/NetworkView.h"
 #include "platform/physics/Collider.h"
@@ -24,15 +25,6 @@ using net::RpcTarget;
 namespace {
 constexpr int kStandingLayer = 27;
 constexpr int kDownedLayer = 28;
-
-void SetActive(const Ref<GameObject>& ref, bool on) {
-    if (GameObject* go = ref.get()) go->SetActive(on);
-}
-
-template <class T> T* At(const std::vector<Ref<T>>& list, int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
-    return list[static_cast<size_t>(index)].get();
-}
 } // namespace
 
 // --- Owner's operations ---
@@ -134,7 +126,7 @@ void PlayerGFX::WeaponSwitchAnimRPC() {
 
 void PlayerGFX::WeaponSwitchRPC(bool OnPrimary, float firerate, int32_t gunsound) {
     if (!FromOwner()) return;
-    for (const Ref<GameObject>& model : CurrentWeapon) SetActive(model, false);
+    for (const Ref<GameObject>& model : CurrentWeapon) Show(model, false);
     onPrimary = OnPrimary;
     currentMuzzle = onPrimary ? MuzzlePos : MuzzlePosPistol;
     const int32_t index = onPrimary ? primary : secondary;
@@ -253,11 +245,11 @@ void PlayerGFX::OpenShieldRPC() {
 }
 void PlayerGFX::RiotShieldOpenRPC() {
     if (!FromOwner()) return;
-    SetActive(RiotShieldCollider, true);
+    Show(RiotShieldCollider, true);
 }
 void PlayerGFX::RiotShieldCloseRPC() {
     if (!FromOwner()) return;
-    SetActive(RiotShieldCollider, false);
+    Show(RiotShieldCollider, false);
     PlayLayer("CloseShield", 1);
 }
 void PlayerGFX::PhoneOpenRPC() {
@@ -309,7 +301,7 @@ void PlayerGFX::DownedRPC() {
         if (anim->layerCount() > 2) anim->SetLayerWeight(2, 0.0f);
     }
     if (GameObject* col = PlayerCollider.get()) col->SetLayer(kDownedLayer);
-    if (!IsMine()) SetActive(ReviveCollider_, true);
+    if (!IsMine()) Show(ReviveCollider_, true);
     Downed = true;
 }
 
@@ -322,14 +314,14 @@ void PlayerGFX::ReviveRPC() {
     LayerBack();
     if (GameObject* col = PlayerCollider.get()) col->SetLayer(kStandingLayer);
     Downed = false;
-    SetActive(ReviveCollider_, false);
+    Show(ReviveCollider_, false);
 }
 
 void PlayerGFX::GFXOff() {
     if (!FromOwner()) return;
     // The operator shares the player object's root: only the shown body goes.
-    SetActive(GFXMesh, false);
-    SetActive(nametag, false);
+    Show(GFXMesh, false);
+    Show(nametag, false);
 }
 
 void PlayerGFX::OpenNotificationUIRPC(const Vec3& position, int32_t index) {

@@ -1,14 +1,9 @@
 #include "weapons/CanvasHolder.h"
 
+#include "platform/core/RefHelpers.h"
 #include "platform/core/Reflect.h"
 
 namespace kestrel {
-
-namespace {
-void Show(const Ref<GameObject>& dot, bool on) {
-    if (GameObject* go = dot.get()) go->SetActive(on);
-}
-} // namespace
 
 void CanvasHolder::Reflect(TypeInfo<CanvasHolder>& t) {
     t.field("AcogDot", &CanvasHolder::AcogDot);

@@ -1,6 +1,7 @@
 // The gun's aim: the tap and long-press input, the move into the sights, the sight models, the
 // sniper scope and the point-aim laser.
 #include "platform/anim/Animator.h"
+#include "platform/core/RefHelpers.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/World.h"
 #include "platform/math/MathUtil.h"
@@ -35,10 +36,6 @@ void SetLeanPointAim(const Player* p, bool on) {
     Animator* lean = p ? p->LeanWeapon.get() : nullptr;
     const AnimatorController* c = lean ? lean->runtimeController() : nullptr;
     if (c && c->FindParameter("PointAim") >= 0) lean->SetBool("PointAim", on);
-}
-
-void Show(const Ref<GameObject>& go, bool on) {
-    if (GameObject* g = go.get()) g->SetActive(on);
 }
 
 /// A flag of the operator that another step brings (night vision), read by name so the gun follows
