@@ -27,12 +27,22 @@ void IntroStandIn::Reflect(TypeInfo<IntroStandIn>& t) {
     t.invokable("StartTutorialCutscene", &IntroStandIn::StartTutorialCutscene);
 }
 
-void IntroStandIn::Awake() { manager = world().FindObjectOfType<Manager>(); }
+void IntroStandIn::Awake() {
+    manager = world().FindObjectOfType<Manager>();
+}
 
-void IntroStandIn::StartClinicCutscene() { Begin("Arriving at the clinic"); }
-void IntroStandIn::StartRestoCutscene() { Begin("Entering the restaurant"); }
-void IntroStandIn::StartSubwayCutscene() { Begin("Descending into the subway"); }
-void IntroStandIn::StartTutorialCutscene() { Begin("Training"); }
+void IntroStandIn::StartClinicCutscene() {
+    Begin("Arriving at the clinic");
+}
+void IntroStandIn::StartRestoCutscene() {
+    Begin("Entering the restaurant");
+}
+void IntroStandIn::StartSubwayCutscene() {
+    Begin("Descending into the subway");
+}
+void IntroStandIn::StartTutorialCutscene() {
+    Begin("Training");
+}
 
 float IntroStandIn::FadeAlpha(float elapsed, float length, float fade) {
     if (elapsed < 0.0f || elapsed >= length) return 0.0f;
