@@ -3,14 +3,18 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <cstdint>
 #include <filesystem>
 #include <imgui.h>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderService.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowedRun.h"
+#include "platform/ui/IconAtlas.h"
 #include "platform/ui/TouchHud.h"
 #include "platform/ui/TouchLayout.h"
 #include "platform/ui/TouchLayoutEditor.h"
@@ -75,6 +79,9 @@ struct UiOverlay::State {
     Vec2 touchScreen{1280, 720}; ///< window pixels, the space of mouse and finger positions
     TouchLayout layout;
     TouchLayoutEditor editor{layout};
+    // Icons: rasterised once when the window opens, drawn from one texture.
+    std::optional<IconAtlas> icons;
+    void* iconTexture = nullptr; ///< the atlas as ImGui names it (a GL texture id)
     explicit State(World& w, bool touch) : world(w), touchForced(touch) {}
 
     TouchHud* Hud() const {
@@ -93,11 +100,26 @@ struct UiOverlay::State {
         return input ? &input->devices() : nullptr;
     }
 #endif
+    void SetUpIcons(RenderService& render);
     void SetUpTouch();
     void UpdateTouch();
     void EditEvent(const SDL_Event& e);
     std::vector<std::function<void()>> panels;
 };
+
+void UiOverlay::State::SetUpIcons(RenderService& render) {
+    // Cells large enough that a slot on a 1080p screen is drawn at about the atlas's own size.
+    icons.emplace(LoadIconAtlas(world.resources().root(), 96));
+    TextureDesc desc;
+    desc.width = icons->width();
+    desc.height = icons->height();
+    desc.repeat = false;
+    desc.mipmaps = true; // small touch buttons shrink the icons
+    desc.name = "ui-icons";
+    TextureHandle texture = render.renderer().CreateTexture(desc, icons->pixels());
+    iconTexture = reinterpret_cast<void*>(static_cast<uintptr_t>(render.renderer().NativeTexture(texture)));
+    if (!iconTexture) log::Warning("ui: the icon atlas has no texture; icons are not drawn");
+}
 
 void UiOverlay::State::SetUpTouch() {
 #if KESTREL_HAS_INPUT
@@ -202,7 +224,7 @@ void UiOverlay::AddPanel(std::function<void()> draw) { state_->panels.push_back(
 
 void UiOverlay::Install(WindowedOptions& options) {
     State* s = state_.get();
-    options.onReady = [s](Window* window, RenderService&) {
+    options.onReady = [s](Window* window, RenderService& render) {
         if (!window) return; // headless: nothing to draw on
         s->window = window;
         IMGUI_CHECKVERSION();
@@ -215,6 +237,7 @@ void UiOverlay::Install(WindowedOptions& options) {
         ImGui_ImplSDL2_InitForOpenGL(window->Native(), window->GlContext());
         ImGui_ImplOpenGL3_Init(window->IsEs() ? "#version 300 es" : "#version 330 core");
         s->ready = true;
+        s->SetUpIcons(render);
         auto size = window->DrawableSize();
         s->height = static_cast<float>(size.height);
         if (auto* ui = s->world.GetService<UiService>())
@@ -251,11 +274,14 @@ void UiOverlay::Install(WindowedOptions& options) {
             paint.selected = s->editor.selected();
             paint.canvasScale = s->layout.ScaleFactor(s->touchScreen);
             if (TouchHud* hud = s->Hud()) paint.opacity = hud->opacity;
-            DrawUiWithImGui(PaintTouchControls(&s->world, devices->touch(), s->touchScreen, paint), list, s->height);
+            paint.icons = s->icons ? &*s->icons : nullptr;
+            DrawUiWithImGui(PaintTouchControls(&s->world, devices->touch(), s->touchScreen, paint), list, s->height,
+                            s->iconTexture);
         }
 #endif
         auto* ui = s->world.GetService<UiService>();
-        DrawUiWithImGui(PaintUi(s->world, ui ? ui->events().selected() : nullptr), list, s->height);
+        DrawUiWithImGui(PaintUi(s->world, ui ? ui->events().selected() : nullptr, s->icons ? &*s->icons : nullptr), list,
+                        s->height, s->iconTexture);
         for (auto& panel : s->panels) panel();
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -33,9 +33,11 @@ TouchControls TouchControls::Default(float width, float height) {
     t.joystick.scale = unit;
     t.look.position = {width * 0.5f, 0};
     t.look.size = {width * 0.5f, height};
-    auto button = [&](const char* label, float x, float y, float radius, KeyCode key, const char* name) {
+    auto button = [&](const char* label, float x, float y, float radius, KeyCode key, const char* name,
+                      const char* icon) {
         TouchButton b;
         b.label = label;
+        b.icon = icon;
         b.position = {width - x * unit, height - y * unit};
         b.scale = unit;
         b.radius = radius;
@@ -44,17 +46,18 @@ TouchControls TouchControls::Default(float width, float height) {
         t.buttons.push_back(b);
     };
     // Offsets from the bottom-right corner at 720 pixels high, in an arc around Attack where the
-    // thumb rests; the middle of the screen stays clear for the view (and for menus over it).
-    button("Attack", 120, 140, 62, KeyCode::Mouse0, "Fire1");
-    button("Aim", 255, 75, 44, KeyCode::Mouse1, "Fire2");
-    button("Reload", 250, 205, 38, KeyCode::R, "Reload");
-    button("Grapple", 120, 290, 40, KeyCode::B, "");
-    button("Knife", 375, 60, 38, KeyCode::V, "");
-    button("Ability1", 235, 330, 42, KeyCode::Alpha1, "");
-    button("Ability2", 110, 420, 42, KeyCode::Alpha2, "");
-    button("LeanL", 240, 560, 36, KeyCode::Q, "");
-    button("LeanR", 120, 560, 36, KeyCode::E, "");
-    button("Pause", 60, 670, 28, KeyCode::Escape, "");
+    // thumb rests; the middle of the screen stays clear for the view (and for menus over it). The
+    // ability slots show whatever gadget the mission puts on them, so they bring no icon of their own.
+    button("Attack", 120, 140, 62, KeyCode::Mouse0, "Fire1", "Touch/Attack");
+    button("Aim", 255, 75, 44, KeyCode::Mouse1, "Fire2", "Touch/Aim");
+    button("Reload", 250, 205, 38, KeyCode::R, "Reload", "Touch/Reload");
+    button("Grapple", 120, 290, 40, KeyCode::B, "", "Touch/Grapple");
+    button("Knife", 375, 60, 38, KeyCode::V, "", "Touch/Knife");
+    button("Ability1", 235, 330, 42, KeyCode::Alpha1, "", "");
+    button("Ability2", 110, 420, 42, KeyCode::Alpha2, "", "");
+    button("LeanL", 240, 560, 36, KeyCode::Q, "", "Touch/LeanL");
+    button("LeanR", 120, 560, 36, KeyCode::E, "", "Touch/LeanR");
+    button("Pause", 60, 670, 28, KeyCode::Escape, "", "Touch/Pause");
     return t;
 }
 

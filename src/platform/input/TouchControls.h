@@ -56,6 +56,7 @@ struct TouchButton {
     float radius = 48.0f; ///< pixels at scale 1
     KeyCode key = KeyCode::None;
     std::string button; ///< virtual button ("Fire1"), or ""
+    std::string icon;   ///< sprite drawn instead of the label; "" prints the label
 
     bool Contains(Vec2 p) const;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/core/World.h"
 #include "platform/input/TouchControls.h"
+#include "platform/ui/IconAtlas.h"
 #include "platform/ui/TouchButtonAnimator.h"
 #include "platform/ui/TouchLayoutEditor.h"
 
@@ -39,6 +40,14 @@ public:
         c.text = text;
         c.fontSize = size;
         out_.push_back(c);
+    }
+    void Image(Vec2 c, float half, const UiRect& uv, float alpha) {
+        UiDrawCommand d;
+        d.kind = UiDrawCommand::Kind::Image;
+        d.rect = {{c.x - half, c.y - half}, {2 * half, 2 * half}};
+        d.color = Fade(kWhite, alpha);
+        d.uv = uv;
+        out_.push_back(d);
     }
     /// The editor's selection: a square outline around the control and its scale handle.
     void Selection(Vec2 c, float r, float w, float canvasScale) {
@@ -119,10 +128,16 @@ std::vector<UiDrawCommand> PaintTouchControls(const World* world, const TouchCon
         float shade = 0.3f + 0.3f * press;
         p.Circle(bc, br, {tint.r * shade, tint.g * shade, tint.b * shade, tint.a}, 0.45f + 0.2f * press);
         p.Ring(bc, br, tint, 0.8f, 2.0f * unit);
-        const std::string& text = dress && !dress->sprite().empty() ? dress->sprite() : b.label;
-        // Long names get a smaller font so they stay inside the circle.
-        float font = std::min(br * 0.5f, br * 3.0f / std::max<float>(1.0f, static_cast<float>(text.size())));
-        p.Text({{bc.x - br, bc.y - br}, {2 * br, 2 * br}}, text, font, 0.9f);
+        const std::string& icon = dress && !dress->sprite().empty() ? dress->sprite() : b.icon;
+        if (!icon.empty() && options.icons) {
+            // Inside the rim with a little air: the square that fits the circle, slightly shrunk.
+            p.Image(bc, br * 0.62f, options.icons->Uv(icon), 0.9f);
+        } else {
+            // Long names get a smaller font so they stay inside the circle.
+            const std::string& text = b.label;
+            float font = std::min(br * 0.5f, br * 3.0f / std::max<float>(1.0f, static_cast<float>(text.size())));
+            p.Text({{bc.x - br, bc.y - br}, {2 * br, 2 * br}}, text, font, 0.9f);
+        }
         if (options.editing && options.selected == static_cast<int>(i) + 1) p.Selection(bc, br, 3.0f * unit, options.canvasScale);
     }
 

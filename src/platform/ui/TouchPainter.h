@@ -9,6 +9,7 @@
 
 namespace kestrel {
 
+class IconAtlas;
 class TouchControls;
 class World;
 
@@ -17,10 +18,12 @@ struct TouchPaintOptions {
     int selected = -1;    ///< the editor's picked control (0 = stick, k = button k - 1), or -1
     float opacity = 1.0f;     ///< multiplies every alpha (a transparency setting)
     float canvasScale = 1.0f; ///< the layout's pixels per canvas unit (sizes the scale handle)
+    IconAtlas* icons = nullptr; ///< places button icons; without it every button shows its label
 };
 
 /// `screen` in pixels. Buttons dressed by a TouchButtonAnimator of `world` (matched by label) take
-/// its colour, icon and pressed size; `world` may be null.
+/// its colour, icon and pressed size; `world` may be null. A button with an icon (its dress's, else
+/// its own) shows the icon, one without shows its label.
 std::vector<UiDrawCommand> PaintTouchControls(const World* world, const TouchControls& touch, Vec2 screen,
                                               const TouchPaintOptions& options = {});
 

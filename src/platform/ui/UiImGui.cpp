@@ -25,7 +25,7 @@ ImVec2 Place(const ImVec2& boxMin, const ImVec2& boxMax, const ImVec2& size, Tex
 
 } // namespace
 
-void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& list, float screenHeight) {
+void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& list, float screenHeight, void* icons) {
     ImFont* font = ImGui::GetFont();
     for (const UiDrawCommand& c : commands) {
         ImVec2 min{c.rect.min.x, screenHeight - c.rect.max().y};
@@ -34,12 +34,26 @@ void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& lis
             list.AddRectFilled(min, max, ToImGui(c.color));
             continue;
         }
+        if (c.kind == UiDrawCommand::Kind::Image) {
+            if (!icons || c.uv.size.x <= 0 || c.uv.size.y <= 0) continue;
+            // The texture's first row is the picture's bottom one, so v runs upward there.
+            ImVec2 uv0{c.uv.min.x, 1.0f - c.uv.min.y}, uv1{c.uv.max().x, 1.0f - c.uv.max().y};
+            list.AddImage(static_cast<ImTextureID>(icons), min, max, uv0, uv1, ToImGui(c.color));
+            continue;
+        }
         if (c.kind == UiDrawCommand::Kind::Circle || c.kind == UiDrawCommand::Kind::Ring) {
             ImVec2 centre{(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f};
             ImVec2 radius{(max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f};
             // Enough segments that a thumb-sized circle looks round; ImGui caps it anyway.
             int segments = std::clamp(static_cast<int>(radius.x * 0.5f), 16, 64);
-            if (c.kind == UiDrawCommand::Kind::Circle) list.AddCircleFilled(centre, radius.x, ToImGui(c.color), segments);
+            if (c.kind == UiDrawCommand::Kind::Image) {
+            if (!icons || c.uv.size.x <= 0 || c.uv.size.y <= 0) continue;
+            // The texture's first row is the picture's bottom one, so v runs upward there.
+            ImVec2 uv0{c.uv.min.x, 1.0f - c.uv.min.y}, uv1{c.uv.max().x, 1.0f - c.uv.max().y};
+            list.AddImage(static_cast<ImTextureID>(icons), min, max, uv0, uv1, ToImGui(c.color));
+            continue;
+        }
+        if (c.kind == UiDrawCommand::Kind::Circle) list.AddCircleFilled(centre, radius.x, ToImGui(c.color), segments);
             else list.AddCircle(centre, radius.x, ToImGui(c.color), segments, c.thickness);
             continue;
         }

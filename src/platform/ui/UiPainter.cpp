@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/IconAtlas.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -31,7 +32,8 @@ UiRect Inset(const UiRect& r, float share) {
 
 class Painter {
 public:
-    Painter(std::vector<UiDrawCommand>& out, const Selectable* focused) : out_(out), focused_(focused) {}
+    Painter(std::vector<UiDrawCommand>& out, const Selectable* focused, IconAtlas* icons)
+        : out_(out), focused_(focused), icons_(icons) {}
 
     void Canvas(const kestrel::Canvas& canvas) {
         scale_ = canvas.scaleFactor();
@@ -48,6 +50,14 @@ private:
         out_.push_back({UiDrawCommand::Kind::Text, r, c, std::move(s), size, a, false});
     }
     void Emit(const UiDrawCommand& c) { out_.push_back(c); }
+    void Image(const UiRect& r, Color c, const std::string& sprite) {
+        UiDrawCommand d;
+        d.kind = UiDrawCommand::Kind::Image;
+        d.rect = r;
+        d.color = c;
+        if (icons_) d.uv = icons_->Uv(sprite);
+        out_.push_back(d);
+    }
     /// An outline `w` pixels wide just outside `r`.
     void Frame(const UiRect& r, Color c, float w) {
         Rect({{r.min.x - w, r.min.y - w}, {r.size.x + 2 * w, w}}, c);
@@ -68,8 +78,11 @@ private:
         // Disabled controls fade; a held button darkens.
         float shade = live ? 1.0f : 0.6f;
         if (auto* b = go.GetComponent<Button>(); b && b->pressed()) shade = 0.75f;
-        if (auto* img = go.GetComponent<UiImage>(); img && img->enabled())
-            Rect(r, Scaled(img->color, shade, live ? 1.0f : 0.5f));
+        if (auto* img = go.GetComponent<UiImage>(); img && img->enabled()) {
+            Color c = Scaled(img->color, shade, live ? 1.0f : 0.5f);
+            if (img->sprite.empty()) Rect(r, c);
+            else Image(r, c, img->sprite);
+        }
         if (auto* t = go.GetComponent<Toggle>()) {
             if (!go.GetComponent<UiImage>()) Rect(r, Scaled(kBox, shade));
             if (t->isOn) Rect(Inset(r, 0.4f), Scaled(kAccent, shade));
@@ -112,6 +125,7 @@ private:
     std::vector<UiDrawCommand>& out_;
     std::vector<UiDrawCommand> lists_;
     const Selectable* focused_ = nullptr;
+    IconAtlas* icons_ = nullptr;
     float scale_ = 1.0f;
 };
 
@@ -123,13 +137,13 @@ bool IsRootCanvas(const kestrel::Canvas& c) {
 
 } // namespace
 
-std::vector<UiDrawCommand> PaintUi(const World& world, const Selectable* focused) {
+std::vector<UiDrawCommand> PaintUi(const World& world, const Selectable* focused, IconAtlas* icons) {
     std::vector<Canvas*> canvases;
     for (Canvas* c : world.FindObjectsOfType<Canvas>())
         if (c->enabled() && IsRootCanvas(*c)) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiDrawCommand> out;
-    Painter p(out, focused);
+    Painter p(out, focused, icons);
     for (Canvas* c : canvases) p.Canvas(*c);
     p.Lists();
     return out;

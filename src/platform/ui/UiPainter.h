@@ -14,8 +14,9 @@ namespace kestrel {
 class World;
 
 struct UiDrawCommand {
-    /// Circle and Ring fill or outline the ellipse inscribed in `rect`.
-    enum class Kind { Rect, Text, Circle, Ring };
+    /// Circle and Ring fill or outline the ellipse inscribed in `rect`; Image stretches an icon of the
+    /// icon atlas over `rect`, tinted by `color`.
+    enum class Kind { Rect, Text, Circle, Ring, Image };
     Kind kind = Kind::Rect;
     UiRect rect; ///< pixels, origin bottom left
     Color color;
@@ -24,12 +25,15 @@ struct UiDrawCommand {
     TextAlign align = TextAlign::Center;
     bool caret = false; ///< Text only: draw a text cursor after the last character
     float thickness = 1.0f; ///< Ring only: line width in pixels
+    UiRect uv{}; ///< Image only: the icon's part of the atlas, 0..1 with v down from its top row
 };
 
+class IconAtlas;
 class Selectable;
 
 /// Drawing commands for every active canvas of the world; `focused` (the event system's selected
-/// control, for keyboard and pad users) gets a frame around it.
-std::vector<UiDrawCommand> PaintUi(const World& world, const Selectable* focused = nullptr);
+/// control, for keyboard and pad users) gets a frame around it. Images with a sprite become Image
+/// commands placed by `icons` (without an atlas their uv is empty and a backend skips them).
+std::vector<UiDrawCommand> PaintUi(const World& world, const Selectable* focused = nullptr, IconAtlas* icons = nullptr);
 
 } // namespace kestrel

@@ -48,10 +48,12 @@ TEST(Cli, CheckPassesShippedDataAndNamesFileAndPointerOnABrokenCopy) {
     std::ofstream(tmp.path() / "data/scenes/Sample.json")
         << R"({"objects": [{"name": "A", "components": [{"type": "Spinner", "speed": 3}]}]})";
     std::ofstream(tmp.path() / "data/resources/Samples/Beacon.json") << "{ not json";
+    std::ofstream(tmp.path() / "data/ui/icons.json") << R"({"icons": {"Dot": [{"shape": "circle", "center": [0.5, 0.5]}]}})";
     CliRun bad = Kestrel("check " + (tmp.path() / "data").string());
     EXPECT_EQ(bad.code, 1);
     EXPECT_NE(bad.out.find("Sample.json: /objects/0/components/0/speed"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("Beacon.json: /: malformed JSON"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("icons.json: /icons/Dot/0/radius"), std::string::npos) << bad.out;
 }
 
 TEST(Cli, PlayingAMapWritesTheLaunchKeysAndOpensTheGameScene) {

@@ -38,6 +38,23 @@ TEST(UiImGui, DrawsCommandsWithTheOriginFlipped) {
     size_t rectOnly = static_cast<size_t>(list->VtxBuffer.Size);
     DrawUiWithImGui({text}, *list, 600);
     EXPECT_GE(static_cast<size_t>(list->VtxBuffer.Size), rectOnly + 5 * 4 + 4) << "five glyphs and a caret";
+
+    // An icon is one textured quad, its v flipped for a texture stored bottom row first; without a
+    // texture it is left out.
+    UiDrawCommand icon;
+    icon.kind = UiDrawCommand::Kind::Image;
+    icon.rect = {{0, 0}, {10, 10}};
+    icon.color = {1, 1, 1, 1};
+    icon.uv = {{0.25f, 0.0f}, {0.25f, 0.5f}};
+    size_t withText = static_cast<size_t>(list->VtxBuffer.Size);
+    DrawUiWithImGui({icon}, *list, 600);
+    EXPECT_EQ(static_cast<size_t>(list->VtxBuffer.Size), withText);
+    int texture = 7;
+    DrawUiWithImGui({icon}, *list, 600, &texture);
+    ASSERT_EQ(static_cast<size_t>(list->VtxBuffer.Size), withText + 4);
+    ImVec2 uvTopLeft = list->VtxBuffer[static_cast<int>(withText)].uv;
+    EXPECT_FLOAT_EQ(uvTopLeft.x, 0.25f);
+    EXPECT_FLOAT_EQ(uvTopLeft.y, 1.0f);
     ImGui::Render();
     ImGui::DestroyContext();
 }
