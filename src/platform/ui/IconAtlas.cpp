@@ -35,7 +35,9 @@ IconShapes Placeholder() {
     return s;
 }
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 } // namespace
 
@@ -49,7 +51,8 @@ IconAtlas::IconAtlas(const IconSet& icons, int cellPixels, int samples) : cell_(
     height_ = rows * pitch;
     // Clear texels are white, so filtering at an icon's edge fades its colour instead of darkening it.
     pixels_.assign(size_t(width_) * size_t(height_) * 4, 255);
-    for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 0;
+    for (size_t i = 3; i < pixels_.size(); i += 4)
+        pixels_[i] = 0;
 
     std::vector<float> cell;
     auto place = [&](int index, const IconShapes& shapes) {
@@ -71,7 +74,8 @@ IconAtlas::IconAtlas(const IconSet& icons, int cellPixels, int samples) : cell_(
     };
     placeholder_ = place(0, Placeholder());
     int index = 1;
-    for (const auto& [name, shapes] : icons) uvs_.emplace(name, place(index++, shapes));
+    for (const auto& [name, shapes] : icons)
+        uvs_.emplace(name, place(index++, shapes));
 }
 
 UiRect IconAtlas::Uv(std::string_view sprite) {
@@ -84,7 +88,8 @@ UiRect IconAtlas::Uv(std::string_view sprite) {
 IconAtlas LoadIconAtlas(const std::filesystem::path& dataRoot, int cellPixels) {
     std::vector<DataError> errors;
     auto icons = LoadIconFile(IconFileOf(dataRoot), errors);
-    for (const DataError& e : errors) log::Error("ui: {}", e.ToString());
+    for (const DataError& e : errors)
+        log::Error("ui: {}", e.ToString());
     return IconAtlas(icons ? *icons : IconSet{}, cellPixels);
 }
 

@@ -24,7 +24,9 @@ public:
     int cellPixels() const { return cell_; }
     /// width * height RGBA texels, rows from the top, straight (not premultiplied) alpha.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
-    const uint8_t* Pixel(int x, int y) const { return &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4]; }
+    const uint8_t* Pixel(int x, int y) const {
+        return &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    }
 
     bool Has(std::string_view sprite) const { return uvs_.find(sprite) != uvs_.end(); }
     /// Where `sprite` lies, in 0..1 of the picture with v down from its top row. A name without an

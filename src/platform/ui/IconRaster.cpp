@@ -23,7 +23,8 @@ bool InArc(const IconShape& s, Vec2 d) {
 bool InRoundedRect(const IconShape& s, Vec2 p) {
     Vec2 half = s.size * 0.5f;
     float r = std::min({s.radius, half.x, half.y});
-    Vec2 q{std::abs(p.x - (s.min.x + half.x)) - (half.x - r), std::abs(p.y - (s.min.y + half.y)) - (half.y - r)};
+    Vec2 q{std::abs(p.x - (s.min.x + half.x)) - (half.x - r),
+           std::abs(p.y - (s.min.y + half.y)) - (half.y - r)};
     if (q.x > 0 && q.y > 0) return Vec2::Dot(q, q) <= r * r;
     return q.x <= r && q.y <= r;
 }
@@ -40,7 +41,8 @@ bool InPolygon(const std::vector<Vec2>& pts, Vec2 p) {
     bool inside = false;
     for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
         const Vec2 &a = pts[i], &b = pts[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -48,8 +50,12 @@ bool InPolygon(const std::vector<Vec2>& pts, Vec2 p) {
 /// The unit-box area a shape can touch.
 void Bounds(const IconShape& s, Vec2& lo, Vec2& hi) {
     switch (s.kind) {
-    case IconShape::Kind::Rect: lo = s.min, hi = s.min + s.size; return;
-    case IconShape::Kind::Circle: lo = s.center - Vec2{s.radius, s.radius}, hi = s.center + Vec2{s.radius, s.radius}; return;
+    case IconShape::Kind::Rect:
+        lo = s.min, hi = s.min + s.size;
+        return;
+    case IconShape::Kind::Circle:
+        lo = s.center - Vec2{s.radius, s.radius}, hi = s.center + Vec2{s.radius, s.radius};
+        return;
     case IconShape::Kind::Ring: {
         float r = s.radius + s.width * 0.5f;
         lo = s.center - Vec2{r, r}, hi = s.center + Vec2{r, r};
@@ -63,7 +69,8 @@ void Bounds(const IconShape& s, Vec2& lo, Vec2& hi) {
     }
     case IconShape::Kind::Polygon:
         lo = hi = s.points.empty() ? Vec2{} : s.points.front();
-        for (Vec2 q : s.points) lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)}, hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+        for (Vec2 q : s.points)
+            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)}, hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
         return;
     }
 }
@@ -72,14 +79,18 @@ void Bounds(const IconShape& s, Vec2& lo, Vec2& hi) {
 
 bool IconShapeContains(const IconShape& s, Vec2 p) {
     switch (s.kind) {
-    case IconShape::Kind::Rect: return InRoundedRect(s, p);
-    case IconShape::Kind::Circle: return (p - s.center).Magnitude() <= s.radius;
+    case IconShape::Kind::Rect:
+        return InRoundedRect(s, p);
+    case IconShape::Kind::Circle:
+        return (p - s.center).Magnitude() <= s.radius;
     case IconShape::Kind::Ring: {
         Vec2 d = p - s.center;
         return std::abs(d.Magnitude() - s.radius) <= s.width * 0.5f && InArc(s, d);
     }
-    case IconShape::Kind::Line: return NearSegment(s.from, s.to, p, s.width * 0.5f);
-    case IconShape::Kind::Polygon: return s.points.size() >= 3 && InPolygon(s.points, p);
+    case IconShape::Kind::Line:
+        return NearSegment(s.from, s.to, p, s.width * 0.5f);
+    case IconShape::Kind::Polygon:
+        return s.points.size() >= 3 && InPolygon(s.points, p);
     }
     return false;
 }
@@ -92,22 +103,29 @@ void RasterIcon(const IconShapes& shapes, int cell, int samples, std::vector<flo
     for (const IconShape& s : shapes) {
         Vec2 lo, hi;
         Bounds(s, lo, hi);
-        const int x0 = std::max(0, static_cast<int>(std::floor(lo.x * cell))), x1 = std::min(cell, static_cast<int>(std::ceil(hi.x * cell)));
-        const int y0 = std::max(0, static_cast<int>(std::floor(lo.y * cell))), y1 = std::min(cell, static_cast<int>(std::ceil(hi.y * cell)));
+        const int x0 = std::max(0, static_cast<int>(std::floor(lo.x * cell))),
+                  x1 = std::min(cell, static_cast<int>(std::ceil(hi.x * cell)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(lo.y * cell))),
+                  y1 = std::min(cell, static_cast<int>(std::ceil(hi.y * cell)));
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 int hits = 0;
                 for (int sy = 0; sy < samples; ++sy)
                     for (int sx = 0; sx < samples; ++sx) {
-                        Vec2 p{(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / static_cast<float>(samples)) * inv,
-                               (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / static_cast<float>(samples)) * inv};
+                        Vec2 p{(static_cast<float>(x) +
+                                (static_cast<float>(sx) + 0.5f) / static_cast<float>(samples)) *
+                                   inv,
+                               (static_cast<float>(y) +
+                                (static_cast<float>(sy) + 0.5f) / static_cast<float>(samples)) *
+                                   inv};
                         hits += IconShapeContains(s, p) ? 1 : 0;
                     }
                 if (hits == 0) continue;
                 const float k = static_cast<float>(hits) * share;
                 float* px = &out[(size_t(y) * size_t(cell) + size_t(x)) * 4];
                 if (s.erase) {
-                    for (int c = 0; c < 4; ++c) px[c] *= 1.0f - k;
+                    for (int c = 0; c < 4; ++c)
+                        px[c] *= 1.0f - k;
                     continue;
                 }
                 const float a = s.color.a * k;

@@ -14,13 +14,15 @@ using nlohmann::json;
 /// Reads one icon's shapes; false after reporting every problem found.
 class ShapeReader {
 public:
-    ShapeReader(const json& j, LoadContext& ctx, std::string pointer) : j_(j), ctx_(ctx), ptr_(std::move(pointer)) {}
+    ShapeReader(const json& j, LoadContext& ctx, std::string pointer)
+        : j_(j), ctx_(ctx), ptr_(std::move(pointer)) {}
 
     bool Read(IconShape& s) {
         if (!j_.is_object()) return Fail(ptr_, "expected a shape object");
         auto kind = j_.find("shape");
         if (kind == j_.end() || !kind->is_string())
-            return Fail(JsonPointerAppend(ptr_, "shape"), "expected one of rect, circle, ring, line, polygon");
+            return Fail(JsonPointerAppend(ptr_, "shape"),
+                        "expected one of rect, circle, ring, line, polygon");
         const std::string& k = kind->get_ref<const std::string&>();
         if (k == "rect") {
             s.kind = IconShape::Kind::Rect;
@@ -28,7 +30,8 @@ public:
             Point("min", s.min, true);
             Point("size", s.size, true);
             Length("radius", s.radius, false);
-            if (ok_ && (s.size.x <= 0 || s.size.y <= 0)) Fail(JsonPointerAppend(ptr_, "size"), "must be above 0");
+            if (ok_ && (s.size.x <= 0 || s.size.y <= 0))
+                Fail(JsonPointerAppend(ptr_, "size"), "must be above 0");
         } else if (k == "circle") {
             s.kind = IconShape::Kind::Circle;
             Allow(k, {"center", "radius"});
@@ -45,7 +48,8 @@ public:
                 if (Point("arc", arc, true, false)) {
                     s.arcFrom = arc.x;
                     s.arcTo = arc.y;
-                    if (!(arc.y > arc.x)) Fail(JsonPointerAppend(ptr_, "arc"), "the end angle must come after the start");
+                    if (!(arc.y > arc.x))
+                        Fail(JsonPointerAppend(ptr_, "arc"), "the end angle must come after the start");
                 }
             }
         } else if (k == "line") {
@@ -64,8 +68,10 @@ public:
         }
         ColorField(s.color);
         if (auto e = j_.find("erase"); e != j_.end()) {
-            if (e->is_boolean()) s.erase = e->get<bool>();
-            else Fail(JsonPointerAppend(ptr_, "erase"), "expected true or false");
+            if (e->is_boolean())
+                s.erase = e->get<bool>();
+            else
+                Fail(JsonPointerAppend(ptr_, "erase"), "expected true or false");
         }
         return ok_;
     }
@@ -81,7 +87,8 @@ private:
         for (auto it = j_.begin(); it != j_.end(); ++it) {
             const std::string& key = it.key();
             bool known = key == "shape" || key == "color" || key == "erase";
-            for (const char* o : own) known |= key == o;
+            for (const char* o : own)
+                known |= key == o;
             if (!known) Fail(JsonPointerAppend(ptr_, key), "unknown field \"" + key + "\" for a " + kind);
         }
     }
@@ -94,7 +101,8 @@ private:
         if (!it->is_array() || it->size() != 2 || !Finite((*it)[0]) || !Finite((*it)[1]))
             return Fail(p, "expected two numbers");
         out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-        if (inBox && (std::abs(out.x) > 2 || std::abs(out.y) > 2)) return Fail(p, "lies far outside the unit box");
+        if (inBox && (std::abs(out.x) > 2 || std::abs(out.y) > 2))
+            return Fail(p, "lies far outside the unit box");
         return true;
     }
     bool Length(const char* key, float& out, bool required) {
@@ -124,7 +132,8 @@ private:
                 continue;
             }
             Vec2 q{v[0].get<float>(), v[1].get<float>()};
-            if (std::abs(q.x) > 2 || std::abs(q.y) > 2) Fail(JsonPointerAppend(p, i), "lies far outside the unit box");
+            if (std::abs(q.x) > 2 || std::abs(q.y) > 2)
+                Fail(JsonPointerAppend(p, i), "lies far outside the unit box");
             out.push_back(q);
         }
     }
@@ -162,7 +171,8 @@ std::optional<IconSet> ParseIcons(const json& j, LoadContext& ctx) {
         return std::nullopt;
     }
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "icons" && it.key() != "doc") ctx.Error(JsonPointerAppend("", it.key()), "unknown field");
+        if (it.key() != "icons" && it.key() != "doc")
+            ctx.Error(JsonPointerAppend("", it.key()), "unknown field");
     IconSet set;
     const json& icons = j["icons"];
     for (auto it = icons.begin(); it != icons.end(); ++it) {
@@ -184,14 +194,17 @@ std::optional<IconSet> ParseIcons(const json& j, LoadContext& ctx) {
     return set;
 }
 
-std::filesystem::path IconFileOf(const std::filesystem::path& dataRoot) { return dataRoot / "ui" / "icons.json"; }
+std::filesystem::path IconFileOf(const std::filesystem::path& dataRoot) {
+    return dataRoot / "ui" / "icons.json";
+}
 
 std::optional<IconSet> LoadIconFile(const std::filesystem::path& file, std::vector<DataError>& errors) {
     std::string error;
     auto j = ReadJsonFile(file, error);
     if (!j) {
         // The reader names the file itself; the error already carries it.
-        errors.push_back({file.string(), "/", error.substr(std::min(error.size(), file.string().size() + 2))});
+        errors.push_back(
+            {file.string(), "/", error.substr(std::min(error.size(), file.string().size() + 2))});
         return std::nullopt;
     }
     LoadContext ctx;

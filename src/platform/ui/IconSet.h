@@ -20,12 +20,12 @@ struct IconShape {
     Kind kind = Kind::Rect;
     /// Multiplied by the image's colour when drawn, so white shapes take the image's tint.
     Color color{1, 1, 1, 1};
-    bool erase = false;  ///< cuts the shape out of what was drawn before instead of painting it
-    Vec2 min, size;      ///< Rect
-    Vec2 center;         ///< Circle, Ring
-    Vec2 from, to;       ///< Line ends (round caps)
-    float radius = 0;    ///< Circle and Ring radius; Rect corner radius
-    float width = 0;     ///< Ring and Line thickness
+    bool erase = false;             ///< cuts the shape out of what was drawn before instead of painting it
+    Vec2 min, size;                 ///< Rect
+    Vec2 center;                    ///< Circle, Ring
+    Vec2 from, to;                  ///< Line ends (round caps)
+    float radius = 0;               ///< Circle and Ring radius; Rect corner radius
+    float width = 0;                ///< Ring and Line thickness
     float arcFrom = 0, arcTo = 360; ///< Ring: degrees clockwise from straight up
     std::vector<Vec2> points;       ///< Polygon corners (even-odd fill)
 };

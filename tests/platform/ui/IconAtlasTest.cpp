@@ -54,7 +54,8 @@ TEST(IconAtlas, RasterisesEachIconIntoItsOwnAntiAliasedCell) {
         EXPECT_LE(a.max().y, 1.0f);
         for (size_t j = i + 1; j < 3; ++j) {
             const UiRect& b = cells[j];
-            EXPECT_TRUE(a.max().x <= b.min.x || b.max().x <= a.min.x || a.max().y <= b.min.y || b.max().y <= a.min.y);
+            EXPECT_TRUE(a.max().x <= b.min.x || b.max().x <= a.min.x || a.max().y <= b.min.y ||
+                        b.max().y <= a.min.y);
         }
     }
     EXPECT_EQ(Alpha(atlas, dot, 0.5f, 0.5f), 255) << "centre of the circle";
@@ -148,13 +149,20 @@ TEST(IconAtlas, MalformedIconDataNamesTheFileAndField) {
         {R"({"icons": {"A": []}})", "/icons/A", "list of shapes"},
         {R"({"icons": {"Gadgets/X": [{"shape": "star"}]}})", "/icons/Gadgets~1X/0/shape", "unknown shape"},
         {R"({"icons": {"A": [{"shape": "circle", "center": [0.5, 0.5]}]}})", "/icons/A/0/radius", "missing"},
-        {R"({"icons": {"A": [{"shape": "line", "from": [0, 0], "to": [1, 1], "width": -1}]}})", "/icons/A/0/width", "above 0"},
-        {R"({"icons": {"A": [{"shape": "rect", "min": [0, 0], "size": [1, "1"]}]}})", "/icons/A/0/size", "two numbers"},
-        {R"({"icons": {"A": [{"shape": "rect", "min": [0, 90], "size": [1, 1]}]}})", "/icons/A/0/min", "outside"},
-        {R"({"icons": {"A": [{"shape": "circle", "center": [0, 0], "radius": 1, "colour": [1, 1, 1]}]}})", "/icons/A/0/colour", "unknown field"},
-        {R"({"icons": {"A": [{"shape": "circle", "center": [0, 0], "radius": 1, "color": [1, 2, 1]}]}})", "/icons/A/0/color/1", "0..1"},
-        {R"({"icons": {"A": [{"shape": "polygon", "points": [[0, 0], [1, 1]]}]}})", "/icons/A/0/points", "three points"},
-        {R"({"icons": {"A": [{"shape": "ring", "center": [0, 0], "radius": 1, "width": 1, "arc": [90, 10]}]}})", "/icons/A/0/arc", "end angle"},
+        {R"({"icons": {"A": [{"shape": "line", "from": [0, 0], "to": [1, 1], "width": -1}]}})",
+         "/icons/A/0/width", "above 0"},
+        {R"({"icons": {"A": [{"shape": "rect", "min": [0, 0], "size": [1, "1"]}]}})", "/icons/A/0/size",
+         "two numbers"},
+        {R"({"icons": {"A": [{"shape": "rect", "min": [0, 90], "size": [1, 1]}]}})", "/icons/A/0/min",
+         "outside"},
+        {R"({"icons": {"A": [{"shape": "circle", "center": [0, 0], "radius": 1, "colour": [1, 1, 1]}]}})",
+         "/icons/A/0/colour", "unknown field"},
+        {R"({"icons": {"A": [{"shape": "circle", "center": [0, 0], "radius": 1, "color": [1, 2, 1]}]}})",
+         "/icons/A/0/color/1", "0..1"},
+        {R"({"icons": {"A": [{"shape": "polygon", "points": [[0, 0], [1, 1]]}]}})", "/icons/A/0/points",
+         "three points"},
+        {R"({"icons": {"A": [{"shape": "ring", "center": [0, 0], "radius": 1, "width": 1, "arc": [90, 10]}]}})",
+         "/icons/A/0/arc", "end angle"},
         // One bad shape among good icons: nothing of the file is taken.
         {R"({"icons": {"Good": [{"shape": "circle", "center": [0, 0], "radius": 1}],
                        "Bad": [{"shape": "circle", "center": [0, 0], "radius": 1}, {"shape": "rect", "min": [0, 0]}]}})",
@@ -168,7 +176,8 @@ TEST(IconAtlas, MalformedIconDataNamesTheFileAndField) {
         ASSERT_FALSE(ctx.errors.empty());
         EXPECT_EQ(ctx.errors.front().file, "data/ui/icons.json");
         EXPECT_EQ(ctx.errors.front().pointer, c.pointer);
-        EXPECT_NE(ctx.errors.front().message.find(c.message), std::string::npos) << ctx.errors.front().message;
+        EXPECT_NE(ctx.errors.front().message.find(c.message), std::string::npos)
+            << ctx.errors.front().message;
     }
 
     // A file that is not JSON at all names the file; the atlas still builds, without icons.
@@ -192,8 +201,10 @@ TEST(IconAtlas, EverySpriteTheGameNamesHasAnIcon) {
     ASSERT_TRUE(icons) << (errors.empty() ? "" : errors.front().ToString());
     // Sprite names sit in scene and table data as plain strings under known fields.
     std::vector<std::string> wanted;
-    const std::regex field(R"re("(?:Grenade|Flashbang|EMP|Drone|Minicam|BreachCharge|WallBreachCharge|Noisemaker|AdrenalineHealth|RiotShield|ThermalVision|AmmoBag|neutralSprite|pressedSprite|sprite|GunImage)":\s*"([^"]+)")re");
-    for (const char* file : {"scenes/Game.json", "scenes/UI Check.json", "scenes/Menu.json", "tables/guns.json"}) {
+    const std::regex field(
+        R"re("(?:Grenade|Flashbang|EMP|Drone|Minicam|BreachCharge|WallBreachCharge|Noisemaker|AdrenalineHealth|RiotShield|ThermalVision|AmmoBag|neutralSprite|pressedSprite|sprite|GunImage)":\s*"([^"]+)")re");
+    for (const char* file :
+         {"scenes/Game.json", "scenes/UI Check.json", "scenes/Menu.json", "tables/guns.json"}) {
         std::ifstream in(RepoDataDir() / file);
         std::stringstream text;
         text << in.rdbuf();
@@ -204,5 +215,6 @@ TEST(IconAtlas, EverySpriteTheGameNamesHasAnIcon) {
     for (const TouchButton& b : TouchControls::Default(1280, 720).buttons)
         if (!b.icon.empty()) wanted.push_back(b.icon);
     EXPECT_GE(wanted.size(), 12u + 16u + 8u);
-    for (const std::string& name : wanted) EXPECT_TRUE(icons->count(name)) << name;
+    for (const std::string& name : wanted)
+        EXPECT_TRUE(icons->count(name)) << name;
 }
