@@ -233,7 +233,10 @@ void UiOverlay::Install(WindowedOptions& options) {
         io.IniFilename = nullptr; // the game's layout is data, not an imgui.ini beside the binary
         const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         std::error_code ec;
-        if (std::filesystem::exists(font, ec)) io.Fonts->AddFontFromFileTTF(font, 18.0f);
+        // The first size is ImGui's own default; the larger bakes keep big titles and buttons sharp,
+        // as the UI drawer picks the nearest size at or above what a label asks for.
+        if (std::filesystem::exists(font, ec))
+            for (float size : {18.0f, 36.0f, 72.0f}) io.Fonts->AddFontFromFileTTF(font, size);
         ImGui_ImplSDL2_InitForOpenGL(window->Native(), window->GlContext());
         ImGui_ImplOpenGL3_Init(window->IsEs() ? "#version 300 es" : "#version 330 core");
         s->ready = true;

@@ -23,6 +23,20 @@ ImVec2 Place(const ImVec2& boxMin, const ImVec2& boxMax, const ImVec2& size, Tex
     return {x, y};
 }
 
+/// The loaded font that draws text of `size` sharpest: the smallest baked at or above that size
+/// (scaling a glyph down stays crisp, scaling it up blurs), else the largest there is.
+ImFont* FontFor(float size, ImFont* fallback) {
+    ImFont* best = nullptr;
+    ImFont* largest = fallback;
+    const ImVector<ImFont*>& fonts = ImGui::GetIO().Fonts->Fonts;
+    for (int i = 0; i < fonts.Size; ++i) {
+        ImFont* f = fonts[i];
+        if (f->FontSize >= size && (!best || f->FontSize < best->FontSize)) best = f;
+        if (!largest || f->FontSize > largest->FontSize) largest = f;
+    }
+    return best ? best : largest;
+}
+
 } // namespace
 
 void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& list, float screenHeight, void* icons) {
@@ -58,11 +72,12 @@ void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& lis
             continue;
         }
         if (!font || c.fontSize <= 0) continue;
+        ImFont* face = FontFor(c.fontSize, font);
         const char* begin = c.text.c_str();
         const char* end = begin + c.text.size();
         // The block is placed as a whole, then each line within it, so centred and right-aligned
         // text lines up line by line rather than along the block's left edge.
-        const ImVec2 block = font->CalcTextSizeA(c.fontSize, FLT_MAX, 0.0f, begin, end);
+        const ImVec2 block = face->CalcTextSizeA(c.fontSize, FLT_MAX, 0.0f, begin, end);
         const ImVec2 blockAt = Place(min, max, block, c.align);
         const int col = static_cast<int>(c.align) % 3;
         list.PushClipRect(min, max, true);
@@ -70,9 +85,9 @@ void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& lis
         float y = blockAt.y;
         for (const char* line = begin; line <= end;) {
             const char* stop = std::find(line, end, '\n');
-            const float width = font->CalcTextSizeA(c.fontSize, FLT_MAX, 0.0f, line, stop).x;
+            const float width = face->CalcTextSizeA(c.fontSize, FLT_MAX, 0.0f, line, stop).x;
             const float x = col == 0 ? blockAt.x : col == 1 ? blockAt.x + (block.x - width) * 0.5f : blockAt.x + block.x - width;
-            if (stop != line) list.AddText(font, c.fontSize, {x, y}, ToImGui(c.color), line, stop);
+            if (stop != line) list.AddText(face, c.fontSize, {x, y}, ToImGui(c.color), line, stop);
             lineEnd = {x + width, y};
             if (stop == end) break;
             line = stop + 1;
