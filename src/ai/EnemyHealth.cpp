@@ -36,6 +36,8 @@ void EnemyHealth::Awake() {
     if (!cc.get()) cc = GetComponent<CapsuleCollider>();
     if (!pv.get()) pv = GetComponentInParent<net::NetworkView>();
     if (!enemyAI.get()) enemyAI = GetComponentInParent<EnemyAI>();
+    // The body this hostile leaves is built now, while the map loads, rather than in the frame it dies.
+    if (DisableRBs && !RagdollTemplate.empty()) world().PrewarmResource(RagdollTemplate.path, 1);
 }
 
 void EnemyHealth::GetDamage(float dmg) {

@@ -83,6 +83,10 @@ private:
     bool activeInHierarchy_ = false; ///< false until the world activates it
     bool staged_ = false;            ///< built by a loader, not yet part of the world
     bool destroyPending_ = false;
+    /// The root of a tree instantiated from a prefab resource: destroyed whole, it may be recycled.
+    bool resourceRoot_ = false;
+    /// Which resource every object of such a tree came from (0: none); recycling checks membership.
+    uint32_t resource_ = 0;
 };
 
 // Component conveniences that need GameObject.

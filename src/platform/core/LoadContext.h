@@ -1,7 +1,9 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/LayerMask.h"
@@ -47,17 +49,32 @@ private:
 };
 
 /// Originals to their copies while an object tree is cloned, so references inside the copy point
-/// into the copy and references outside it stay as they were.
+/// into the copy and references outside it stay as they were. A sorted array rather than a tree: a
+/// clone adds every pair before it looks any up, and a kept map reused with Clear() allocates nothing.
 class CloneMap {
 public:
-    void Add(const Object* original, Object* copy) { map_[original] = copy; }
+    void Add(const Object* original, Object* copy) {
+        pairs_.emplace_back(original, copy);
+        sorted_ = false;
+    }
     Object* Map(Object* original) const {
-        auto it = map_.find(original);
-        return it == map_.end() ? original : it->second;
+        if (!sorted_) {
+            std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
+            sorted_ = true;
+        }
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original,
+                                   [](const Pair& p, const Object* o) { return p.first < o; });
+        return it == pairs_.end() || it->first != original ? original : it->second;
+    }
+    void Clear() {
+        pairs_.clear();
+        sorted_ = true;
     }
 
 private:
-    std::map<const Object*, Object*> map_;
+    using Pair = std::pair<const Object*, Object*>;
+    mutable std::vector<Pair> pairs_;
+    mutable bool sorted_ = true;
 };
 
 std::string JsonPointerAppend(const std::string& base, const std::string& key);

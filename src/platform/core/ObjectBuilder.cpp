@@ -268,7 +268,7 @@ GameObject* ObjectBuilder::BuildObject(const nlohmann::json& spec, LoadContext& 
 }
 
 GameObject* ObjectBuilder::BuildPrefab(const std::string& path, LoadContext& ctx, const std::string& ptr) {
-    auto file = world_.resources().PrefabFile(path);
+    const std::filesystem::path& file = world_.resources().PrefabFile(path);
     if (file.empty()) {
         ctx.Error(ptr, "no prefab resource \"" + path + "\"");
         return nullptr;

@@ -20,14 +20,15 @@ bool IsSafeRelativePath(std::string_view path) {
     return true;
 }
 
-std::filesystem::path Resources::PrefabFile(std::string_view path) const {
-    if (root_.empty() || !IsSafeRelativePath(path)) return {};
+const std::filesystem::path& Resources::PrefabFile(std::string_view path) const {
+    if (auto it = files_.find(path); it != files_.end()) return it->second;
+    if (root_.empty() || !IsSafeRelativePath(path)) return none_;
     for (const char* folder : {"resources", "prefabs"}) {
         auto p = root_ / folder / (std::string(path) + ".json");
         std::error_code ec;
-        if (std::filesystem::is_regular_file(p, ec)) return p;
+        if (std::filesystem::is_regular_file(p, ec)) return files_.emplace(std::string(path), std::move(p)).first->second;
     }
-    return {};
+    return none_;
 }
 
 std::unique_ptr<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
@@ -47,6 +48,8 @@ std::unique_ptr<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, 
 }
 
 const nlohmann::json* Resources::LoadJson(const std::filesystem::path& file, std::string& error) {
+    // Most callers pass a path that is already normal: found without building the normal form.
+    if (auto it = cache_.find(file.native()); it != cache_.end()) return it->second.get();
     auto key = file.lexically_normal().string();
     auto it = cache_.find(key);
     if (it != cache_.end()) return it->second.get();

@@ -43,6 +43,7 @@ World::World(const TypeRegistry& types, WorldOptions options)
 
 World::~World() {
     Shutdown();
+    DropResourceEntries();
     // Services go last, after every component that might still reach them.
     services_.clear();
 }
@@ -60,6 +61,7 @@ void World::Shutdown() {
     for (auto& e : routines_)
         if (e.handle) e.handle.destroy();
     routines_.clear();
+    DropResourceEntries();
 }
 
 Scene& World::CreateScene(std::string name, int buildIndex) {
@@ -362,8 +364,16 @@ void World::ActivateTree(GameObject& go, bool parentActive) {
             pendingStarts_.emplace_back(c);
         }
     }
-    auto children = go.transform_->children_;
-    for (Transform* t : children) ActivateTree(t->gameObject(), true);
+    // A child's OnEnable may re-parent its siblings: the children as they were are visited.
+    const size_t begin = PushChildren(*go.transform_), end = treeScratch_.size();
+    for (size_t i = begin; i < end; ++i) ActivateTree(treeScratch_[i]->gameObject(), true);
+    treeScratch_.resize(begin);
+}
+
+size_t World::PushChildren(const Transform& t) {
+    const size_t begin = treeScratch_.size();
+    treeScratch_.insert(treeScratch_.end(), t.children_.begin(), t.children_.end());
+    return begin;
 }
 
 void World::DeactivateTree(GameObject& go) {
@@ -378,8 +388,9 @@ void World::DeactivateTree(GameObject& go) {
         }
         StopRoutines(*c);
     }
-    auto children = go.transform_->children_;
-    for (Transform* t : children) DeactivateTree(t->gameObject());
+    const size_t begin = PushChildren(*go.transform_), end = treeScratch_.size();
+    for (size_t i = begin; i < end; ++i) DeactivateTree(treeScratch_[i]->gameObject());
+    treeScratch_.resize(begin);
 }
 
 void World::SetActiveInternal(GameObject& go, bool active) {
@@ -518,7 +529,7 @@ void World::DestroyNow(Object& object) {
             return;
         }
         RemoveFromParentOrScene(*go);
-        DestroyTree(*go);
+        DestroyTree(*go, true);
     } else if (auto* c = dynamic_cast<Component*>(&object)) {
         DestroyComponentNow(*c);
     }
@@ -542,7 +553,7 @@ void World::DestroyComponentNow(Component& c) {
     objects_.Remove(owned->slot_);
 }
 
-void World::DestroyTree(GameObject& go) {
+void World::DestroyTree(GameObject& go, bool recycle) {
     // Disable and destroy callbacks first, for the whole tree, while references are still valid.
     std::function<void(GameObject&)> disable = [&](GameObject& g) {
         for (auto& c : g.components_) {
@@ -561,8 +572,9 @@ void World::DestroyTree(GameObject& go) {
             StopRoutines(*c);
             UnregisterPhases(*c);
         }
-        auto children = g.transform_->children_;
-        for (Transform* t : children) destroy(t->gameObject());
+        const size_t begin = PushChildren(*g.transform_), end = treeScratch_.size();
+        for (size_t i = begin; i < end; ++i) destroy(treeScratch_[i]->gameObject());
+        treeScratch_.resize(begin);
     };
     disable(go);
     destroy(go);
@@ -570,6 +582,7 @@ void World::DestroyTree(GameObject& go) {
         auto& v = go.scene_->roots_;
         v.erase(std::remove(v.begin(), v.end(), &go), v.end());
     }
+    if (recycle && Retire(go)) return;
     DeleteObject(&go);
 }
 

@@ -92,11 +92,19 @@ public:
     GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr);
     /// Builds a prefab resource ("Gadgets/Flashbang"); null (with the error logged) when it cannot load.
+    /// A copy destroyed whole is recycled into the next one, which is still indistinguishable from a
+    /// fresh build: new handles, the data's field values, the full lifecycle (WorldResources.cpp).
     GameObject* InstantiateResource(std::string_view path, const Vec3& position = {},
                                     const Quat& rotation = Quat::Identity(), Transform* parent = nullptr);
     LoadResult<GameObject> TryInstantiateResource(std::string_view path, const Vec3& position = {},
                                                   const Quat& rotation = Quat::Identity(),
                                                   Transform* parent = nullptr);
+    /// Builds `count` copies of a prefab resource ahead of need and keeps them ready (outside every
+    /// scene, with no lifecycle calls), so that instantiating it later builds nothing. Bounded by the
+    /// resource's spare limit. Returns false (with the error logged) when the resource cannot load.
+    bool PrewarmResource(std::string_view path, int count = 1);
+    /// Destroyed copies of a resource waiting to be used again (tests, diagnostics).
+    size_t SpareCount(std::string_view path) const;
     /// Keeps a root object (and its tree) alive across single-mode scene loads.
     void DontDestroyOnLoad(GameObject& object);
 
@@ -208,7 +216,8 @@ private:
     void CompactRoutines();
     void ProcessDestroys();
     void DestroyNow(Object& object);
-    void DestroyTree(GameObject& go);
+    /// Lifecycle calls for the whole tree, then deletion, or with `recycle` its resource's spare list.
+    void DestroyTree(GameObject& go, bool recycle = false);
     void DestroyComponentNow(Component& c);
     void DeleteObject(Object* o);
     void ProcessSceneLoads();
@@ -229,6 +238,32 @@ private:
     void LoadSceneList();
 
     ComponentPool& PoolFor(const TypeInfoBase& type);
+
+    // --- Recycling of prefab resource copies (WorldResources.cpp) ---
+    /// A prefab resource instantiated by name: its tree as built from the data (staged, never
+    /// committed, the state a copy is reset to) and destroyed copies waiting to be used again.
+    struct ResourceEntry {
+        uint32_t id = 0;
+        GameObject* prefab = nullptr;
+        std::vector<GameObject*> spare;
+    };
+    static constexpr size_t kSparePerResource = 32;
+    /// A staged copy of a prefab resource, built from its data; null with errors in `ctx`.
+    GameObject* BuildResource(std::string_view path, LoadContext& ctx);
+    ResourceEntry* EntryFor(std::string_view path);
+    void MarkResourceTree(GameObject& go, uint32_t id);
+    bool SameShape(const GameObject& prefab, const GameObject& copy, uint32_t id) const;
+    /// Takes a destroyed tree (lifecycle done) into its resource's spare list; false when it cannot be.
+    bool Retire(GameObject& root);
+    void RetireTree(GameObject& go);
+    /// A spare copy brought back as a staged tree equal to a fresh build; null when none is waiting.
+    GameObject* TakeSpare(std::string_view path);
+    void ReviveTree(const GameObject& prefab, GameObject& copy);
+    void DeleteRetired(GameObject& go);
+    void DropResourceEntries();
+    /// Appends `t`'s children to the kept scratch stack; the caller visits [begin, size) by index and
+    /// shrinks the stack back, so walking a tree that may change under it allocates nothing.
+    size_t PushChildren(const Transform& t);
 
     // Declared first so they outlive every component in them.
     std::map<const TypeInfoBase*, std::unique_ptr<ComponentPool>> pools_;
@@ -266,6 +301,11 @@ private:
     std::vector<std::function<void(Scene&)>> sceneLoaded_;
     EventLog events_;
     std::vector<std::function<void(GameObject&)>> layerChanged_;
+    std::map<std::string, std::unique_ptr<ResourceEntry>, std::less<>> resourceEntries_;
+    std::vector<ResourceEntry*> resourceById_{nullptr};
+    CloneMap recycleMap_;
+    std::vector<std::pair<const Component*, Component*>> recyclePairs_;
+    std::vector<Transform*> treeScratch_;
     uint64_t nextCreationId_ = 1;
     bool quitRequested_ = false;
     bool shutDown_ = false;

@@ -1,4 +1,4 @@
-// Scene loading, prefab spawning and the state hash: the parts of World that read data.
+// Scene loading and the state hash: the parts of World that read data.
 #include <algorithm>
 
 #include "platform/core/FieldCodec.h"
@@ -115,41 +115,6 @@ LoadResult<Scene> World::BuildScene(const nlohmann::json& json, const std::strin
     for (auto& fn : sceneLoaded_) fn(scene);
     r.value = &scene;
     return r;
-}
-
-LoadResult<GameObject> World::TryInstantiateResource(std::string_view path, const Vec3& position,
-                                                     const Quat& rotation, Transform* parent) {
-    LoadResult<GameObject> r;
-    ObjectBuilder builder(*this);
-    LoadContext ctx = builder.MakeContext(std::string(path));
-    GameObject* go = builder.BuildPrefab(std::string(path), ctx, "");
-    if (!go || !ctx.ok()) {
-        if (go) Discard(*go);
-        r.errors = std::move(ctx.errors);
-        if (r.errors.empty()) r.errors.push_back({std::string(path), "/", "could not be built"});
-        return r;
-    }
-    Transform& t = go->transform();
-    if (parent) {
-        t.SetLocalPosition(parent->InverseTransformPoint(position));
-        t.SetLocalRotation(parent->rotation().Inverse() * rotation);
-    } else {
-        t.SetLocalPosition(position);
-        t.SetLocalRotation(rotation);
-    }
-    Commit(*go, activeScene_, parent);
-    r.value = go;
-    return r;
-}
-
-GameObject* World::InstantiateResource(std::string_view path, const Vec3& position, const Quat& rotation,
-                                       Transform* parent) {
-    auto r = TryInstantiateResource(path, position, rotation, parent);
-    if (!r.ok()) {
-        for (const auto& e : r.errors) log::Error("Instantiate \"{}\": {}", path, e.ToString());
-        return nullptr;
-    }
-    return r.value;
 }
 
 uint64_t World::StateHash() const {
