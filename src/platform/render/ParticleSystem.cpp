@@ -37,6 +37,13 @@ void ParticleSystem::Reflect(TypeInfo<ParticleSystem>& t) {
 
 ParticleSettings ParticleSystem::Settings() const {
     ParticleSettings s = sim_.settings;
+    ApplyFields(s);
+    // Each emitter differs, yet the same object in the same run looks the same.
+    s.seed = uint32_t(gameObject().creationId() * 2654435761u) | 1u;
+    return s;
+}
+
+void ParticleSystem::ApplyFields(ParticleSettings& s) const {
     s.duration = duration;
     s.looping = looping;
     s.startDelay = startDelay;
@@ -57,9 +64,6 @@ ParticleSettings ParticleSystem::Settings() const {
     s.radius = radius;
     s.blend = additive ? BlendMode::Additive : BlendMode::Transparent;
     s.worldSpace = worldSpace;
-    // Each emitter differs, yet the same object in the same run looks the same.
-    s.seed = uint32_t(gameObject().creationId() * 2654435761u) | 1u;
-    return s;
 }
 
 void ParticleSystem::Awake() { sim_ = ParticleSimulation(Settings()); }
@@ -70,9 +74,8 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::Play() {
-    const uint32_t rng = sim_.settings.seed;
-    sim_.settings = Settings();
-    sim_.settings.seed = rng;
+    // In place, keeping the seed: an effect played on every shot rebuilds none of its curves.
+    ApplyFields(sim_.settings);
     sim_.Play();
 }
 

@@ -50,6 +50,8 @@ public:
 
 private:
     ParticleSettings Settings() const;
+    /// Writes the reflected fields into `s` (everything but the seed), reusing its storage.
+    void ApplyFields(ParticleSettings& s) const;
     ParticleSimulation sim_;
 };
 
