@@ -47,8 +47,8 @@ namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<uint64_t> gAllocations{0};
 
-constexpr int kTraceDepth = 12;
-constexpr int kTraceSamples = 4096;
+constexpr int kTraceDepth = 16;
+constexpr int kTraceSamples = 1 << 16;
 struct Trace {
     void* frames[kTraceDepth];
     int depth;
@@ -192,14 +192,18 @@ void PrintTraces() {
         std::string key;
         // Skip the counting frames and the allocators; keep the first few game and engine frames.
         int kept = 0;
-        for (int f = 2; f < t.depth && kept < 5; ++f) {
+        for (int f = 2; f < t.depth && kept < 7; ++f) {
             std::string n = Demangle(names[f]);
-            if (n.rfind("operator new", 0) == 0 || n.find("allocat") != std::string::npos || n.find("malloc") != std::string::npos ||
-                n.find("Alloc") != std::string::npos)
+            // Judged by the function's own name, not its template arguments (std::allocator is everywhere).
+            std::string fn = n.substr(0, n.find('('));
+            if (fn.rfind("operator new", 0) == 0 || fn.find("allocat") != std::string::npos || fn.find("malloc") != std::string::npos ||
+                fn.find("Alloc") != std::string::npos)
                 continue;
             key += (kept ? "\n      <- " : "") + n.substr(0, 160);
             ++kept;
         }
+        // Nothing but allocator frames: show the raw frames so the site can still be found.
+        for (int f = 2; key.empty() && f < t.depth; ++f) key += (f > 2 ? "\n      <- " : "") + Demangle(names[f]).substr(0, 160);
         std::free(names);
         ++sites[key];
     }
@@ -207,7 +211,7 @@ void PrintTraces() {
     for (auto& [k, n] : sites) sorted.push_back({n, k});
     std::sort(sorted.rbegin(), sorted.rend());
     std::printf("allocation sites (%d traced):\n", gTraceCount);
-    for (size_t i = 0; i < sorted.size() && i < 25; ++i) std::printf("  %5d  %s\n", sorted[i].first, sorted[i].second.c_str());
+    for (size_t i = 0; i < sorted.size() && i < 40; ++i) std::printf("  %5d  %s\n", sorted[i].first, sorted[i].second.c_str());
 }
 
 double Percentile(std::vector<double> v, double q) {
