@@ -39,7 +39,7 @@ void DetectObsParent::BoxCast() {
     else enemyHead = enemy->transform().position();
 
     // The overlap's span is reused by the next query, and each candidate needs a line cast.
-    std::vector<Ref<Collider>> found;
+    std::vector<Ref<Collider>>& found = found_;
     auto overlap = [&](const Ref<GameObject>& box) {
         found.clear();
         GameObject* b = box.get();

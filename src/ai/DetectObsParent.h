@@ -1,5 +1,7 @@
 #pragma once
 // A hostile's sight of players: which player head inside its two view boxes it can see.
+#include <vector>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vec3.h"
@@ -8,6 +10,7 @@ namespace kestrel {
 
 class EnemyAI;
 class Manager;
+class Collider;
 template <class T> class TypeInfo;
 
 class DetectObsParent final : public Component {
@@ -30,6 +33,10 @@ public:
 
     void Awake() override;
     static void Reflect(TypeInfo<DetectObsParent>& t);
+
+private:
+    /// Candidates of the current view box, kept between casts so sight checks allocate nothing.
+    std::vector<Ref<Collider>> found_;
 };
 
 } // namespace kestrel

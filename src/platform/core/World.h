@@ -122,10 +122,15 @@ public:
     }
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    /// The same into `out` (cleared first), for callers that keep one list across frames.
+    template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
         VisitObjects([&](GameObject& go) {
             if (includeInactive || go.activeInHierarchy()) go.GetComponents(out);
         });
-        return out;
     }
     /// Every object of every loaded scene, depth first in hierarchy order.
     void VisitObjects(const std::function<void(GameObject&)>& fn) const;

@@ -40,26 +40,31 @@ Canvas* CanvasOf(const GameObject& go) {
 
 } // namespace
 
-std::vector<Canvas*> UiEventSystem::SortedCanvases() const {
-    std::vector<Canvas*> out;
-    for (Canvas* c : world_.FindObjectsOfType<Canvas>())
+const std::vector<Canvas*>& UiEventSystem::SortedCanvases() const {
+    canvases_.clear();
+    world_.FindObjectsOfType(found_);
+    for (Canvas* c : found_)
         // Nested canvases are drawn as part of their root's tree.
         if (c->enabled() && (!c->transform().parent() || !CanvasOf(c->transform().parent()->gameObject())))
-            out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return out;
+            canvases_.push_back(c);
+    // Stable by sort order; an insertion sort, as there are a handful and std::stable_sort takes a buffer.
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && canvases_[j]->sortOrder < canvases_[j - 1]->sortOrder; --j)
+            std::swap(canvases_[j], canvases_[j - 1]);
+    return canvases_;
+}
+
+void UiEventSystem::RaycastTree(GameObject& go, Vec2 screen, GameObject*& hit) const {
+    if (!go.activeInHierarchy()) return;
+    if (auto* rt = go.GetComponent<RectTransform>(); rt && !go.GetComponent<Canvas>())
+        // Later in draw order overwrites: what is drawn last is on top.
+        if (IsRaycastTarget(go) && rt->ScreenRect().Contains(screen)) hit = &go;
+    for (Transform* child : go.transform().children()) RaycastTree(child->gameObject(), screen, hit);
 }
 
 GameObject* UiEventSystem::Raycast(Vec2 screen) const {
     GameObject* hit = nullptr;
-    std::function<void(GameObject&)> visit = [&](GameObject& go) {
-        if (!go.activeInHierarchy()) return;
-        if (auto* rt = go.GetComponent<RectTransform>(); rt && !go.GetComponent<Canvas>())
-            // Later in draw order overwrites: what is drawn last is on top.
-            if (IsRaycastTarget(go) && rt->ScreenRect().Contains(screen)) hit = &go;
-        for (Transform* child : go.transform().children()) visit(child->gameObject());
-    };
-    for (Canvas* c : SortedCanvases()) visit(c->gameObject());
+    for (Canvas* c : SortedCanvases()) RaycastTree(c->gameObject(), screen, hit);
     return hit;
 }
 
@@ -76,7 +81,8 @@ void UiEventSystem::Select(Selectable* s) {
 
 void UiEventSystem::PointerDown(Vec2 screen) {
     // An open dropdown list lies over everything else and takes this press, hit or miss.
-    for (Dropdown* d : world_.FindObjectsOfType<Dropdown>()) {
+    world_.FindObjectsOfType(dropdowns_);
+    for (Dropdown* d : dropdowns_) {
         if (!d->expanded()) continue;
         d->PressWhileExpanded(Pointer(screen, d->rect() ? d->rect()->canvas() : nullptr).canvas);
         return;
@@ -138,7 +144,7 @@ std::vector<Selectable*> UiEventSystem::Navigable() const {
         for (Transform* child : go.transform().children()) visit(child->gameObject());
     };
     // Only the top canvas that has controls: a menu opened over the HUD keeps the focus to itself.
-    auto canvases = SortedCanvases();
+    const std::vector<Canvas*>& canvases = SortedCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend() && out.empty(); ++it) visit((*it)->gameObject());
     return out;
 }

@@ -12,6 +12,7 @@ namespace kestrel {
 class World;
 class GameObject;
 class Canvas;
+class Dropdown;
 
 /// Routes pointer, text and key input to the UI. A press goes to the top element under the pointer
 /// (the last drawn: higher canvas sortOrder, then later in the hierarchy), and from there to the
@@ -48,7 +49,9 @@ public:
 
 private:
     UiPointer Pointer(Vec2 screen, const Canvas* canvas) const;
-    std::vector<Canvas*> SortedCanvases() const;
+    /// Root canvases by sort order, into the kept list `canvases_`.
+    const std::vector<Canvas*>& SortedCanvases() const;
+    void RaycastTree(GameObject& go, Vec2 screen, GameObject*& hit) const;
     std::vector<Selectable*> Navigable() const;
 
     World& world_;
@@ -56,6 +59,9 @@ private:
     Ref<Selectable> selected_;
     Vec2 screenSize_;
     bool hasScreenSize_ = false;
+    // Kept between presses, so a tap on the touch controls allocates nothing.
+    mutable std::vector<Canvas*> canvases_, found_;
+    std::vector<Dropdown*> dropdowns_;
 };
 
 } // namespace kestrel
