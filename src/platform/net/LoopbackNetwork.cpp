@@ -74,40 +74,57 @@ uint64_t LoopbackNetwork::Delay() {
     return conditions_.latencyMs + std::min<uint64_t>(jitter, conditions_.jitterMs);
 }
 
-void LoopbackNetwork::Schedule(Packet packet) {
-    auto ep = endpoints_.find(packet.peer);
+void LoopbackNetwork::Schedule(bool toServer, PeerId peer, Packet::Kind kind, DisconnectCause cause,
+                               std::span<const uint8_t> bytes, bool reliable) {
+    auto ep = endpoints_.find(peer);
     if (ep == endpoints_.end()) return;
     uint64_t due = now_ + Delay();
-    if (packet.reliable) {
+    if (reliable) {
         // Reliable traffic is ordered per direction: nothing overtakes what was sent before it.
-        uint64_t& last = packet.toServer ? ep->second.lastReliableToServer : ep->second.lastReliableToClient;
+        uint64_t& last = toServer ? ep->second.lastReliableToServer : ep->second.lastReliableToClient;
         due = std::max(due, last);
         last = due;
     } else {
         if (NextUnit() < conditions_.lossRate) return;
         if (NextUnit() < conditions_.reorderRate) due += conditions_.latencyMs + conditions_.jitterMs + 1;
     }
-    inFlight_.emplace(std::make_pair(due, seq_++), std::move(packet));
+    InFlight::node_type node;
+    if (!spareNodes_.empty()) {
+        node = std::move(spareNodes_.back());
+        spareNodes_.pop_back();
+    } else {
+        InFlight fresh;
+        node = fresh.extract(fresh.emplace(std::make_pair(uint64_t{0}, uint64_t{0}), Packet{}).first);
+    }
+    node.key() = {due, seq_++};
+    Packet& p = node.mapped();
+    p.toServer = toServer;
+    p.peer = peer;
+    p.kind = kind;
+    p.cause = cause;
+    p.bytes.assign(bytes.begin(), bytes.end());
+    p.reliable = reliable;
+    inFlight_.insert(std::move(node));
 }
 
 PeerId LoopbackNetwork::Open() {
     PeerId id = nextPeer_++;
     endpoints_[id].id = id;
-    Schedule({true, id, Packet::Kind::Connect, DisconnectCause::None, {}, true});
+    Schedule(true, id, Packet::Kind::Connect, DisconnectCause::None, {}, true);
     return id;
 }
 
 void LoopbackNetwork::ClientSend(PeerId peer, std::span<const uint8_t> bytes, bool reliable) {
     auto ep = endpoints_.find(peer);
     if (ep == endpoints_.end() || ep->second.state == Endpoint::State::Closed) return;
-    Schedule({true, peer, Packet::Kind::Message, DisconnectCause::None, {bytes.begin(), bytes.end()}, reliable});
+    Schedule(true, peer, Packet::Kind::Message, DisconnectCause::None, bytes, reliable);
 }
 
 void LoopbackNetwork::ClientDisconnect(PeerId peer) {
     auto ep = endpoints_.find(peer);
     if (ep == endpoints_.end()) return;
     if (ep->second.state != Endpoint::State::Closed)
-        Schedule({true, peer, Packet::Kind::Disconnect, DisconnectCause::ClientDisconnect, {}, true});
+        Schedule(true, peer, Packet::Kind::Disconnect, DisconnectCause::ClientDisconnect, {}, true);
     ep->second.state = Endpoint::State::Closed;
     ep->second.inbox.clear();
 }
@@ -132,11 +149,11 @@ std::vector<TransportEvent> LoopbackNetwork::TakeInbox(PeerId peer) {
 
 void LoopbackNetwork::Send(std::span<const PeerId> peers, std::span<const uint8_t> bytes, bool reliable) {
     for (PeerId peer : peers)
-        Schedule({false, peer, Packet::Kind::Message, DisconnectCause::None, {bytes.begin(), bytes.end()}, reliable});
+        Schedule(false, peer, Packet::Kind::Message, DisconnectCause::None, bytes, reliable);
 }
 
 void LoopbackNetwork::Kick(PeerId peer, DisconnectCause cause) {
-    Schedule({false, peer, Packet::Kind::Disconnect, cause, {}, true});
+    Schedule(false, peer, Packet::Kind::Disconnect, cause, {}, true);
 }
 
 void LoopbackNetwork::Deliver(Packet& packet) {
@@ -148,10 +165,10 @@ void LoopbackNetwork::Deliver(Packet& packet) {
         case Packet::Kind::Connect:
             if (e.state == Endpoint::State::Closed) break;
             if (!server_.OnPeerConnected(e.id, now_)) {
-                Schedule({false, e.id, Packet::Kind::Disconnect, DisconnectCause::ServerFull, {}, true});
+                Schedule(false, e.id, Packet::Kind::Disconnect, DisconnectCause::ServerFull, {}, true);
                 break;
             }
-            Schedule({false, e.id, Packet::Kind::Connect, DisconnectCause::None, {}, true});
+            Schedule(false, e.id, Packet::Kind::Connect, DisconnectCause::None, {}, true);
             break;
         case Packet::Kind::Message: server_.OnPeerMessage(e.id, packet.bytes, packet.reliable, now_); break;
         case Packet::Kind::Disconnect: server_.OnPeerDisconnected(e.id, now_); break;
@@ -180,6 +197,7 @@ void LoopbackNetwork::Pump() {
     while (!inFlight_.empty() && inFlight_.begin()->first.first <= now_) {
         auto node = inFlight_.extract(inFlight_.begin());
         Deliver(node.mapped());
+        if (spareNodes_.size() < kSpareNodes) spareNodes_.push_back(std::move(node));
     }
     server_.Tick(now_);
     pumping_ = false;

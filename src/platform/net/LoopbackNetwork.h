@@ -68,8 +68,11 @@ private:
     void Send(std::span<const PeerId> peers, std::span<const uint8_t> bytes, bool reliable) override;
     void Kick(PeerId peer, DisconnectCause cause) override;
 
-    /// Schedules a packet; returns false when it is lost.
-    void Schedule(Packet packet);
+    /// Schedules a packet (or loses it, by the link conditions). Packets in flight are nodes of
+    /// inFlight_; delivered ones are kept with their byte buffers and reused, so steady traffic
+    /// allocates nothing.
+    void Schedule(bool toServer, PeerId peer, Packet::Kind kind, DisconnectCause cause,
+                  std::span<const uint8_t> bytes, bool reliable);
     uint64_t Delay();
     double NextUnit();
     void Deliver(Packet& packet);
@@ -81,7 +84,10 @@ private:
     uint64_t seq_ = 0;
     PeerId nextPeer_ = 1;
     std::map<PeerId, Endpoint> endpoints_;
-    std::map<std::pair<uint64_t, uint64_t>, Packet> inFlight_;  // (due time, sequence)
+    using InFlight = std::map<std::pair<uint64_t, uint64_t>, Packet>;  // (due time, sequence)
+    InFlight inFlight_;
+    std::vector<InFlight::node_type> spareNodes_;
+    static constexpr std::size_t kSpareNodes = 256;
     bool pumping_ = false;
 };
 

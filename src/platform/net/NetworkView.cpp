@@ -56,27 +56,33 @@ bool NetworkView::RPC(std::string_view method, RpcTarget target, const ValueList
     if (service_) return service_->SendRpc(*this, method, target, args);
     // A world without networking is its own only peer.
     if (target == RpcTarget::Others || target == RpcTarget::OthersBuffered) return true;
-    std::string error = InvokeRpc(RpcEvent{0, Rpc{viewId(), std::string(method), target, args}});
+    std::string error = InvokeRpc(method, args);
     if (!error.empty()) log::Warning("rooms: refused call \"{}\": {}", method, error);
     return error.empty();
 }
 
-std::string NetworkView::InvokeRpc(const RpcEvent& call) {
-    // Gather and check first: a call may add components, and a bad argument list should run nothing.
-    std::vector<std::pair<Component*, const MethodInfo*>> targets;
-    for (const auto& c : gameObject().components()) {
-        const MethodInfo* m = c->type().FindRpc(call.call.method);
+std::string NetworkView::InvokeRpc(const RpcEvent& call) { return InvokeRpc(call.call.method, call.call.args); }
+
+std::string NetworkView::InvokeRpc(std::string_view method, const ValueList& args) {
+    // Checked first: a bad argument list runs nothing. Then run on the components there were when
+    // the call came (a call may add components; destroying one waits for the end of the frame).
+    const auto& components = gameObject().components();
+    const size_t count = components.size();
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) {
+        const Component& c = *components[i];
+        const MethodInfo* m = c.type().FindRpc(method);
         if (!m) continue;
-        std::string error = m->CheckArgs(call.call.args);
-        if (!error.empty()) return fmt::format("{}.{}: {}", c->type().name(), call.call.method, error);
-        targets.emplace_back(c.get(), m);
+        std::string error = m->CheckArgs(args);
+        if (!error.empty()) return fmt::format("{}.{}: {}", c.type().name(), method, error);
+        any = true;
     }
-    if (targets.empty())
-        return fmt::format("no component of \"{}\" declares the remote call \"{}\"", gameObject().name,
-                           call.call.method);
-    for (auto& [component, method] : targets) {
-        if (component->destroyPending()) continue;
-        method->invoke(component, call.call.args);
+    if (!any)
+        return fmt::format("no component of \"{}\" declares the remote call \"{}\"", gameObject().name, method);
+    for (size_t i = 0; i < count && i < gameObject().components().size(); ++i) {
+        Component* c = gameObject().components()[i].get();
+        if (c->destroyPending()) continue;
+        if (const MethodInfo* m = c->type().FindRpc(method)) m->invoke(c, args);
     }
     return {};
 }

@@ -34,11 +34,20 @@ public:
     template <class... A>
         requires(!(std::is_same_v<std::decay_t<A>, ValueList> || ...))
     bool RPC(std::string_view method, RpcTarget target, A&&... args) {
-        return RPC(method, target, ValueList{Value(std::forward<A>(args))...});
+        // The arguments go into a kept list (a call made while one runs gets its own), so a call sent
+        // every shot allocates nothing.
+        if (argsInUse_) return RPC(method, target, ValueList{Value(std::forward<A>(args))...});
+        argsInUse_ = true;
+        args_.clear();
+        (args_.emplace_back(std::forward<A>(args)), ...);
+        const bool sent = RPC(method, target, static_cast<const ValueList&>(args_));
+        argsInUse_ = false;
+        return sent;
     }
 
     /// Runs a declared remote method on every component of this object that declares it.
     std::string InvokeRpc(const RpcEvent& call) override;
+    std::string InvokeRpc(std::string_view method, const ValueList& args);
 
     void Awake() override;
     void OnDestroy() override;
@@ -50,6 +59,8 @@ private:
     int32_t owner_ = 0;
     bool claimed_ = false;
     bool registered_ = false;
+    bool argsInUse_ = false;
+    ValueList args_;
 };
 
 } // namespace kestrel::net

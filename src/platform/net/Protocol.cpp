@@ -440,6 +440,68 @@ void EncodeSyncEvent(int32_t sender, const Sync& m, std::vector<uint8_t>& out) {
     out = w.Take();
 }
 
+void Encode(const Message& m, std::vector<uint8_t>& out) {
+    WireWriter w(std::move(out));
+    WriteHeader(w, TypeOf(m));
+    std::visit(Encoder{w}, m);
+    out = w.Take();
+}
+
+void EncodeRpc(uint32_t viewId, const std::string& method, RpcTarget target, const ValueList& args,
+               std::vector<uint8_t>& out) {
+    WireWriter w(std::move(out));
+    WriteHeader(w, MsgType::Rpc);
+    w.U32(viewId);
+    w.Text(method);
+    w.U8(static_cast<uint8_t>(target));
+    WriteArgs(w, args);
+    out = w.Take();
+}
+
+void EncodeRpcEvent(int32_t sender, const Rpc& m, std::vector<uint8_t>& out) {
+    WireWriter w(std::move(out));
+    WriteHeader(w, MsgType::RpcEvent);
+    w.I32(sender);
+    WriteRpc(w, m);
+    out = w.Take();
+}
+
+void EncodeSpawn(uint32_t viewId, std::string_view path, const Vec3& position, const Quat& rotation,
+                 bool sceneOwned, std::vector<uint8_t>& out) {
+    WireWriter w(std::move(out));
+    WriteHeader(w, MsgType::Spawn);
+    w.U32(viewId);
+    w.Text(path);
+    w.Vector(position);
+    w.Rotation(rotation);
+    w.Bool(sceneOwned);
+    out = w.Take();
+}
+
+void EncodeSpawnEvent(int32_t owner, int32_t sender, const Spawn& m, std::vector<uint8_t>& out) {
+    WireWriter w(std::move(out));
+    WriteHeader(w, MsgType::SpawnEvent);
+    w.I32(owner);
+    w.I32(sender);
+    WriteSpawn(w, m);
+    out = w.Take();
+}
+
+void EncodeDestroy(uint32_t viewId, std::vector<uint8_t>& out) {
+    WireWriter w(std::move(out));
+    WriteHeader(w, MsgType::Destroy);
+    w.U32(viewId);
+    out = w.Take();
+}
+
+void EncodeDestroyEvent(int32_t sender, uint32_t viewId, std::vector<uint8_t>& out) {
+    WireWriter w(std::move(out));
+    WriteHeader(w, MsgType::DestroyEvent);
+    w.I32(sender);
+    w.U32(viewId);
+    out = w.Take();
+}
+
 DecodeResult Decode(std::span<const uint8_t> bytes) {
     DecodeResult result;
     if (bytes.size() > kMaxMessageBytes) {
@@ -480,8 +542,8 @@ bool IsValidIdentifier(const std::string& s, std::size_t maxBytes) {
     return true;
 }
 
-bool IsValidResourcePath(const std::string& s) {
-    if (s.empty() || s.size() > kMaxPathBytes || s.front() == '/' || s.find("..") != std::string::npos) return false;
+bool IsValidResourcePath(std::string_view s) {
+    if (s.empty() || s.size() > kMaxPathBytes || s.front() == '/' || s.find("..") != std::string_view::npos) return false;
     for (char c : s) {
         auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u >= 0x7F) return false;

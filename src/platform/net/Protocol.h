@@ -258,6 +258,18 @@ std::vector<uint8_t> Encode(const Message& m);
 /// message into an event: these two carry nearly all of a room's traffic.
 void EncodeCustomEvent(int32_t sender, const Custom& m, std::vector<uint8_t>& out);
 void EncodeSyncEvent(int32_t sender, const Sync& m, std::vector<uint8_t>& out);
+/// Encode(m) written into `out`, its capacity reused.
+void Encode(const Message& m, std::vector<uint8_t>& out);
+// The same bytes as encoding the message, from its parts: the traffic of every shot (a call, a spawned
+// bullet and its destruction) builds no message object and no new buffer.
+void EncodeRpc(uint32_t viewId, const std::string& method, RpcTarget target, const ValueList& args,
+               std::vector<uint8_t>& out);
+void EncodeRpcEvent(int32_t sender, const Rpc& m, std::vector<uint8_t>& out);
+void EncodeSpawn(uint32_t viewId, std::string_view path, const Vec3& position, const Quat& rotation,
+                 bool sceneOwned, std::vector<uint8_t>& out);
+void EncodeSpawnEvent(int32_t owner, int32_t sender, const Spawn& m, std::vector<uint8_t>& out);
+void EncodeDestroy(uint32_t viewId, std::vector<uint8_t>& out);
+void EncodeDestroyEvent(int32_t sender, uint32_t viewId, std::vector<uint8_t>& out);
 
 struct DecodeResult {
     bool ok = false;
@@ -269,6 +281,6 @@ DecodeResult Decode(std::span<const uint8_t> bytes);
 /// Names that travel as identifiers (methods, properties, parameters) are printable ASCII without spaces.
 bool IsValidIdentifier(const std::string& s, std::size_t maxBytes);
 /// Resource paths: printable ASCII (spaces allowed), relative, never climbing out with "..".
-bool IsValidResourcePath(const std::string& s);
+bool IsValidResourcePath(std::string_view s);
 
 } // namespace kestrel::net

@@ -286,7 +286,12 @@ bool RoomClient::IsMine(uint32_t viewId) const {
 // ---- calls and objects ----
 
 bool RoomClient::SendMessage(const Message& m, bool reliable, const char* what) {
-    std::vector<uint8_t> bytes = Encode(m);
+    Encode(m, sendBytes_);
+    return SendEncoded(reliable, what);
+}
+
+bool RoomClient::SendEncoded(bool reliable, const char* what) {
+    const std::vector<uint8_t>& bytes = sendBytes_;
     if (bytes.size() > kMaxMessageBytes) {
         log::Error("rooms: {} of {} bytes is over the {} byte message limit; not sent", what, bytes.size(),
                    kMaxMessageBytes);
@@ -317,10 +322,10 @@ bool RoomClient::SendRpc(uint32_t viewId, const std::string& method, RpcTarget t
             return false;
         }
     }
-    Rpc call{viewId, method, target, args};
-    if (!SendMessage(call, true, "call")) return false;
+    EncodeRpc(viewId, method, target, args, sendBytes_);
+    if (!SendEncoded(true, "call")) return false;
     if (echoToSelf && (target == RpcTarget::All || target == RpcTarget::AllBuffered)) {
-        RpcEvent echo{localActor_, std::move(call)};
+        RpcEvent echo{localActor_, Rpc{viewId, method, target, args}};
         Post([echo](RoomListener& l) { l.OnRpc(echo); });
     }
     return true;
@@ -336,7 +341,7 @@ uint32_t RoomClient::NextViewId() {
     return idBlocks_.front().first++;
 }
 
-uint32_t RoomClient::Spawn(const std::string& path, const Vec3& position, const Quat& rotation, bool sceneOwned) {
+uint32_t RoomClient::Spawn(std::string_view path, const Vec3& position, const Quat& rotation, bool sceneOwned) {
     if (!InRoom()) {
         log::Warning("rooms: cannot spawn \"{}\" outside a room", path);
         return 0;
@@ -354,7 +359,8 @@ uint32_t RoomClient::Spawn(const std::string& path, const Vec3& position, const 
         log::Error("rooms: out of view ids; \"{}\" not spawned", path);
         return 0;
     }
-    if (!SendMessage(net::Spawn{viewId, path, position, rotation, sceneOwned}, true, "spawn")) return 0;
+    EncodeSpawn(viewId, path, position, rotation, sceneOwned, sendBytes_);
+    if (!SendEncoded(true, "spawn")) return 0;
     views_[viewId] = sceneOwned ? 0 : localActor_;
     return viewId;
 }
@@ -364,7 +370,8 @@ bool RoomClient::Destroy(uint32_t viewId) {
         log::Warning("rooms: view {} is not a spawned object this peer controls; not destroyed", viewId);
         return false;
     }
-    if (!SendMessage(net::Destroy{viewId}, true, "destroy")) return false;
+    EncodeDestroy(viewId, sendBytes_);
+    if (!SendEncoded(true, "destroy")) return false;
     views_.erase(viewId);
     return true;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FlatMap.h"
 #include "platform/net/LoopbackNetwork.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/RoomListener.h"
@@ -115,7 +116,7 @@ public:
                  bool echoToSelf = true);
     /// Announces a spawn and returns its view id (0 on failure). The caller creates its own copy;
     /// the others get OnSpawn, and so do peers that join later.
-    uint32_t Spawn(const std::string& path, const Vec3& position, const Quat& rotation, bool sceneOwned = false);
+    uint32_t Spawn(std::string_view path, const Vec3& position, const Quat& rotation, bool sceneOwned = false);
     /// Only for views this peer acts for; the others get OnDestroy and its buffered calls are dropped.
     bool Destroy(uint32_t viewId);
     /// An unreliable snapshot of a view this peer acts for.
@@ -140,6 +141,8 @@ private:
     struct Offline;
     Transport& Active();
     bool SendMessage(const Message& m, bool reliable, const char* what);
+    /// Sends what was encoded into sendBytes_.
+    bool SendEncoded(bool reliable, const char* what);
     void HandleEvent(TransportEvent& e);
     void HandleMessage(Message& m);
     void Post(std::function<void(RoomListener&)> call);
@@ -163,10 +166,11 @@ private:
     int32_t localActor_ = 0;
     int32_t masterActor_ = 0;
     std::map<int32_t, std::string> players_;
-    std::map<uint32_t, int32_t> views_;  // spawned views known here -> owner (0 scene-owned)
+    FlatMap<uint32_t, int32_t> views_;  // spawned views known here -> owner (0 scene-owned)
     std::deque<std::pair<uint32_t, uint32_t>> idBlocks_;  // [next, end) ranges still unused
     bool idsRequested_ = false;
     bool autoSyncScene_ = false;
+    std::vector<uint8_t> sendBytes_;  // every outgoing message is encoded here, its capacity kept
 };
 
 } // namespace kestrel::net

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "platform/core/FlatMap.h"
 #include "platform/core/Log.h"
 
 namespace kestrel::net {
@@ -66,7 +67,7 @@ struct RoomServer::Room {
     struct View {
         int32_t owner = 0;  // 0: scene-owned
     };
-    std::map<uint32_t, View> views;
+    FlatMap<uint32_t, View> views;
     /// Spawns and buffered calls in server order, encoded once and replayed as they are.
     struct Entry {
         uint32_t viewId = 0;
@@ -351,7 +352,28 @@ bool RoomServer::Controls(const Room& room, int32_t actor, uint32_t viewId) cons
 
 void RoomServer::DropView(Room& room, uint32_t viewId) {
     room.views.erase(viewId);
-    std::erase_if(room.log, [viewId](const Room::Entry& e) { return e.viewId == viewId; });
+    // The dropped entries' buffers are kept for the next spawns and buffered calls.
+    size_t out = 0;
+    for (size_t i = 0; i < room.log.size(); ++i) {
+        if (room.log[i].viewId == viewId) {
+            if (spareBytes_.size() < kSpareBuffers) spareBytes_.push_back(std::move(room.log[i].bytes));
+            continue;
+        }
+        if (out != i) room.log[out] = std::move(room.log[i]);
+        ++out;
+    }
+    room.log.resize(out);
+}
+
+std::vector<uint8_t> RoomServer::TakeBuffer() {
+    if (spareBytes_.empty()) {
+        std::vector<uint8_t> fresh;
+        fresh.reserve(128);  // a spawn or a call with a few arguments, in one allocation
+        return fresh;
+    }
+    std::vector<uint8_t> bytes = std::move(spareBytes_.back());
+    spareBytes_.pop_back();
+    return bytes;
 }
 
 void RoomServer::OnRpc(Peer& p, const Rpc& m) {
@@ -362,7 +384,10 @@ void RoomServer::OnRpc(Peer& p, const Rpc& m) {
     const bool buffered = IsBuffered(m.target);
     if (buffered && room.log.size() >= config_.maxLogEntries)
         return Reject(p, "a buffered call", fmt::format("room log is full ({} entries)", room.log.size()));
-    std::vector<uint8_t> bytes = Encode(RpcEvent{p.actor, m});
+    // Encoded once: a buffered call keeps its bytes in the log, any other is relayed from the kept buffer.
+    std::vector<uint8_t> logged = buffered ? TakeBuffer() : std::vector<uint8_t>{};
+    std::vector<uint8_t>& bytes = buffered ? logged : relayBytes_;
+    EncodeRpcEvent(p.actor, m, bytes);
     scratch_.clear();
     switch (m.target) {
     case RpcTarget::MasterClient:
@@ -379,7 +404,7 @@ void RoomServer::OnRpc(Peer& p, const Rpc& m) {
         break;
     }
     SendBytes(scratch_, bytes, true);
-    if (buffered) room.log.push_back({m.viewId, std::move(bytes)});
+    if (buffered) room.log.push_back({m.viewId, std::move(logged)});
 }
 
 void RoomServer::OnSpawn(Peer& p, const Spawn& m) {
@@ -397,7 +422,8 @@ void RoomServer::OnSpawn(Peer& p, const Spawn& m) {
     p.highestSpawned = m.viewId;
     int32_t owner = m.sceneOwned ? 0 : p.actor;
     room.views[m.viewId] = Room::View{owner};
-    std::vector<uint8_t> bytes = Encode(SpawnEvent{owner, p.actor, m});
+    std::vector<uint8_t> bytes = TakeBuffer();
+    EncodeSpawnEvent(owner, p.actor, m, bytes);
     scratch_.clear();
     for (const auto& [actor, peer] : room.actors)
         if (actor != p.actor) scratch_.push_back(peer->id);
@@ -412,7 +438,9 @@ void RoomServer::OnDestroy(Peer& p, const Destroy& m) {
     if (!Controls(room, p.actor, m.viewId))
         return Reject(p, "a destroy", fmt::format("view {} belongs to another actor", m.viewId));
     DropView(room, m.viewId);
-    SendToRoom(room, DestroyEvent{p.actor, m.viewId}, p.actor, true);
+    EncodeDestroyEvent(p.actor, m.viewId, relayBytes_);
+    CollectOthers(room, p.actor);
+    SendBytes(scratch_, relayBytes_, true);
 }
 
 void RoomServer::OnSync(Peer& p, const Sync& m, bool reliable) {
@@ -460,7 +488,8 @@ void RoomServer::CollectOthers(const Room& room, int32_t except) {
 
 void RoomServer::SendToRoom(const Room& room, const Message& m, int32_t except, bool reliable) {
     CollectOthers(room, except);
-    SendBytes(scratch_, Encode(m), reliable);
+    Encode(m, relayBytes_);
+    SendBytes(scratch_, relayBytes_, reliable);
 }
 
 void RoomServer::SendBytes(std::span<const PeerId> peers, const std::vector<uint8_t>& bytes, bool reliable) {

@@ -28,7 +28,7 @@ RoomService::~RoomService() {
 
 std::optional<RoomService::Identity> RoomService::TakePendingIdentity() { return std::exchange(pending_, std::nullopt); }
 
-GameObject* RoomService::Build(const std::string& path, const Vec3& position, const Quat& rotation, uint32_t viewId,
+GameObject* RoomService::Build(std::string_view path, const Vec3& position, const Quat& rotation, uint32_t viewId,
                                int32_t owner) {
     pending_ = Identity{viewId, owner};
     LoadResult<GameObject> built = world_.TryInstantiateResource(path, position, rotation);
@@ -51,20 +51,19 @@ GameObject* RoomService::Build(const std::string& path, const Vec3& position, co
         world_.Destroy(go);
         return nullptr;
     }
-    spawned_.insert(viewId);
+    spawned_.emplace(viewId, true);
     return go;
 }
 
 GameObject* RoomService::SpawnImpl(std::string_view path, const Vec3& position, const Quat& rotation,
                                    bool sceneOwned) {
-    std::string p(path);
-    if (!world_.resources().Exists(p)) {
-        log::Error("rooms: no resource \"{}\" to spawn", p);
+    if (!world_.resources().Exists(path)) {
+        log::Error("rooms: no resource \"{}\" to spawn", path);
         return nullptr;
     }
-    uint32_t id = client_->Spawn(p, position, rotation, sceneOwned);
+    uint32_t id = client_->Spawn(path, position, rotation, sceneOwned);
     if (id == 0) return nullptr;
-    GameObject* go = Build(p, position, rotation, id, sceneOwned ? 0 : client_->LocalActor());
+    GameObject* go = Build(path, position, rotation, id, sceneOwned ? 0 : client_->LocalActor());
     if (go) RegisterNow(*go);
     return go;
 }
@@ -135,7 +134,7 @@ bool RoomService::SendRpc(NetworkView& view, std::string_view method, RpcTarget 
     if (target == RpcTarget::All || target == RpcTarget::AllBuffered) {
         // The sender's own copy runs now, as the game expects state set by it to be visible at once.
         int32_t previous = std::exchange(rpcSender_, client_->LocalActor());
-        std::string error = view.InvokeRpc(RpcEvent{client_->LocalActor(), Rpc{id, name, target, args}});
+        std::string error = view.InvokeRpc(name, args);
         rpcSender_ = previous;
         if (!error.empty()) log::Warning("rooms: refused local call \"{}\" on view {}: {}", name, id, error);
     }
@@ -178,8 +177,8 @@ void RoomService::OnSync(const SyncEvent& e) {
 void RoomService::DropRoomObjects(const char* reason) {
     registry_.DropHeld(reason);
     // Spawned objects belong to the room that is gone; scene objects stay with their scene.
-    for (uint32_t id : spawned_) {
-        auto it = views_.find(id);
+    for (const auto& entry : spawned_) {
+        auto it = views_.find(entry.first);
         if (it != views_.end()) world_.Destroy(&it->second->gameObject());
     }
     spawned_.clear();
@@ -193,8 +192,10 @@ void RoomService::OnDisconnected(DisconnectCause) { DropRoomObjects("disconnecte
 void RoomService::OnFrameBegin(World&) {
     // Views that appeared last frame (a scene load, an instantiated prefab) join now, when all of
     // their scene is awake, and get the calls that waited for them.
-    auto arriving = std::exchange(arriving_, {});
-    for (NetworkView* view : arriving) {
+    // Swapped with a kept batch, so neither list gives its memory back each frame.
+    arrivingBatch_.clear();
+    arrivingBatch_.swap(arriving_);
+    for (NetworkView* view : arrivingBatch_) {
         uint32_t id = view->viewId();
         auto [it, added] = views_.emplace(id, view);
         if (!added && it->second != view) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/FlatMap.h"
 #include "platform/core/World.h"
 #include "platform/net/RoomClient.h"
 #include "platform/net/ViewRegistry.h"
@@ -46,7 +47,7 @@ private:
     friend class TransformSync;
 
     GameObject* SpawnImpl(std::string_view path, const Vec3& position, const Quat& rotation, bool sceneOwned);
-    GameObject* Build(const std::string& path, const Vec3& position, const Quat& rotation, uint32_t viewId,
+    GameObject* Build(std::string_view path, const Vec3& position, const Quat& rotation, uint32_t viewId,
                       int32_t owner);
     void RegisterNow(GameObject& go);
     bool SendRpc(NetworkView& view, std::string_view method, RpcTarget target, const ValueList& args);
@@ -72,10 +73,12 @@ private:
     World& world_;
     std::unique_ptr<RoomClient> client_;
     ViewRegistry registry_;
-    std::map<uint32_t, NetworkView*> views_;
+    // Flat maps and kept lists: a bullet spawned and destroyed every few frames allocates nothing here.
+    FlatMap<uint32_t, NetworkView*> views_;
     std::vector<NetworkView*> arriving_;  // registered at the next frame start, once their scene is awake
+    std::vector<NetworkView*> arrivingBatch_;
     std::vector<TransformSync*> syncs_;
-    std::set<uint32_t> spawned_;  // objects built from spawn events or by Spawn, removed on leaving
+    FlatMap<uint32_t, bool> spawned_;  // objects built from spawn events or by Spawn, removed on leaving
     std::optional<Identity> pending_;
     int32_t rpcSender_ = 0;
 };

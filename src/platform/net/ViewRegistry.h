@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "platform/core/FlatMap.h"
 #include "platform/net/Protocol.h"
 
 namespace kestrel::net {
@@ -42,7 +43,7 @@ private:
     void Invoke(ViewTarget& target, const RpcEvent& call);
 
     std::size_t maxHeld_;
-    std::map<uint32_t, ViewTarget*> views_;
+    FlatMap<uint32_t, ViewTarget*> views_;
     std::deque<RpcEvent> held_;  // arrival order
 };
 

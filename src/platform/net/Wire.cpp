@@ -17,7 +17,7 @@ void WireWriter::U32(uint32_t v) {
 
 void WireWriter::F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
 
-void WireWriter::Text(const std::string& s) {
+void WireWriter::Text(std::string_view s) {
     std::size_t n = s.size() > 0xFFFF ? 0xFFFF : s.size();
     U16(static_cast<uint16_t>(n));
     bytes_.insert(bytes_.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));

@@ -27,7 +27,7 @@ public:
     void F32(float v);
     void Bool(bool v) { U8(v ? 1 : 0); }
     /// A text of at most 65535 bytes with a 16-bit length; longer texts are cut (callers check limits first).
-    void Text(const std::string& s);
+    void Text(std::string_view s);
     /// A blob of at most 65535 bytes with a 16-bit length.
     void Blob(std::span<const uint8_t> b);
     void Vector(const Vec3& v);

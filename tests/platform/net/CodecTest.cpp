@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/net/Protocol.h"
@@ -81,6 +82,27 @@ TEST(Codec, RelayedEventsAreTheEventsBytesWhateverTheReusedBufferHeld) {
     EXPECT_EQ(buffer, Encode(CustomEvent{-3, 9, custom.payload}));
     EncodeCustomEvent(5, Custom{1, EventTarget::All, {}}, buffer);
     EXPECT_EQ(buffer, Encode(CustomEvent{5, 1, {}}));
+}
+
+TEST(Codec, MessagesEncodedFromTheirPartsAreTheMessagesBytes) {
+    const ValueList args{int32_t{-7}, 1.5f, std::string("Breach")};
+    const Rpc rpc{12, "GetDamageRPC", RpcTarget::OthersBuffered, args};
+    const Spawn spawn{1002, "Enemies/EnemyBullet", {1, 2, 3}, {0, 1, 0, 0}, true};
+    const std::vector<std::pair<Message, std::function<void(std::vector<uint8_t>&)>>> cases = {
+        {rpc, [&](auto& out) { EncodeRpc(rpc.viewId, rpc.method, rpc.target, rpc.args, out); }},
+        {RpcEvent{3, rpc}, [&](auto& out) { EncodeRpcEvent(3, rpc, out); }},
+        {spawn, [&](auto& out) { EncodeSpawn(spawn.viewId, spawn.path, spawn.position, spawn.rotation, true, out); }},
+        {SpawnEvent{0, 2, spawn}, [&](auto& out) { EncodeSpawnEvent(0, 2, spawn, out); }},
+        {Destroy{1002}, [](auto& out) { EncodeDestroy(1002, out); }},
+        {DestroyEvent{2, 1002}, [](auto& out) { EncodeDestroyEvent(2, 1002, out); }},
+        {JoinRoom{"2481"}, [](auto& out) { Encode(Message(JoinRoom{"2481"}), out); }},
+    };
+    for (const auto& [message, encode] : cases) {
+        // Whatever a reused buffer held before must not leak into the message.
+        std::vector<uint8_t> buffer(300, 0xEE);
+        encode(buffer);
+        EXPECT_EQ(buffer, Encode(message)) << TypeName(TypeOf(message));
+    }
 }
 
 TEST(Codec, LayoutIsVersionedAndLittleEndian) {
