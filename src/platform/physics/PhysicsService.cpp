@@ -111,9 +111,12 @@ physics::BodyId PhysicsService::AddBody(Rigidbody& b) {
     b.id_ = id;
     // Colliders below that have no nearer body now move with this one.
     std::vector<Collider*> below;
+    below.swap(below_);
+    below.clear();
     go.GetComponentsInChildren(below);
     for (Collider* c : below)
         if (c->colliderId()) AttachToNearestBody(*c);
+    below.swap(below_);
     return id;
 }
 
@@ -121,6 +124,8 @@ void PhysicsService::RemoveBody(Rigidbody& b) {
     if (!b.id_) return;
     physics::BodyId id = b.id_;
     std::vector<Collider*> below;
+    below.swap(below_);
+    below.clear();
     b.gameObject().GetComponentsInChildren(below, true);
     physics_.DestroyBody(id);
     if (id.index < bodies_.size()) bodies_[id.index] = nullptr;
@@ -133,6 +138,7 @@ void PhysicsService::RemoveBody(Rigidbody& b) {
             c->appliedRotation_ = c->transform().rotation();
             if (c->colliderId()) AttachToNearestBody(*c);
         }
+    below.swap(below_);
 }
 
 void PhysicsService::AttachToNearestBody(Collider& c) {

@@ -119,6 +119,9 @@ private:
     std::vector<Ref<Rigidbody>> bodies_;   ///< by body index
     std::vector<Ref<Collider>> colliderOrder_; ///< synced in registration order
     std::vector<Ref<Rigidbody>> bodyOrder_;
+    /// The colliders below a body being added or removed; kept, so a ragdoll's bodies going in and
+    /// out allocate no list each. Taken by swapping, so a nested use gets a list of its own.
+    std::vector<Collider*> below_;
     std::vector<physics::RaycastHit> rawHits_;
     std::vector<RaycastHit> hits_;
     std::vector<physics::ColliderId> rawFound_;
