@@ -141,7 +141,8 @@ void UiOverlay::State::UpdateTouch() {
     if (!devices) return;
     TouchHud* hud = Hud();
     // A phone shows them from the first touch on, unless the scene hides them; --touch always does.
-    bool shown = touchForced || (hud ? hud->visible : devices->touchSeen());
+    bool shown = touchForced || (hud && !hud->followDevice ? hud->visible : devices->touchSeen());
+    if (hud) hud->SetShown(shown);
     if (shown != touchShown) {
         touchShown = shown;
         devices->mouseAsTouch = shown;

@@ -1,11 +1,14 @@
 #include "platform/ui/TouchHud.h"
 
 #include "platform/core/Reflect.h"
+#include "platform/core/RefHelpers.h"
 
 namespace kestrel {
 
 void TouchHud::Reflect(TypeInfo<TouchHud>& t) {
     t.field("visible", &TouchHud::visible, true).doc("show the touch controls in this scene");
+    t.field("followDevice", &TouchHud::followDevice, false).doc("show them as the device decides, not by visible");
+    t.field("hiddenWhileShown", &TouchHud::hiddenWhileShown).doc("desktop pieces the touch controls replace");
     t.field("editing", &TouchHud::editing, false).doc("the layout editor is open");
     t.field("opacity", &TouchHud::opacity, 1.0f).doc("0 invisible .. 1 as designed");
     t.invokable("SetVisible", &TouchHud::SetVisible);
@@ -13,6 +16,12 @@ void TouchHud::Reflect(TypeInfo<TouchHud>& t) {
     t.invokable("EditLayout", &TouchHud::EditLayout);
     t.invokable("SaveLayout", &TouchHud::SaveLayout);
     t.invokable("ResetLayout", &TouchHud::ResetLayout);
+}
+
+void TouchHud::SetShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    for (const Ref<GameObject>& piece : hiddenWhileShown) Show(piece, !shown);
 }
 
 } // namespace kestrel

@@ -1,5 +1,9 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace kestrel {
 
@@ -11,6 +15,11 @@ template <class T> class TypeInfo;
 class TouchHud final : public Component {
 public:
     bool visible = true;  ///< show the touch controls in this scene (as `--touch` does everywhere)
+    /// Leave it to the device instead of `visible`: a phone shows them from its first touch, `--touch` always.
+    bool followDevice = false;
+    /// Desktop pieces the touch controls stand in for (key-hint slots, a second pause button), hidden
+    /// while the controls show.
+    std::vector<Ref<GameObject>> hiddenWhileShown;
     bool editing = false; ///< the layout editor is open
     float opacity = 1.0f; ///< 0 invisible .. 1 as designed (a transparency setting binds here)
 
@@ -28,6 +37,10 @@ public:
     /// Asks for the designed layout back (stored only by a later save).
     void ResetLayout() { resetRequested_ = true; }
 
+    /// The overlay tells each frame whether the controls show; the desktop pieces follow.
+    void SetShown(bool shown);
+    bool shown() const { return shown_; }
+
     /// True once per request: the overlay acts on it.
     bool TakeSaveRequest() { return Take(saveRequested_); }
     bool TakeResetRequest() { return Take(resetRequested_); }
@@ -38,6 +51,7 @@ private:
         flag = false;
         return was;
     }
+    bool shown_ = false;
     bool saveRequested_ = false;
     bool resetRequested_ = false;
 };

@@ -95,7 +95,8 @@ std::vector<UiDrawCommand> PaintTouchControls(const World* world, const TouchCon
     TouchPainter p(out, screen, options.opacity);
     std::vector<TouchButtonAnimator*> dresses;
     if (world)
-        for (TouchButtonAnimator* d : world->FindObjectsOfType<TouchButtonAnimator>())
+        // A desktop slot hidden while the controls show still dresses its touch button.
+        for (TouchButtonAnimator* d : world->FindObjectsOfType<TouchButtonAnimator>(true))
             if (d->enabled()) dresses.push_back(d);
     const float unit = std::max(1.0f, screen.y / 720.0f); // line widths grow with the screen
 
@@ -119,7 +120,9 @@ std::vector<UiDrawCommand> PaintTouchControls(const World* world, const TouchCon
         const TouchButton& b = touch.buttons[i];
         const TouchButtonAnimator* dress = DressOf(dresses, b.label);
         bool held = touch.held(i);
-        float size = dress ? dress->scale() : (held ? 0.9f : 1.0f);
+        // A hidden dress does not animate, so the press shows as the plain buttons' does.
+        const bool animated = dress && dress->gameObject().activeInHierarchy();
+        float size = animated ? dress->scale() : (held ? 0.9f : 1.0f);
         float br = b.radius * b.scale * size;
         Vec2 bc = p.Up(b.position);
         Color tint = dress ? dress->color() : kWhite;
