@@ -170,6 +170,8 @@ void EnemyAI::Awake() {
     default_AccuracyError = AccuracyError;
     currentAmmo = MagSize;
     shootimer = fire_rate;
+    // A burst's worth of bullets is built now, while the map loads; later bursts reuse spent ones.
+    if (!IsMelee && !bulletTemplate.empty()) world().PrewarmResource(bulletTemplate.path, shots);
 
     Random& random = world().random();
     if (!Masks.empty()) {

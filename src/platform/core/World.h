@@ -250,7 +250,8 @@ private:
     struct ResourceEntry {
         uint32_t id = 0;
         GameObject* prefab = nullptr;
-        std::vector<GameObject*> spare;
+        std::vector<GameObject*> spare;  ///< destroyed copies, reset when taken
+        std::vector<GameObject*> ready;  ///< prewarmed copies: built and never committed, taken as they are
     };
     static constexpr size_t kSparePerResource = 32;
     /// A staged copy of a prefab resource, built from its data; null with errors in `ctx`.
@@ -264,6 +265,10 @@ private:
     /// A spare copy brought back as a staged tree equal to a fresh build; null when none is waiting.
     GameObject* TakeSpare(std::string_view path);
     void ReviveTree(const GameObject& prefab, GameObject& copy);
+    /// New creation ids for a prewarmed tree, in the order it was built: it was created now, as far as
+    /// anything ordered by creation can tell.
+    void RestampTree(GameObject& root);
+    void CollectSlots(const GameObject& go);
     void DeleteRetired(GameObject& go);
     void DropResourceEntries();
     /// Appends `t`'s children to the kept scratch stack; the caller visits [begin, size) by index and
@@ -311,6 +316,7 @@ private:
     CloneMap recycleMap_;
     std::vector<std::pair<const Component*, Component*>> recyclePairs_;
     std::vector<Transform*> treeScratch_;
+    std::vector<std::pair<uint64_t, uint32_t>> slotScratch_;
     uint64_t nextCreationId_ = 1;
     bool quitRequested_ = false;
     bool shutDown_ = false;

@@ -13,6 +13,12 @@
 // fresh copy: Awake, OnEnable, then Start before its first update. A component cannot tell a recycled
 // copy from a new one. A copy whose shape changed while it lived (components added or removed, children
 // re-parented in or out) is deleted as before instead of recycled.
+//
+// A resource can also be prewarmed (a hostile's ragdoll, its first burst of bullets, while the map
+// loads): such copies are built from the data and kept staged, never committed, and are taken as they
+// are, with creation ids given at that moment.
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/core/ObjectBuilder.h"
 #include "platform/core/World.h"
@@ -63,7 +69,8 @@ bool World::SameShape(const GameObject& prefab, const GameObject& copy, uint32_t
 bool World::Retire(GameObject& root) {
     if (!root.resourceRoot_ || root.resource_ == 0 || root.resource_ >= resourceById_.size()) return false;
     ResourceEntry& entry = *resourceById_[root.resource_];
-    if (entry.spare.size() >= kSparePerResource || !SameShape(*entry.prefab, root, entry.id)) return false;
+    if (entry.spare.size() + entry.ready.size() >= kSparePerResource || !SameShape(*entry.prefab, root, entry.id))
+        return false;
     RetireTree(root);
     entry.spare.push_back(&root);
     return true;
@@ -87,8 +94,15 @@ void World::RetireTree(GameObject& go) {
 
 GameObject* World::TakeSpare(std::string_view path) {
     auto it = resourceEntries_.find(path);
-    if (it == resourceEntries_.end() || it->second->spare.empty()) return nullptr;
+    if (it == resourceEntries_.end()) return nullptr;
     ResourceEntry& entry = *it->second;
+    if (!entry.ready.empty()) {
+        GameObject* go = entry.ready.back();
+        entry.ready.pop_back();
+        RestampTree(*go);
+        return go;
+    }
+    if (entry.spare.empty()) return nullptr;
     GameObject* go = entry.spare.back();
     entry.spare.pop_back();
     recycleMap_.Clear();
@@ -145,6 +159,19 @@ void World::ReviveTree(const GameObject& prefab, GameObject& copy) {
         ReviveTree(from.children_[i]->gameObject(), t.children_[i]->gameObject());
 }
 
+void World::CollectSlots(const GameObject& go) {
+    slotScratch_.emplace_back(objects_.CreationIdOf(go.slot_), go.slot_);
+    for (const auto& c : go.components_) slotScratch_.emplace_back(objects_.CreationIdOf(c->slot_), c->slot_);
+    for (const Transform* t : go.transform_->children_) CollectSlots(t->gameObject());
+}
+
+void World::RestampTree(GameObject& root) {
+    slotScratch_.clear();
+    CollectSlots(root);
+    std::sort(slotScratch_.begin(), slotScratch_.end());
+    for (const auto& [id, slot] : slotScratch_) objects_.SetCreationId(slot, nextCreationId_++);
+}
+
 void World::DeleteRetired(GameObject& go) {
     Transform* t = go.transform_;
     for (Transform* child : t->children_) DeleteRetired(child->gameObject());
@@ -158,6 +185,7 @@ void World::DeleteRetired(GameObject& go) {
 void World::DropResourceEntries() {
     for (auto& [path, entry] : resourceEntries_) {
         for (GameObject* go : entry->spare) DeleteRetired(*go);
+        for (GameObject* go : entry->ready) Discard(*go);
         Discard(*entry->prefab);
     }
     resourceEntries_.clear();
@@ -166,7 +194,7 @@ void World::DropResourceEntries() {
 
 size_t World::SpareCount(std::string_view path) const {
     auto it = resourceEntries_.find(path);
-    return it == resourceEntries_.end() ? 0 : it->second->spare.size();
+    return it == resourceEntries_.end() ? 0 : it->second->spare.size() + it->second->ready.size();
 }
 
 bool World::PrewarmResource(std::string_view path, int count) {
@@ -175,15 +203,13 @@ bool World::PrewarmResource(std::string_view path, int count) {
         log::Error("Prewarm \"{}\": the resource cannot be built", path);
         return false;
     }
-    for (int i = 0; i < count && entry->spare.size() < kSparePerResource; ++i) {
+    for (int i = 0; i < count && entry->spare.size() + entry->ready.size() < kSparePerResource; ++i) {
         LoadContext ctx = ObjectBuilder(*this).MakeContext(std::string(path));
         GameObject* go = BuildResource(path, ctx);
         if (!go) return false;
-        // Built and never committed: no lifecycle ran, so there is nothing to undo before it waits.
         MarkResourceTree(*go, entry->id);
         go->resourceRoot_ = true;
-        RetireTree(*go);
-        entry->spare.push_back(go);
+        entry->ready.push_back(go);
     }
     return true;
 }

@@ -106,10 +106,15 @@ TEST_F(ResourceRecycling, PrewarmedCopiesWaitWithoutLifecycleUpToTheLimit) {
     EXPECT_LT(limit, 100u) << "spares are bounded";
     EXPECT_TRUE(journal().empty()) << "a waiting copy is not alive";
     EXPECT_EQ(tw->Find("Shot"), nullptr);
+    GameObject* earlier = tw->CreateGameObject("Earlier");
     GameObject* go = tw->InstantiateResource(kShot);
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(tw->SpareCount(kShot), limit - 1);
     EXPECT_EQ(tw->Find("Shot"), go);
+    EXPECT_GT(go->transform().Find("Tip")->creationId(), earlier->creationId())
+        << "ordered as created when instantiated, not when prewarmed";
+    EXPECT_EQ(go->GetComponent<Holder>()->anchor.get(), go->transform().Find("Tip"));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"shot.Awake", "shot.OnEnable"}));
     LogCapture logs(log::Level::Error);
     EXPECT_FALSE(tw->PrewarmResource("Props/Missing"));
     EXPECT_EQ(logs.messages().size(), 1u);
