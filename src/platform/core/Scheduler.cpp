@@ -7,7 +7,12 @@
 
 namespace kestrel {
 
-InvokeScheduler::InvokeScheduler() : wheel_(kBuckets) {}
+InvokeScheduler::InvokeScheduler() : wheel_(kBuckets) {
+    // Some bucket memory up front, so the first seconds of play do not grow a bucket per new call time.
+    spare_.reserve(kBuckets);
+    spare_.resize(kWarmBuckets);
+    for (auto& bucket : spare_) bucket.reserve(8);
+}
 
 int64_t InvokeScheduler::TickOf(double t) {
     // Truncation rather than std::floor (a library call here): the clock starts at 0, so a tick

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/core/FlatMap.h"
 #include "platform/core/Ref.h"
 
 namespace kestrel {
@@ -46,6 +46,7 @@ private:
     };
     static constexpr double kBucketSeconds = 1.0 / 64.0;
     static constexpr int64_t kBuckets = 4096;
+    static constexpr size_t kWarmBuckets = 64;
     static int64_t TickOf(double t);
     static uint64_t KeyOf(uint32_t slot, uint32_t generation) { return uint64_t(slot) << 32 | generation; }
     static bool Owns(const Entry& e, const Component& owner);
@@ -65,7 +66,9 @@ private:
     /// Calls held per live owner, by object slot; a forgotten owner's count moves to gone_.
     std::vector<uint32_t> callsBySlot_;
     /// Calls still held for deleted owners (slot and generation), dropped as they come up.
-    std::unordered_map<uint64_t, uint32_t> gone_;
+    /// A flat map: a bullet destroyed before its timed call is one entry, and entries come and go
+    /// every few frames without allocating.
+    FlatMap<uint64_t, uint32_t> gone_;
     int64_t currentTick_ = 0;
     uint64_t nextSeq_ = 0;
     size_t pending_ = 0;

@@ -530,7 +530,8 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     BodyRec* b = w.Body(id, "DestroyBody");
     if (!b) return;
     w.DestroyJointsOf(int32_t(id.index));
-    std::vector<uint32_t> attached = b->colliders;
+    std::vector<uint32_t>& attached = w.detachScratch;
+    attached.assign(b->colliders.begin(), b->colliders.end());
     btTransform owner = b->ownerPose;
     w.SetBodyInWorld(*b, false);
     for (uint32_t ci : attached) {

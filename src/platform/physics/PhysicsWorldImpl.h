@@ -147,6 +147,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> queryColliders;
     /// A body's solid colliders while it is rebuilt (bodies carried with moving colliders rebuild often).
     std::vector<uint32_t> rebuildSolids;
+    std::vector<uint32_t> detachScratch;  ///< the colliders of a body being destroyed
     btSphereShape querySphere{1.0f};
     btCollisionObject queryObject;
 
