@@ -129,7 +129,13 @@ void DetectObstruction::OnTriggerExit(Collider& col) {
 void DetectObstruction::AddObject(GameObject& obj) {
     if (std::find(Object.begin(), Object.end(), &obj) != Object.end()) return;
     Object.emplace_back(&obj);
-    inside_.emplace_back();
+    // An occupant's collider list is one that an earlier occupant left, so coming and going allocates nothing.
+    if (spareInside_.empty()) {
+        inside_.emplace_back();
+    } else {
+        inside_.push_back(std::move(spareInside_.back()));
+        spareInside_.pop_back();
+    }
     count += 1.0f;
     if (count >= 1.0f) Obstruction = true;
 }
@@ -143,6 +149,8 @@ void DetectObstruction::RemoveAt(size_t i) {
     count -= 1.0f;
     if (count < 1.0f) Obstruction = false;
     Object.erase(Object.begin() + std::ptrdiff_t(i));
+    inside_[i].clear();
+    spareInside_.push_back(std::move(inside_[i]));
     inside_.erase(inside_.begin() + std::ptrdiff_t(i));
 }
 

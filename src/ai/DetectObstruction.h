@@ -61,6 +61,7 @@ private:
     /// Which colliders of each entry are inside, parallel to `Object`: an object stays listed until
     /// the last of its colliders has left.
     std::vector<std::vector<Ref<Collider>>> inside_;
+    std::vector<std::vector<Ref<Collider>>> spareInside_;
     /// Entry colliders the last two physics steps still reported inside. An entry none of whose
     /// colliders was reported in either has left, whether or not its leave event arrived.
     std::vector<Ref<Collider>> seen_, seenBefore_;
