@@ -504,33 +504,78 @@ void EncodeDestroyEvent(int32_t sender, uint32_t viewId, std::vector<uint8_t>& o
 
 DecodeResult Decode(std::span<const uint8_t> bytes) {
     DecodeResult result;
+    Decode(bytes, result);
+    return result;
+}
+
+namespace {
+/// Calls and spawns are decoded into storage kept from earlier ones, reusing its texts and lists.
+bool DecodeInPlace(MsgType type, WireReader& r, DecodeResult& result) {
+    Message& into = result.message;
+    // Whatever the result held goes back to the kept storage before it is replaced.
+    if (auto* rpc = std::get_if<Rpc>(&into); rpc && type != MsgType::Rpc) result.keptRpc = std::move(*rpc);
+    if (auto* spawn = std::get_if<Spawn>(&into); spawn && type != MsgType::Spawn) result.keptSpawn = std::move(*spawn);
+    if (type == MsgType::Rpc) {
+        if (!std::holds_alternative<Rpc>(into)) into.emplace<Rpc>(std::move(result.keptRpc));
+        Rpc* m = &std::get<Rpc>(into);
+        m->viewId = r.U32();
+        r.TextInto(m->method, kMaxNameBytes);
+        uint8_t target = r.U8();
+        if (r.ok() && target >= kRpcTargetCount) r.Fail(fmt::format("unknown call target {}", target));
+        m->target = static_cast<RpcTarget>(target);
+        m->args.clear();
+        uint8_t n = r.U8();
+        if (n > kMaxArgs) r.Fail(fmt::format("{} arguments over the limit of {}", n, kMaxArgs));
+        for (uint8_t i = 0; i < n && r.ok(); ++i) m->args.push_back(r.Val(false, kMaxTextValueBytes));
+        if (r.ok() && !IsValidIdentifier(m->method, kMaxNameBytes)) r.Fail("bad method name");
+        return true;
+    }
+    if (type == MsgType::Spawn) {
+        if (!std::holds_alternative<Spawn>(into)) into.emplace<Spawn>(std::move(result.keptSpawn));
+        Spawn* m = &std::get<Spawn>(into);
+        m->viewId = r.U32();
+        r.TextInto(m->path, kMaxPathBytes);
+        m->position = r.Vector();
+        m->rotation = r.Rotation();
+        m->sceneOwned = r.Bool();
+        if (r.ok() && !IsValidResourcePath(m->path)) r.Fail("bad resource path");
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool Decode(std::span<const uint8_t> bytes, DecodeResult& result) {
+    result.ok = false;
+    result.error.clear();
     if (bytes.size() > kMaxMessageBytes) {
         result.error = fmt::format("message of {} bytes over the limit of {}", bytes.size(), kMaxMessageBytes);
-        return result;
+        return false;
     }
     WireReader r(bytes);
     uint8_t version = r.U8();
     uint8_t type = r.U8();
     if (!r.ok()) {
         result.error = "shorter than a message header";
-        return result;
+        return false;
     }
     if (version != kWireVersion) {
         result.error = fmt::format("wire version {} (this build speaks {})", version, kWireVersion);
-        return result;
+        return false;
     }
     if (!KnownType(type)) {
         result.error = fmt::format("unknown message type {}", type);
-        return result;
+        return false;
     }
-    result.message = DecodeBody(static_cast<MsgType>(type), r);
+    if (!DecodeInPlace(static_cast<MsgType>(type), r, result))
+        result.message = DecodeBody(static_cast<MsgType>(type), r);
     if (r.ok() && !r.AtEnd()) r.Fail(fmt::format("{} trailing bytes", r.remaining()));
     if (!r.ok()) {
         result.error = fmt::format("{}: {}", TypeName(static_cast<MsgType>(type)), r.error());
-        return result;
+        return false;
     }
     result.ok = true;
-    return result;
+    return true;
 }
 
 bool IsValidIdentifier(const std::string& s, std::size_t maxBytes) {

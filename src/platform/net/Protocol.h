@@ -275,8 +275,14 @@ struct DecodeResult {
     bool ok = false;
     Message message;
     std::string error;  // why the input was rejected
+    /// Storage of earlier calls and spawns, kept for the next ones when `result` is decoded into again.
+    Rpc keptRpc;
+    Spawn keptSpawn;
 };
 DecodeResult Decode(std::span<const uint8_t> bytes);
+/// The same into `result`, reusing what it holds: a server decoding call after call (and spawn after
+/// spawn) reuses the previous one's texts and argument list. False with `result.error` set.
+bool Decode(std::span<const uint8_t> bytes, DecodeResult& result);
 
 /// Names that travel as identifiers (methods, properties, parameters) are printable ASCII without spaces.
 bool IsValidIdentifier(const std::string& s, std::size_t maxBytes);

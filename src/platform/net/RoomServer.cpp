@@ -113,8 +113,8 @@ void RoomServer::OnPeerMessage(PeerId peer, std::span<const uint8_t> bytes, bool
              fmt::format("wire version {} (server speaks {})", bytes[0], kWireVersion));
         return;
     }
-    DecodeResult d = Decode(bytes);
-    if (!d.ok) {
+    DecodeResult& d = decoded_;
+    if (!Decode(bytes, d)) {
         Kick(p, DisconnectCause::Kicked, fmt::format("malformed message ({})", d.error));
         return;
     }

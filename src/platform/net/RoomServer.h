@@ -112,6 +112,7 @@ private:
     ServerStats stats_;
     std::vector<PeerId> scratch_;
     std::vector<uint8_t> relayBytes_;  // reused for every relayed event and snapshot
+    DecodeResult decoded_;             // every incoming message is decoded into this one
     /// Buffers of dropped log entries, for the next entries: spawn and destroy cost no allocation.
     std::vector<std::vector<uint8_t>> spareBytes_;
     static constexpr std::size_t kSpareBuffers = 64;

@@ -105,6 +105,19 @@ bool WireReader::Bool() {
     return ok() && b == 1;
 }
 
+void WireReader::TextInto(std::string& out, std::size_t maxBytes) {
+    out.clear();
+    uint16_t n = U16();
+    if (!ok()) return;
+    if (n > maxBytes) {
+        Fail(fmt::format("text of {} bytes over the limit of {}", n, maxBytes));
+        return;
+    }
+    if (!Need(n)) return;
+    out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
+    pos_ += n;
+}
+
 std::string WireReader::Text(std::size_t maxBytes) {
     uint16_t n = U16();
     if (!ok()) return {};

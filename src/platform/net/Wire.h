@@ -59,6 +59,8 @@ public:
     bool Bool();
     /// Fails when the declared length exceeds `maxBytes` or the remaining input.
     std::string Text(std::size_t maxBytes);
+    /// Text(maxBytes) into `out`, its capacity reused; `out` is cleared on failure.
+    void TextInto(std::string& out, std::size_t maxBytes);
     std::vector<uint8_t> Blob(std::size_t maxBytes);
     Vec3 Vector();
     Quat Rotation();

@@ -70,6 +70,27 @@ TEST(Codec, EveryMessageRoundTripsAndCoversEveryType) {
     }
 }
 
+TEST(Codec, OneResultDecodesMessageAfterMessage) {
+    // What an earlier message left in the reused result (texts, arguments) must never show in the next.
+    auto samples = SampleMessages();
+    DecodeResult reused;
+    for (int round = 0; round < 2; ++round)
+        for (const Message& m : samples) {
+            ASSERT_TRUE(Decode(Encode(m), reused)) << TypeName(TypeOf(m)) << ": " << reused.error;
+            EXPECT_EQ(reused.message, m) << TypeName(TypeOf(m));
+            EXPECT_TRUE(reused.error.empty());
+        }
+    const Rpc shorter{3, "Go", RpcTarget::All, {}};
+    ASSERT_TRUE(Decode(Encode(Rpc{12, "GetDamageRPC", RpcTarget::OthersBuffered, {1.5f, int32_t{2}}}), reused));
+    ASSERT_TRUE(Decode(Encode(shorter), reused));
+    EXPECT_EQ(reused.message, Message(shorter));
+    std::vector<uint8_t> cut = Encode(shorter);
+    cut.pop_back();
+    EXPECT_FALSE(Decode(cut, reused));
+    EXPECT_FALSE(reused.ok);
+    EXPECT_FALSE(reused.error.empty());
+}
+
 TEST(Codec, RelayedEventsAreTheEventsBytesWhateverTheReusedBufferHeld) {
     Sync sync{1001, 77, {1, 2, 3}, {0, 0, 0, 1}, {{"speed", 2.5f}, {"crouch", true}}};
     Custom custom{9, EventTarget::Others, {1, 2, 3, 255}};
