@@ -170,8 +170,9 @@ void EnemyAI::Awake() {
     default_AccuracyError = AccuracyError;
     currentAmmo = MagSize;
     shootimer = fire_rate;
-    // A burst's worth of bullets is built now, while the map loads; later bursts reuse spent ones.
-    if (!IsMelee && !bulletTemplate.empty()) world().PrewarmResource(bulletTemplate.path, shots);
+    // Two bursts' worth of bullets are built now, while the map loads: a burst can start before the
+    // previous one's bullets are spent, and later bursts reuse spent ones.
+    if (!IsMelee && !bulletTemplate.empty()) world().PrewarmResource(bulletTemplate.path, 2 * shots);
 
     Random& random = world().random();
     if (!Masks.empty()) {

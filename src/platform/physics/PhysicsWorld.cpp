@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/physics/BulletMemoryPool.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace kestrel::physics {
@@ -26,7 +27,13 @@ template <class Rec> uint32_t Allocate(std::vector<Rec>& recs, std::vector<uint3
     }
     Rec& r = recs[index];
     uint32_t gen = r.generation + 1;
-    r = Rec{};
+    Rec fresh{};
+    // A reused body keeps its collider list's memory, so spawning into a freed slot does not allocate.
+    if constexpr (requires { r.colliders; }) {
+        fresh.colliders.swap(r.colliders);
+        fresh.colliders.clear();
+    }
+    r = std::move(fresh);
     r.generation = gen == 0 ? 1 : gen;
     r.alive = true;
     return index;
@@ -302,7 +309,15 @@ void PhysicsWorld::Impl::Flush() {
 
 // PhysicsWorld: settings and layers ------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : impl_(std::make_unique<Impl>(settings)) {}
+namespace {
+/// The pool has to be in place before the world's first physics object exists.
+std::unique_ptr<PhysicsWorld::Impl> MakeImpl(const PhysicsSettings& settings) {
+    InstallBulletMemoryPool();
+    return std::make_unique<PhysicsWorld::Impl>(settings);
+}
+} // namespace
+
+PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : impl_(MakeImpl(settings)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 const PhysicsSettings& PhysicsWorld::settings() const { return impl_->settings; }
