@@ -52,6 +52,13 @@ void DetectObstruction::Reflect(TypeInfo<DetectObstruction>& t) {
 }
 
 void DetectObstruction::Awake() {
+    // Room for a few occupants, each with a few colliders, while the map loads: the first crowd
+    // entering the volume mid-mission then allocates nothing.
+    constexpr size_t kOccupants = 4, kCollidersEach = 4;
+    Object.reserve(kOccupants);
+    inside_.reserve(kOccupants);
+    spareInside_.resize(kOccupants);
+    for (auto& cols : spareInside_) cols.reserve(kCollidersEach);
     const std::string& tag = ObjectTagName;
     if ((tag == "Wall" && HasPlayerAbove(gameObject())) || tag == "Player" || tag == "enemy" || tag == "LampTrap" ||
         tag == "Minicam")

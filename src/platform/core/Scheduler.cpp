@@ -11,7 +11,8 @@ InvokeScheduler::InvokeScheduler() : wheel_(kBuckets) {
     // Some bucket memory up front, so the first seconds of play do not grow a bucket per new call time.
     spare_.reserve(kBuckets);
     spare_.resize(kWarmBuckets);
-    for (auto& bucket : spare_) bucket.reserve(8);
+    for (auto& bucket : spare_) bucket.reserve(16);
+    due_.reserve(128); // the calls falling due in one frame of a busy fight
 }
 
 int64_t InvokeScheduler::TickOf(double t) {

@@ -50,6 +50,8 @@ void ParticleSimulation::Play() {
     delayLeft_ = settings.startDelay;
     emitCarry_ = 0.0f;
     burstsFired_.assign(settings.bursts.size(), 0);
+    // One allocation for a typical effect instead of growing through every size on its first bursts.
+    if (particles_.capacity() == 0) particles_.reserve(size_t(std::clamp(settings.maxParticles, 0, 32)));
 }
 
 void ParticleSimulation::Stop(bool clear) {
