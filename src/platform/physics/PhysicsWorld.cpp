@@ -61,6 +61,8 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(s) {
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     queryObject.setCollisionShape(&querySphere);
+    // Room for a busy fight's touching pairs, so a step with more contacts than ever before does not grow them.
+    for (auto* pairs : {&prevTriggers, &curTriggers, &prevContacts, &curContacts}) pairs->reserve(256);
 }
 
 PhysicsWorld::Impl::~Impl() {
