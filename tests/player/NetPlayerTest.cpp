@@ -28,6 +28,7 @@
 #include "player/PlayerGFX.h"
 #include "player/RegisterPlayerTypes.h"
 #include "player/WeaponManager.h"
+#include "support/LoopbackRoom.h"
 #include "support/TestWorld.h"
 #include "weapons/RegisterWeaponsTypes.h"
 #include "weapons/SoundCamshakeRadius.h"
@@ -92,33 +93,19 @@ struct Peer {
     Player& op() { return *mine->GetComponent<Player>(); }
 };
 
-struct NetPlayer : ::testing::Test {
-    net::LoopbackNetwork hub{11, {15, 5, 0.0, 0.0}};
-    std::vector<std::unique_ptr<Peer>> peers;
+struct NetPlayer : ::testing::Test, LoopbackRoom<Peer> {
+    NetPlayer() : LoopbackRoom<Peer>(11, {15, 5, 0.0, 0.0}) {}
+    using LoopbackRoom<Peer>::Run; // not the test's own Run
 
-    void Frame() {
-        hub.Advance(20);
-        for (auto& p : peers) p->tw.Step(1);
-    }
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i) Frame();
-    }
-    bool RunUntil(const std::function<bool()>& done, int maxFrames = 300) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-        return done();
-    }
     /// A peer joins room "1234" as `name` and spawns its player object at `at` (feet).
     Peer& Join(const std::string& name, Vec3 at, int32_t gun = 0, int32_t secondary = 12) {
-        peers.push_back(std::make_unique<Peer>(hub));
+        peers.push_back(std::make_unique<Peer>(net));
         Peer& p = *peers.back();
         p.profile->SetText(profile_keys::Name, name);
         p.profile->SetInt(profile_keys::CurrentGun, gun);
         p.profile->SetInt(profile_keys::CurrentSecondaryGun, secondary);
         p.client().Connect({"app", "eu", "1.11", name, ""});
-        EXPECT_TRUE(RunUntil([&] { return p.client().IsConnected(); }));
-        if (peers.size() == 1) p.client().CreateRoom("1234");
-        else p.client().JoinRoom("1234");
-        EXPECT_TRUE(RunUntil([&] { return p.client().InRoom(); })) << name;
+        EnterRoom(p.client(), name, 0);
         p.mine = p.rooms->Spawn("Players/Operator", at + Vec3{0, 1, 0}, Quat::Identity());
         EXPECT_TRUE(p.mine) << name;
         Run(10);
