@@ -50,9 +50,13 @@ float IntroStandIn::FadeAlpha(float elapsed, float length, float fade) {
     return std::clamp(std::min(elapsed, length - elapsed) / fade, 0.0f, 1.0f);
 }
 
-float IntroStandIn::Length() const {
+const MissionMap* IntroStandIn::Map() const {
     const Manager* m = manager.get();
-    const MissionMap* map = m ? FindMissionMap(m->levelindex) : nullptr;
+    return m ? FindMissionMap(m->levelindex) : nullptr;
+}
+
+float IntroStandIn::Length() const {
+    const MissionMap* map = Map();
     return map ? map->introDelay : 0.0f;
 }
 
@@ -60,8 +64,7 @@ void IntroStandIn::Begin(std::string title) {
     playing = std::move(title);
     elapsed = 0.0f;
     if (UiText* text = titleText.get()) {
-        const Manager* m = manager.get();
-        const MissionMap* map = m ? FindMissionMap(m->levelindex) : nullptr;
+        const MissionMap* map = Map();
         text->text = map ? std::string(map->scene) + "\n" + playing : playing;
     }
 }

@@ -12,6 +12,7 @@ namespace kestrel {
 
 template <class T> class TypeInfo;
 class Manager;
+struct MissionMap;
 class UiImage;
 class UiText;
 
@@ -51,6 +52,8 @@ public:
 
 private:
     void Begin(std::string title);
+    /// The map being played (by the mission controller's level index), or null.
+    const MissionMap* Map() const;
     float Length() const;
 };
 
