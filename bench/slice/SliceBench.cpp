@@ -170,11 +170,36 @@ Args Parse(int argc, char** argv) {
     return a;
 }
 
+/// A frame backtrace_symbols could not name (a local or inlined function): "binary(+0x12) [0x...]".
+/// addr2line names it from the debug or symbol tables, once per address.
+std::string NameByAddr2line(const std::string& s) {
+    static std::map<std::string, std::string> cache;
+    auto open = s.find("(+"), close = s.find(')', open);
+    if (open == std::string::npos || close == std::string::npos) return s;
+    std::string binary = s.substr(0, open), offset = s.substr(open + 2, close - open - 2);
+    auto [it, fresh] = cache.try_emplace(binary + offset, s);
+    if (!fresh) return it->second;
+    if (binary.find_first_of("'\"$`") != std::string::npos || offset.find_first_not_of("0123456789abcdefx") != std::string::npos)
+        return s;
+    std::string command = "addr2line -Cf -e '" + binary + "' " + offset + " 2>/dev/null";
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char line[512];
+        if (std::fgets(line, sizeof line, pipe) && line[0] != '?') {
+            std::string name = line;
+            name.erase(name.find_last_not_of("\n") + 1);
+            it->second = name + " [local]";
+        }
+        ::pclose(pipe);
+    }
+    return it->second;
+}
+
 std::string Demangle(const char* symbol) {
     // "binary(mangled+0x12) [0x...]" -> the demangled name.
     std::string s = symbol;
     auto open = s.find('('), plus = s.find('+', open);
-    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return s;
+    if (open != std::string::npos && plus == open + 1) return NameByAddr2line(s);
+    if (open == std::string::npos || plus == std::string::npos) return s;
     std::string mangled = s.substr(open + 1, plus - open - 1);
     int status = 0;
     char* d = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
@@ -211,7 +236,7 @@ void PrintTraces() {
     for (auto& [k, n] : sites) sorted.push_back({n, k});
     std::sort(sorted.rbegin(), sorted.rend());
     std::printf("allocation sites (%d traced):\n", gTraceCount);
-    for (size_t i = 0; i < sorted.size() && i < 40; ++i) std::printf("  %5d  %s\n", sorted[i].first, sorted[i].second.c_str());
+    for (size_t i = 0; i < sorted.size(); ++i) std::printf("  %5d  %s\n", sorted[i].first, sorted[i].second.c_str());
 }
 
 double Percentile(std::vector<double> v, double q) {
