@@ -15,6 +15,9 @@
 #if KESTREL_HAS_UI
 #include "platform/ui/IconSet.h"
 #endif
+#if KESTREL_HAS_RENDER
+#include "platform/render/MaterialCheck.h"
+#endif
 #if KESTREL_HAS_UI && KESTREL_HAS_RENDER
 #include "platform/render/Image.h"
 #include "platform/ui/IconAtlas.h"
@@ -34,7 +37,7 @@ int RunCheck(const std::string& path, const std::string& dataFlag, const char* a
     TypeRegistry types;
     RegisterGameTypes(types);
     DataCheckReport report = CheckData(target, types);
-    // Clips, controllers and icons have formats of their own; check them whenever a whole folder is checked.
+    // Clips, controllers, icons and material names have formats of their own; check them whenever a whole folder is checked.
     std::error_code ec;
     if (std::filesystem::is_directory(target, ec)) {
         auto root = FindDataRootOf(target);
@@ -45,6 +48,10 @@ int RunCheck(const std::string& path, const std::string& dataFlag, const char* a
 #if KESTREL_HAS_UI
         if (!root.empty())
             for (auto& e : CheckIconData(root)) report.errors.push_back(std::move(e));
+#endif
+#if KESTREL_HAS_RENDER
+        if (!root.empty())
+            for (auto& e : CheckMaterialNames(root)) report.errors.push_back(std::move(e));
 #endif
     }
     for (const auto& e : report.errors) fmt::print(stderr, "{}\n", e.ToString());
