@@ -6,6 +6,7 @@
 #include "mission/Manager.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
+#include "platform/net/RoomClient.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
 
@@ -26,6 +27,9 @@ void DetectObsParent::Awake() {
     Enemy = GetComponentInParent<EnemyAI>();
     m = world().FindObjectOfType<Manager>();
     offsetPlayer = Vec3{};
+    // A view box can hold every operator of a full room; room for their heads now, while the map
+    // loads, so the first sighting mid-mission allocates nothing.
+    found_.reserve(net::RoomOptions{}.maxPlayers);
 }
 
 void DetectObsParent::BoxCast() {

@@ -59,6 +59,8 @@ void DetectObstruction::Awake() {
     inside_.reserve(kOccupants);
     spareInside_.resize(kOccupants);
     for (auto& cols : spareInside_) cols.reserve(kCollidersEach);
+    seen_.reserve(kOccupants * kCollidersEach);
+    seenBefore_.reserve(kOccupants * kCollidersEach);
     const std::string& tag = ObjectTagName;
     if ((tag == "Wall" && HasPlayerAbove(gameObject())) || tag == "Player" || tag == "enemy" || tag == "LampTrap" ||
         tag == "Minicam")

@@ -203,6 +203,9 @@ void EnemyAI::Start() {
     }
     InvokeRepeating("CoverCheckFunc", 5.0f, 1.0f);
     InvokeRepeating("PatrolUpdate", 1.0f, 0.5f);
+    // A warning can reach every hostile of the map; room for them all now, while the map loads,
+    // so a death or a burst mid-fight lists its neighbours without allocating.
+    warned_.reserve(world().FindObjectsOfType<EnemyAI>(true).size());
 }
 
 void EnemyAI::ShowAll(const std::vector<Ref<GameObject>>& objects, bool show) {
@@ -549,8 +552,11 @@ void EnemyAI::WarnLocation(const Vec3& loc, float distance, bool lookAround) {
     const int layer = world().layers().IndexOf("EnemyMainCol");
     if (!physics || layer < 0) return;
     const Vec3 eyes = head.get() ? head.get()->transform().position() : transform().position();
-    // Copied first: each warning may cast lines of its own.
+    // Copied first: each warning may cast lines of its own. The list is this hostile's kept one, taken
+    // by swapping, so a warning raised from inside another gets a list of its own.
     std::vector<Ref<EnemyAI>> near;
+    near.swap(warned_);
+    near.clear();
     for (Collider* c : physics->OverlapSphere(transform().position(), distance, LayerMask::Of(layer)))
         if (EnemyAI* other = c->gameObject().GetComponentInParent<EnemyAI>())
             if (std::find(near.begin(), near.end(), other) == near.end()) near.emplace_back(other);
@@ -562,6 +568,8 @@ void EnemyAI::WarnLocation(const Vec3& loc, float distance, bool lookAround) {
         if (lookAround) other->LookAt_LookAround(loc, 1);
         else other->LookAt(loc, 1);
     }
+    near.clear();
+    if (near.capacity() > warned_.capacity()) near.swap(warned_);
 }
 
 } // namespace kestrel

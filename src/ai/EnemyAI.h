@@ -241,6 +241,8 @@ private:
     Ref<net::TransformSync> sync_;
     /// Only the first unreachable destination is logged.
     bool warnedNoMesh_ = false;
+    /// The hostiles a warning reaches, kept between warnings.
+    std::vector<Ref<EnemyAI>> warned_;
 };
 
 } // namespace kestrel
