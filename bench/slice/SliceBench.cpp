@@ -9,17 +9,10 @@
 // `ratio slice_allocs_per_tick <n>`. With --trace-allocs it lists where the counted allocations
 // come from, heaviest first.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <cerrno>
-#include <cxxabi.h>
-#include <execinfo.h>
 #include <filesystem>
-#include <map>
-#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -29,103 +22,9 @@
 #include "mission/OfflineMenu.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/diag/HeapCounter.h"
 
 using namespace kestrel;
-
-// --- Counting allocations (this binary only) ---
-// Every heap allocation goes through malloc and its kin, whoever makes it: operator new (replaced
-// below), Bullet's aligned allocator, SQLite, SDL. They are interposed here and handed to glibc's own.
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-}
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<uint64_t> gAllocations{0};
-
-constexpr int kTraceDepth = 16;
-constexpr int kTraceSamples = 1 << 16;
-struct Trace {
-    void* frames[kTraceDepth];
-    int depth;
-};
-bool gTracing = false;
-thread_local bool gInTrace = false;
-Trace gTraces[kTraceSamples];
-int gTraceCount = 0;
-
-void Count() {
-    if (!gCounting.load(std::memory_order_relaxed) || gInTrace) return;
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (gTracing && gTraceCount < kTraceSamples) {
-        gInTrace = true; // backtrace may allocate on its first call
-        Trace& t = gTraces[gTraceCount++];
-        t.depth = backtrace(t.frames, kTraceDepth);
-        gInTrace = false;
-    }
-}
-} // namespace
-
-extern "C" {
-void* malloc(std::size_t n) {
-    Count();
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t size) {
-    Count();
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t n) {
-    Count();
-    return __libc_realloc(p, n);
-}
-void free(void* p) { __libc_free(p); }
-void* memalign(std::size_t align, std::size_t n) {
-    Count();
-    return __libc_memalign(align, n);
-}
-void* aligned_alloc(std::size_t align, std::size_t n) {
-    Count();
-    return __libc_memalign(align, n);
-}
-int posix_memalign(void** out, std::size_t align, std::size_t n) {
-    Count();
-    void* p = __libc_memalign(align, n);
-    if (!p) return ENOMEM;
-    *out = p;
-    return 0;
-}
-}
-
-namespace {
-void* Allocate(std::size_t n) {
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    if (void* p = memalign(static_cast<std::size_t>(a), n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -170,75 +69,6 @@ Args Parse(int argc, char** argv) {
     return a;
 }
 
-/// A frame backtrace_symbols could not name (a local or inlined function): "binary(+0x12) [0x...]".
-/// addr2line names it from the debug or symbol tables, once per address.
-std::string NameByAddr2line(const std::string& s) {
-    static std::map<std::string, std::string> cache;
-    auto open = s.find("(+"), close = s.find(')', open);
-    if (open == std::string::npos || close == std::string::npos) return s;
-    std::string binary = s.substr(0, open), offset = s.substr(open + 2, close - open - 2);
-    auto [it, fresh] = cache.try_emplace(binary + offset, s);
-    if (!fresh) return it->second;
-    if (binary.find_first_of("'\"$`") != std::string::npos || offset.find_first_not_of("0123456789abcdefx") != std::string::npos)
-        return s;
-    std::string command = "addr2line -Cf -e '" + binary + "' " + offset + " 2>/dev/null";
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char line[512];
-        if (std::fgets(line, sizeof line, pipe) && line[0] != '?') {
-            std::string name = line;
-            name.erase(name.find_last_not_of("\n") + 1);
-            it->second = name + " [local]";
-        }
-        ::pclose(pipe);
-    }
-    return it->second;
-}
-
-std::string Demangle(const char* symbol) {
-    // "binary(mangled+0x12) [0x...]" -> the demangled name.
-    std::string s = symbol;
-    auto open = s.find('('), plus = s.find('+', open);
-    if (open != std::string::npos && plus == open + 1) return NameByAddr2line(s);
-    if (open == std::string::npos || plus == std::string::npos) return s;
-    std::string mangled = s.substr(open + 1, plus - open - 1);
-    int status = 0;
-    char* d = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
-    std::string out = status == 0 && d ? d : mangled;
-    std::free(d);
-    return out;
-}
-
-void PrintTraces() {
-    gTracing = false;
-    std::map<std::string, int> sites;
-    for (int i = 0; i < gTraceCount; ++i) {
-        const Trace& t = gTraces[i];
-        char** names = backtrace_symbols(t.frames, t.depth);
-        std::string key;
-        // Skip the counting frames and the allocators; keep the first few game and engine frames.
-        int kept = 0;
-        for (int f = 2; f < t.depth && kept < 7; ++f) {
-            std::string n = Demangle(names[f]);
-            // Judged by the function's own name, not its template arguments (std::allocator is everywhere).
-            std::string fn = n.substr(0, n.find('('));
-            if (fn.rfind("operator new", 0) == 0 || fn.find("allocat") != std::string::npos || fn.find("malloc") != std::string::npos ||
-                fn.find("Alloc") != std::string::npos)
-                continue;
-            key += (kept ? "\n      <- " : "") + n.substr(0, 160);
-            ++kept;
-        }
-        // Nothing but allocator frames: show the raw frames so the site can still be found.
-        for (int f = 2; key.empty() && f < t.depth; ++f) key += (f > 2 ? "\n      <- " : "") + Demangle(names[f]).substr(0, 160);
-        std::free(names);
-        ++sites[key];
-    }
-    std::vector<std::pair<int, std::string>> sorted;
-    for (auto& [k, n] : sites) sorted.push_back({n, k});
-    std::sort(sorted.rbegin(), sorted.rend());
-    std::printf("allocation sites (%d traced):\n", gTraceCount);
-    for (size_t i = 0; i < sorted.size(); ++i) std::printf("  %5d  %s\n", sorted[i].first, sorted[i].second.c_str());
-}
-
 double Percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -276,11 +106,11 @@ bool PlayOnce(const Args& args, uint64_t seed, const std::filesystem::path& prof
     while (!op.finished() && !world.quitRequested()) {
         op.BeforeFrame();
         const bool warm = world.time().time() >= args.warmup;
-        gCounting.store(warm, std::memory_order_relaxed);
+        diag::SetHeapCounting(warm);
         auto t0 = std::chrono::steady_clock::now();
         world.Frame(dt);
         auto t1 = std::chrono::steady_clock::now();
-        gCounting.store(false, std::memory_order_relaxed);
+        diag::SetHeapCounting(false);
         if (warm) {
             double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
             ticks.push_back(ms);
@@ -310,7 +140,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> ticks;
     ticks.reserve(static_cast<size_t>(args.runs * args.seconds / 0.02) + 16);
-    gTracing = args.traceAllocs;
+    diag::SetHeapTracing(args.traceAllocs);
     int rc = 0;
     for (int r = 0; r < args.runs && rc == 0; ++r)
         if (!PlayOnce(args, args.seed + static_cast<uint64_t>(r), profile, ticks)) rc = 1;
@@ -321,15 +151,15 @@ int main(int argc, char** argv) {
     }
 
     size_t over = static_cast<size_t>(std::count_if(ticks.begin(), ticks.end(), [](double ms) { return ms > 8.3; }));
-    double allocsPerTick = static_cast<double>(gAllocations.load()) / static_cast<double>(ticks.size());
+    double allocsPerTick = static_cast<double>(diag::HeapAllocations()) / static_cast<double>(ticks.size());
     std::printf("slice: %d run(s), %zu ticks after %.0f s of warm-up each\n", args.runs, ticks.size(), args.warmup);
     std::printf("slice_tick_p50_ms %.3f\n", Percentile(ticks, 0.50));
     std::printf("slice_tick_p99_ms %.3f\n", Percentile(ticks, 0.99));
     std::printf("slice_tick_max_ms %.3f\n", *std::max_element(ticks.begin(), ticks.end()));
     std::printf("slice_ticks_over_8_3ms %zu\n", over);
-    std::printf("slice_allocations %llu\n", static_cast<unsigned long long>(gAllocations.load()));
+    std::printf("slice_allocations %llu\n", static_cast<unsigned long long>(diag::HeapAllocations()));
     std::printf("ratio slice_tick_p99_ms %.3f\n", Percentile(ticks, 0.99));
     std::printf("ratio slice_allocs_per_tick %.3f\n", allocsPerTick);
-    if (args.traceAllocs) PrintTraces();
+    if (args.traceAllocs) diag::PrintHeapSites(stdout);
     return 0;
 }
