@@ -21,6 +21,8 @@ void* ComponentPool::Allocate() {
     if (usedInLastSlab_ == kPerSlab) {
         slabs_.push_back(::operator new(stride_ * kPerSlab, std::align_val_t(align_)));
         usedInLastSlab_ = 0;
+        // Room for every slot to come back, taken with the slab: freeing a component never allocates.
+        free_.reserve(slabs_.size() * kPerSlab);
     }
     return static_cast<char*>(slabs_.back()) + stride_ * usedInLastSlab_++;
 }

@@ -14,6 +14,8 @@ uint32_t ObjectTable::Add(Object* object) {
         return slot;
     }
     slots_.push_back(Slot{object, 1});
+    // Room for every slot to be freed, taken as the table grows: destroying an object never allocates.
+    if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
     return static_cast<uint32_t>(slots_.size() - 1);
 }
 
