@@ -164,11 +164,11 @@ void World::RunPhase(int phase) {
 }
 
 void World::FlushPendingPhases() {
-    if (phasePending_.empty()) return;
-    auto pending = std::move(phasePending_);
-    phasePending_.clear();
-    for (Component* c : pending)
+    // Appending calls no component, so nothing joins or leaves the pending list meanwhile; it keeps
+    // its memory for the next phase.
+    for (Component* c : phasePending_)
         if (c->inPhaseLists_) AppendToPhases(*c);
+    phasePending_.clear();
 }
 
 void World::RunPendingStarts() {
