@@ -1,8 +1,15 @@
 #include "platform/core/Routine.h"
 
+#include "platform/core/RoutineFramePool.h"
 #include "platform/core/World.h"
 
 namespace kestrel {
+
+void* detail::AllocateRoutineFrame(const Component* owner, std::size_t bytes) {
+    return World::AllocateRoutineFrame(owner, bytes);
+}
+
+void detail::FreeRoutineFrame(void* frame) noexcept { RoutineFramePool::Free(frame); }
 
 void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
     auto& p = h.promise();

@@ -7,6 +7,7 @@
 // A routine runs synchronously up to its first wait, then is resumed by the world. It is stopped when
 // its object is deactivated or destroyed, or by StopRoutine / StopAllRoutines.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -16,6 +17,12 @@ namespace kestrel {
 
 class World;
 class Component;
+
+namespace detail {
+/// A frame from the owner's world's frame pool (RoutineFramePool), or from the heap without one.
+void* AllocateRoutineFrame(const Component* owner, std::size_t bytes);
+void FreeRoutineFrame(void* frame) noexcept;
+} // namespace detail
 
 class Routine {
 public:
@@ -36,6 +43,15 @@ public:
         void return_void() {}
         // Game logic does not throw; an escaping exception is a programming error.
         void unhandled_exception() { std::terminate(); }
+
+        // A routine is a component's member (or takes its component first): its frame comes from
+        // that component's world, where the frame of the routine before it went back.
+        template <class... A>
+        static void* operator new(std::size_t bytes, const Component& owner, const A&...) {
+            return detail::AllocateRoutineFrame(&owner, bytes);
+        }
+        static void* operator new(std::size_t bytes) { return detail::AllocateRoutineFrame(nullptr, bytes); }
+        static void operator delete(void* frame) noexcept { detail::FreeRoutineFrame(frame); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

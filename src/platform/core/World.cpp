@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/RoutineFramePool.h"
 
 namespace kestrel {
 
@@ -26,7 +27,8 @@ void World::ReleaseComponent(Component* c) {
 }
 
 World::World(const TypeRegistry& types, WorldOptions options)
-    : types_(types), options_(std::move(options)), random_(options_.seed), resources_(options_.dataRoot) {
+    : types_(types), options_(std::move(options)), random_(options_.seed), resources_(options_.dataRoot),
+      routineFrames_(RoutineFramePool::Create()) {
     persistentScene_ = &CreateScene("DontDestroyOnLoad", -1);
     persistentScene_->persistent_ = true;
     activeScene_ = &CreateScene("Untitled", -1);
@@ -46,6 +48,7 @@ World::~World() {
     DropResourceEntries();
     // Services go last, after every component that might still reach them.
     services_.clear();
+    routineFrames_->Close();
 }
 
 void World::Shutdown() {
@@ -735,6 +738,14 @@ GameObject* World::Instantiate(const GameObject& original, const Vec3& position,
 
 // ---------------------------------------------------------------------------------------------
 // Routines
+
+void* World::AllocateRoutineFrame(const Component* owner, size_t bytes) {
+    // A component is in a world from the moment it is built; one that is not gets a heap frame.
+    World* world = owner ? owner->world_ : nullptr;
+    return world ? world->routineFrames_->Allocate(bytes) : RoutineFramePool::AllocateUnpooled(bytes);
+}
+
+size_t World::SpareRoutineFrames() const { return routineFrames_->FreeCount(); }
 
 RoutineId World::StartRoutine(Component& owner, Routine routine, RoutineId parent) {
     if (!routine.valid()) return 0;

@@ -42,6 +42,8 @@ template <class T> struct LoadResult {
 
 /// One peer's simulation: objects, scenes, clock, scheduler, random source, input and services.
 /// There are no singletons; components reach all of this through `world()`.
+class RoutineFramePool;
+
 class World {
 public:
     explicit World(const TypeRegistry& types, WorldOptions options = {});
@@ -185,6 +187,10 @@ public:
     Component* AddComponentLive(GameObject& go, const TypeInfoBase& type);
     /// Destroys a component's C++ object and gives its memory back (ComponentDeleter calls it).
     void ReleaseComponent(Component* c);
+    /// Memory for a routine frame: from the owner's world's frame pool when it has one, else the heap.
+    static void* AllocateRoutineFrame(const Component* owner, size_t bytes);
+    /// Routine frames waiting for reuse (tests, diagnostics).
+    size_t SpareRoutineFrames() const;
 
 private:
     struct ServiceEntry {
@@ -317,6 +323,8 @@ private:
     std::vector<std::pair<const Component*, Component*>> recyclePairs_;
     std::vector<Transform*> treeScratch_;
     std::vector<std::pair<uint64_t, uint32_t>> slotScratch_;
+    /// Closed, not deleted, with the world: a frame still out gives its memory back later.
+    RoutineFramePool* routineFrames_ = nullptr;
     uint64_t nextCreationId_ = 1;
     bool quitRequested_ = false;
     bool shutDown_ = false;

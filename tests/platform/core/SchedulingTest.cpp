@@ -212,3 +212,44 @@ TEST_F(Scheduling, FixedStepCatchUpIsCappedAndTimeScaleZeroPauses) {
     tw.Step(10);
     EXPECT_EQ(rec->fixedUpdates, 10);
 }
+
+TEST_F(Scheduling, RoutineFramesAreReusedKeptBoundedAndMayOutliveTheirWorld) {
+    // Many routines at once, then all gone: their frames are kept for reuse, but not all of them.
+    std::vector<Sequencer*> crowd;
+    for (int i = 0; i < 200; ++i) {
+        crowd.push_back(tw->CreateGameObject("S")->AddComponent<Sequencer>());
+        crowd.back()->StartRoutine(crowd.back()->Forever());
+    }
+    tw.Step(2);
+    for (Sequencer* s : crowd) tw->Destroy(&s->gameObject());
+    tw.Step(1);
+    const size_t kept = tw->SpareRoutineFrames();
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, crowd.size()) << "the frames kept are bounded";
+
+    // A frame taken again starts its routine from the beginning, with nothing of the one before.
+    auto* s = go->AddComponent<Sequencer>();
+    size_t afterFirst = 0;
+    for (int round = 0; round < 3; ++round) {
+        s->log.clear();
+        s->gate = true;
+        const uint64_t start = tw->time().frameCount();
+        s->StartRoutine(s->Run());
+        tw.RunFor(0.6f);
+        EXPECT_EQ(s->log, (std::vector<std::string>{"begin", "after-wait@" + std::to_string(start + 24),
+                                                    "fixed", "gate", "child", "child-done", "end"}))
+            << "round " << round;
+        if (round == 0) afterFirst = tw->SpareRoutineFrames();
+    }
+    EXPECT_EQ(tw->SpareRoutineFrames(), afterFirst) << "finished frames went back to be taken again";
+
+    // A routine made and never started may be held past its world; giving it up then is safe.
+    Routine held;
+    {
+        TestWorld other;
+        other.Register<Sequencer>();
+        auto* owner = other->CreateGameObject("O")->AddComponent<Sequencer>();
+        held = owner->Forever();
+    }
+    held = Routine();
+}
