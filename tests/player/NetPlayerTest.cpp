@@ -28,6 +28,7 @@
 #include "player/PlayerGFX.h"
 #include "player/RegisterPlayerTypes.h"
 #include "player/WeaponManager.h"
+#include "OperatorFixture.h"
 #include "support/LoopbackRoom.h"
 #include "support/TestWorld.h"
 #include "weapons/RegisterWeaponsTypes.h"
@@ -64,20 +65,7 @@ struct Peer {
     Ref<GameObject> mine;
 
     explicit Peer(net::LoopbackNetwork& hub) {
-        RegisterPhysicsTypes(tw.types());
-        RegisterAiTypes(tw.types());
-        RegisterPlayerTypes(tw.types());
-        RegisterAnimTypes(tw.types());
-        RegisterFxTypes(tw.types());
-        RegisterRenderTypes(tw.types());
-        RegisterUiTypes(tw.types());
-        RegisterAudioTypes(tw.types());
-        net::RegisterNetTypes(tw.types());
-        RegisterWeaponsTypes(tw.types());
-        RegisterMissionTypes(tw.types());
-        tw->AddService<PhysicsService>(tw.world());
-        tw->AddService<AnimationService>();
-        tw->AddService<ProfileStoreService>(*profile);
+        AddOperatorTypesAndServices(tw, *profile);
         rooms = &tw->AddService<net::RoomService>(tw.world(), net::RoomClient::CreateLoopback(hub));
         auto r = tw.LoadScene(json{{"objects", Range()}});
         EXPECT_TRUE(r.ok()) << r.FirstError();

@@ -71,25 +71,30 @@ inline json OperatorAt(Vec3 feet) {
             {"transform", {{"position", {feet.x, feet.y + 1.0f, feet.z}}}}};
 }
 
+/// Every type the operator's prefab and a mission scene use, and the services they need.
+inline void AddOperatorTypesAndServices(TestWorld& tw, ProfileStore& store) {
+    RegisterPhysicsTypes(tw.types());
+    RegisterAiTypes(tw.types());
+    RegisterPlayerTypes(tw.types());
+    RegisterAnimTypes(tw.types());
+    RegisterFxTypes(tw.types());
+    RegisterRenderTypes(tw.types());
+    RegisterUiTypes(tw.types());
+    RegisterAudioTypes(tw.types());
+    net::RegisterNetTypes(tw.types());
+    RegisterWeaponsTypes(tw.types());
+    RegisterMissionTypes(tw.types());
+    tw->AddService<PhysicsService>(tw.world());
+    tw->AddService<AnimationService>();
+    tw->AddService<ProfileStoreService>(store);
+}
+
 struct OperatorWorld : ::testing::Test {
     TestWorld tw{TestWorld::Options{1, true}};
     std::unique_ptr<ProfileStore> store = ProfileStore::CreateInMemory();
 
     OperatorWorld() {
-        RegisterPhysicsTypes(tw.types());
-        RegisterAiTypes(tw.types());
-        RegisterPlayerTypes(tw.types());
-        RegisterAnimTypes(tw.types());
-        RegisterFxTypes(tw.types());
-        RegisterRenderTypes(tw.types());
-        RegisterUiTypes(tw.types());
-        RegisterAudioTypes(tw.types());
-        net::RegisterNetTypes(tw.types());
-        RegisterWeaponsTypes(tw.types());
-        RegisterMissionTypes(tw.types());
-        tw->AddService<PhysicsService>(tw.world());
-        tw->AddService<AnimationService>();
-        tw->AddService<ProfileStoreService>(*store);
+        AddOperatorTypesAndServices(tw, *store);
         store->SetFloat(profile_keys::SensX, 3.0f);
         store->SetFloat(profile_keys::SensY, 3.0f);
     }
