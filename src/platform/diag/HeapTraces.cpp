@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,12 +21,20 @@ struct Trace {
 Trace gTraces[kSamples];
 int gCount = 0;
 
-/// A frame backtrace_symbols could not name (a local or inlined function): "binary(+0x12) [0x...]".
-/// addr2line names it from the symbol tables, once per address.
+bool IsThisExecutable(const std::string& binary) {
+    std::error_code ec;
+    static const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
+    return !self.empty() && std::filesystem::canonical(binary, ec) == self;
+}
+
+/// A frame of this executable that backtrace_symbols could not name (a local or inlined function):
+/// "binary(+0x12) [0x...]". addr2line names it from the symbol tables, once per address. Frames in
+/// shared libraries stay raw: without their debug symbols addr2line would name the nearest export.
 std::string NameByAddr2line(const std::string& s, std::map<std::string, std::string>& cache) {
     auto open = s.find("(+"), close = s.find(')', open);
     if (open == std::string::npos || close == std::string::npos) return s;
     std::string binary = s.substr(0, open), offset = s.substr(open + 2, close - open - 2);
+    if (!IsThisExecutable(binary)) return s;
     auto [it, fresh] = cache.try_emplace(binary + offset, s);
     if (!fresh) return it->second;
     if (binary.find_first_of("'\"$`\\") != std::string::npos || offset.find_first_not_of("0123456789abcdefx") != std::string::npos)
