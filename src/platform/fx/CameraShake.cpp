@@ -15,6 +15,13 @@ void CameraShake::Reflect(TypeInfo<CameraShake>& t) {
     t.invokable("ShakeOnce", &CameraShake::ShakeOnceByName);
 }
 
+void CameraShake::Awake() {
+    // Automatic fire starts a shake with every shot: the fastest guns fire every 0.06 s with shakes
+    // of up to half a second, so about nine live at once, and hits and blasts add theirs. Room for
+    // them now, so a fire fight's shakes allocate nothing.
+    shaker_.Reserve(16);
+}
+
 CameraShaker::Id CameraShake::ShakeOnce(float magnitude, float roughness, float fadeIn, float fadeOut) {
     return ShakeOnce(magnitude, roughness, fadeIn, fadeOut, defaultPositionInfluence, defaultRotationInfluence);
 }

@@ -23,6 +23,7 @@ public:
     void StopAll(float fadeOut = -1.0f) { shaker_.StopAll(fadeOut); }
     CameraShaker& shaker() { return shaker_; }
 
+    void Awake() override;
     void LateUpdate() override;
     void OnDisable() override;
     static void Reflect(TypeInfo<CameraShake>& t);

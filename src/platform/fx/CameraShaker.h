@@ -39,6 +39,8 @@ public:
     /// Changes a live shake's strength and speed (sustained rumbles that swell).
     bool SetShake(Id id, float magnitude, float roughness);
 
+    /// Sets aside room for `count` live shakes.
+    void Reserve(size_t count) { shakes_.reserve(count); }
     /// Advances every shake by `dt` seconds and recomputes the offsets.
     void Update(float dt);
     const Vec3& PositionOffset() const { return position_; }
