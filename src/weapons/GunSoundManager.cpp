@@ -19,6 +19,12 @@ void GunSoundManager::Reflect(TypeInfo<GunSoundManager>& t) {
     t.field("source", &GunSoundManager::source);
     t.field("soundIndex", &GunSoundManager::soundIndex, 0);
     t.invokable("DestroyAfter", &GunSoundManager::DestroyAfter);
+    t.invokable("Prewarm", &GunSoundManager::Prewarm);
+}
+
+void GunSoundManager::Prewarm() {
+    if (AudioSource* s = source.get())
+        for (const std::string& name : AllSounds) s->clip.reserve(name.size());
 }
 
 void GunSoundManager::Awake() {

@@ -26,6 +26,9 @@ public:
     static void Reflect(TypeInfo<GunSoundManager>& t);
 
     void DestroyAfter();
+    /// Gives the source room for the longest clip name while the map loads, so that the first shot
+    /// of each gun through a pooled copy copies its clip's name without allocating.
+    void Prewarm();
 
 private:
     /// The source's audible range as the scene set it, metres.

@@ -14,6 +14,12 @@ void ImpactScript::Reflect(TypeInfo<ImpactScript>& t) {
     t.field("impactSounds", &ImpactScript::impactSounds).doc("clip names, one picked per impact");
     t.field("audioSource", &ImpactScript::audioSource);
     t.invokable("DespawnTimer", &ImpactScript::DespawnTimer);
+    t.invokable("Prewarm", &ImpactScript::Prewarm);
+}
+
+void ImpactScript::Prewarm() {
+    if (AudioSource* source = audioSource.get())
+        for (const std::string& name : impactSounds) source->clip.reserve(name.size());
 }
 
 void ImpactScript::OnEnable() {

@@ -28,6 +28,9 @@ public:
     static void Reflect(TypeInfo<ImpactScript>& t);
 
     void DespawnTimer();
+    /// Gives the source room for the longest impact sound's name while the map loads, so that a
+    /// pooled mark's first showing copies its sound's name without allocating.
+    void Prewarm();
 
 private:
     /// Seconds left of the mark. Counted each frame rather than scheduled, so that marks made at the

@@ -16,6 +16,16 @@ std::vector<SimplePool*>& LivePools() {
     static std::vector<SimplePool*> pools;
     return pools;
 }
+
+/// A copy first wakes in the middle of a fire fight, so each of its parts that declares "Prewarm" sets
+/// aside now, while the map loads, what that first showing would otherwise allocate (an effect's
+/// curves and particles, a sound's name).
+void Prewarm(GameObject& copy, std::vector<Component*>& parts) {
+    parts.clear();
+    copy.GetComponentsInChildren(parts, /*includeInactive=*/true);
+    for (Component* part : parts)
+        if (part->type().FindMethod("Prewarm")) part->CallMethod("Prewarm");
+}
 } // namespace
 
 void ObjectsPool::Reflect(TypeInfo<ObjectsPool>& t) {
@@ -86,6 +96,7 @@ void SimplePool::Fill() {
     stObjects.assign(ObjectsList.size(), {});
     // Copies are built under an inactive holder and switched off there, so none of them wakes, plays
     // or schedules anything before a taker first activates it, whatever the template's own state.
+    std::vector<Component*> parts;
     GameObject* holder = world().CreateGameObject("PoolStaging");
     holder->SetActive(false);
     holder->transform().SetParent(&transform(), false);
@@ -105,6 +116,7 @@ void SimplePool::Fill() {
                                                    original->transform().rotation(), &holder->transform());
             copy->SetActive(false);
             copy->transform().SetParent(&transform(), true);
+            Prewarm(*copy, parts);
             copies.emplace_back(copy);
         }
     }

@@ -7,6 +7,8 @@
 //     (BulletScriptPlayer)
 //
 // A taker asks `GiveObj` for a copy, places and activates it; the copy hands itself back with `Takeobj`.
+// Copies are made while the map loads, and each part of them that declares "Prewarm" sets its memory
+// aside then, so a copy's first showing mid-mission allocates nothing.
 // The pool is reached class-wide, without a reference, but per world: several worlds in one process
 // (peers side by side in a test) each have their own.
 #include <cstdint>

@@ -33,10 +33,15 @@ SourceId AudioSource::Ensure(AudioService& service) {
 void AudioSource::PushSettings(AudioService& service) {
     SourceSettings* s = service.mixer().settings(Ensure(service));
     if (!s) return;
-    if (clip != loadedName_) {
-        loadedName_ = clip;
+    // A clip carries its own name, so the one looked up last is told by it: a source that changes
+    // clips (a pooled gun sound) copies no names. Only a missing name is kept, to warn about it once.
+    if (loaded_ ? loaded_->name != clip : clip != missingName_) {
         loaded_ = clip.empty() ? nullptr : service.clips().Find(clip);
-        if (!clip.empty() && !loaded_) log::Warning("AudioSource on {}: no clip named \"{}\"", gameObject().name, clip);
+        missingName_.clear();
+        if (!clip.empty() && !loaded_) {
+            missingName_ = clip;
+            log::Warning("AudioSource on {}: no clip named \"{}\"", gameObject().name, clip);
+        }
     }
     s->clip = loaded_;
     s->volume = volume;

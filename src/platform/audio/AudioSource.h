@@ -49,8 +49,10 @@ private:
     SourceId Ensure(AudioService& service);
 
     SourceId id_ = 0;
-    std::string loadedName_;
+    /// The clip of the last lookup; its name tells whether `clip` has changed since.
     ClipPtr loaded_;
+    /// The name of the last lookup when it found nothing.
+    std::string missingName_;
 };
 
 } // namespace kestrel

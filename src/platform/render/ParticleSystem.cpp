@@ -33,14 +33,7 @@ void ParticleSystem::Reflect(TypeInfo<ParticleSystem>& t) {
     t.field("worldSpace", &ParticleSystem::worldSpace, true);
     t.invokable("Play", &ParticleSystem::Play);
     t.invokable("Clear", &ParticleSystem::Clear);
-}
-
-ParticleSettings ParticleSystem::Settings() const {
-    ParticleSettings s = sim_.settings;
-    ApplyFields(s);
-    // Each emitter differs, yet the same object in the same run looks the same.
-    s.seed = uint32_t(gameObject().creationId() * 2654435761u) | 1u;
-    return s;
+    t.invokable("Prewarm", &ParticleSystem::Prewarm);
 }
 
 void ParticleSystem::ApplyFields(ParticleSettings& s) const {
@@ -66,7 +59,19 @@ void ParticleSystem::ApplyFields(ParticleSettings& s) const {
     s.worldSpace = worldSpace;
 }
 
-void ParticleSystem::Awake() { sim_ = ParticleSimulation(Settings()); }
+void ParticleSystem::Awake() {
+    // A fresh simulation of the fields, built in place so that what Prewarm set aside is kept;
+    // settings the fields do not cover (curves, several bursts) stay as they were given.
+    ApplyFields(sim_.settings);
+    // Each emitter differs, yet the same object in the same run looks the same.
+    sim_.settings.seed = uint32_t(gameObject().creationId() * 2654435761u) | 1u;
+    sim_.Reset();
+}
+
+void ParticleSystem::Prewarm() {
+    ApplyFields(sim_.settings);
+    sim_.Reserve();
+}
 
 void ParticleSystem::OnEnable() {
     RenderComponent::OnEnable();

@@ -39,6 +39,9 @@ public:
     static void Reflect(TypeInfo<ParticleSystem>& t);
 
     void Play();
+    /// Writes the fields into the simulation and sets its memory aside, so that the first showing of
+    /// an effect made while the map loads (a pooled impact) allocates nothing.
+    void Prewarm();
     void Stop(bool clear = false);
     void Clear() { sim_.Clear(); }
     void Emit(int count);
@@ -49,7 +52,6 @@ public:
     ParticleSimulation& simulation() { return sim_; }
 
 private:
-    ParticleSettings Settings() const;
     /// Writes the reflected fields into `s` (everything but the seed), reusing its storage.
     void ApplyFields(ParticleSettings& s) const;
     ParticleSimulation sim_;

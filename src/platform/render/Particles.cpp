@@ -43,15 +43,28 @@ float ParticleSimulation::Random01() {
     return float(rng_ >> 8) * (1.0f / 16777216.0f);
 }
 
+void ParticleSimulation::Reset() {
+    particles_.clear();
+    burstsFired_.clear();
+    rng_ = settings.seed | 1u;
+    time_ = cycleTime_ = delayLeft_ = emitCarry_ = 0.0f;
+    playing_ = false;
+}
+
+void ParticleSimulation::Reserve() {
+    burstsFired_.reserve(settings.bursts.size());
+    // One allocation for a typical effect instead of growing through every size on its first bursts.
+    if (particles_.capacity() == 0) particles_.reserve(size_t(std::clamp(settings.maxParticles, 0, 32)));
+}
+
 void ParticleSimulation::Play() {
     playing_ = true;
     time_ = 0.0f;
     cycleTime_ = 0.0f;
     delayLeft_ = settings.startDelay;
     emitCarry_ = 0.0f;
+    Reserve();
     burstsFired_.assign(settings.bursts.size(), 0);
-    // One allocation for a typical effect instead of growing through every size on its first bursts.
-    if (particles_.capacity() == 0) particles_.reserve(size_t(std::clamp(settings.maxParticles, 0, 32)));
 }
 
 void ParticleSimulation::Stop(bool clear) {

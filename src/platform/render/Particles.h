@@ -105,6 +105,11 @@ public:
     ParticleSimulation() = default;
     explicit ParticleSimulation(ParticleSettings s) : settings(std::move(s)), rng_(settings.seed | 1u) {}
 
+    /// Back to a fresh simulation of `settings`: no particles, stopped, its random sequence started
+    /// again from `settings.seed`. Storage is kept.
+    void Reset();
+    /// Sets aside what playing takes: the bursts' counters and room for a typical effect's particles.
+    void Reserve();
     /// Starts (or restarts) a cycle; the emitter's bursts fire again.
     void Play();
     /// Stops emitting; live particles finish their lives unless `clear`.

@@ -155,6 +155,32 @@ TEST(AudioScene, SourcesStayQuietWithoutAServiceAndWarnOnceOfUnknownClips) {
     EXPECT_EQ(audio.mixer().activeVoiceCount(), 0u) << "a one-shot ends with its clip";
 }
 
+TEST(AudioScene, ASourceThatChangesClipsPlaysEachNewOneAndWarnsOfAMissingNameOncePerChange) {
+    // A pooled gun sound is one source playing the clip of whichever gun fired last.
+    TestWorld tw;
+    AudioService& audio = AttachAudio(tw.world(), Options(false));
+    auto* src = tw->CreateGameObject("Shot")->AddComponent<AudioSource>();
+    LogCapture log;
+    struct Case {
+        const char* clip;
+        bool found;
+        int warnings; ///< "no clip named" lines so far
+    };
+    for (Case c : {Case{"Alarm", true, 0}, {"Beep", true, 0}, {"Shot/Laser", false, 1}, {"Shot/Laser", false, 1},
+                   {"Alarm", true, 1}, {"Shot/Laser", false, 2}, {"", false, 2}, {"Beep", true, 2}}) {
+        src->clip = c.clip;
+        src->Play();
+        tw.Step();
+        const SourceSettings* s = audio.mixer().settings(src->sourceId());
+        ASSERT_NE(s, nullptr) << c.clip;
+        EXPECT_EQ(s->clip != nullptr, c.found) << c.clip;
+        if (s->clip) {
+            EXPECT_EQ(s->clip->name, c.clip);
+        }
+        EXPECT_EQ(log.Count("no clip named"), c.warnings) << c.clip;
+    }
+}
+
 TEST(AudioScene, MissingAudioDeviceMeansSilenceAndOneLogLine) {
     // A driver name SDL does not know stands in for a machine without sound hardware.
     const char* old = std::getenv("SDL_AUDIODRIVER");

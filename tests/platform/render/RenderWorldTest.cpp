@@ -7,6 +7,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTypes.h"
@@ -192,4 +193,34 @@ TEST(RenderWorld, TheGreyboxSceneLoadsAndReadsAsARoom) {
     EXPECT_GT(CountMaterial(f, *w.render, "crate"), 0u);
     EXPECT_GT(CountMaterial(f, *w.render, "glass"), 0u);
     EXPECT_GT(CountMaterial(f, *w.render, "door"), 0u);
+}
+
+TEST(RenderWorld, AnEffectPrewarmedWhileTheMapLoadsShowsWhatAnUnwarmedOneShows) {
+    // Two worlds built alike, so the emitters share their creation ids and seeds; only one of them
+    // sets its effect up before it first wakes, as a pooled copy does.
+    auto showings = [](bool prewarm) {
+        TestWorld tw;
+        RegisterRenderTypes(tw.types());
+        GameObject* go = tw->CreateGameObject("Sparks");
+        go->SetActive(false);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->burstCount = 10;
+        ps->rateOverTime = 20.0f;
+        ps->startSpeed = {2, 6};
+        ps->maxParticles = 16;
+        if (prewarm) ps->Prewarm();
+        std::vector<Vec3> seen;
+        for (int showing = 0; showing < 2; ++showing) {
+            go->SetActive(true);
+            tw.Step(10);
+            EXPECT_GT(ps->particleCount(), 0u);
+            for (const Particle& p : ps->simulation().Particles()) seen.push_back(p.position);
+            go->SetActive(false);
+            ps->Stop(true);
+        }
+        return seen;
+    };
+    const std::vector<Vec3> cold = showings(false), warm = showings(true);
+    ASSERT_EQ(warm.size(), cold.size());
+    for (size_t i = 0; i < cold.size(); ++i) EXPECT_EQ(warm[i], cold[i]) << i;
 }
