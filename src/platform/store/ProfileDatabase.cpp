@@ -7,6 +7,8 @@
 #include <set>
 #include <sqlite3.h>
 
+#include "platform/store/SqliteMemoryPool.h"
+
 namespace kestrel {
 
 namespace {
@@ -69,6 +71,7 @@ ProfileDatabase::Outcome ProfileDatabase::Exec(const char* sql) {
 
 ProfileDatabase::Outcome ProfileDatabase::Open(const std::filesystem::path& file,
                                                std::chrono::milliseconds busyWait) {
+    InstallSqliteMemoryPool(); // before the first connection, so saving mid-mission stays off malloc
     Close();
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -111,6 +114,7 @@ ProfileDatabase::Outcome ProfileDatabase::Open(const std::filesystem::path& file
 }
 
 ProfileDatabase::Outcome ProfileDatabase::OpenReadOnly(const std::filesystem::path& file) {
+    InstallSqliteMemoryPool();
     Close();
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

@@ -160,15 +160,32 @@ std::string ProfileStore::GetText(std::string_view key, std::string_view fallbac
 
 const ProfileValue* ProfileStore::Find(std::string_view key) const {
     auto it = cache_.find(key);
-    return it == cache_.end() ? nullptr : &it->second.value;
+    return it == cache_.end() || !it->second.present ? nullptr : &it->second.value;
 }
 
 void ProfileStore::ForEach(const std::function<void(std::string_view, const ProfileValue&)>& visit) const {
-    for (const auto& [key, cached] : cache_) visit(key, cached.value);
+    for (const auto& [key, cached] : cache_)
+        if (cached.present) visit(key, cached.value);
 }
 
 void ProfileStore::Fill(ProfileEntries&& loaded) {
-    for (auto& [key, value] : loaded) cache_.emplace(key, Cached{std::move(value), false});
+    for (auto& [key, value] : loaded)
+        if (cache_.emplace(key, Cached{std::move(value), false}).second) ++size_;
+    KeepRoomForFlush();
+}
+
+void ProfileStore::KeepRoomForFlush() {
+    // Each list holds a key at most once, so room for every key means a set or a flush never grows it.
+    constexpr size_t kAtLeast = 16;
+    if (dirty_.capacity() < cache_.size()) dirty_.reserve(std::max(kAtLeast, 2 * cache_.size()));
+    const size_t changes = cache_.size() + deleted_.size();
+    if (batch_.capacity() < changes) batch_.reserve(std::max(kAtLeast, 2 * changes));
+}
+
+void ProfileStore::ReserveKey(std::string_view key) {
+    if (cache_.find(key) != cache_.end()) return;
+    cache_.emplace(std::string(key), Cached{ProfileValue{}, false, false});
+    KeepRoomForFlush();
 }
 
 void ProfileStore::SetInt(std::string_view key, int32_t value) { Set(key, value); }
@@ -177,11 +194,15 @@ void ProfileStore::SetText(std::string_view key, std::string_view value) { Set(k
 
 void ProfileStore::Set(std::string_view key, ProfileValue value) {
     auto it = cache_.find(key);
-    if (it == cache_.end()) {
-        it = cache_.emplace(std::string(key), Cached{std::move(value), false}).first;
+    const bool added = it == cache_.end() || !it->second.present;
+    if (added) {
+        if (it == cache_.end()) it = cache_.emplace(std::string(key), Cached{std::move(value), false}).first;
+        else it->second = Cached{std::move(value), false};
+        ++size_;
         if (!deleted_.empty()) {
             if (auto gone = deleted_.find(key); gone != deleted_.end()) deleted_.erase(gone);
         }
+        KeepRoomForFlush();
     } else {
         if (SameValue(it->second.value, value)) return;
         it->second.value = std::move(value);
@@ -193,20 +214,23 @@ void ProfileStore::Set(std::string_view key, ProfileValue value) {
     if (writeObserver_) writeObserver_(it->first, it->second.value);
 }
 
-bool ProfileStore::HasKey(std::string_view key) const { return cache_.find(key) != cache_.end(); }
+bool ProfileStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 bool ProfileStore::DeleteKey(std::string_view key) {
     auto it = cache_.find(key);
-    if (it == cache_.end()) return false;
+    if (it == cache_.end() || !it->second.present) return false;
     // The listed iterator would dangle once the entry is erased.
     if (it->second.dirty) std::erase(dirty_, it);
     deleted_.insert(it->first);
     cache_.erase(it);
+    --size_;
+    KeepRoomForFlush();
     return true;
 }
 
 void ProfileStore::DeleteAll() {
     cache_.clear();
+    size_ = 0;
     dirty_.clear();
     deleted_.clear();
     clearAllPending_ = true;

@@ -74,6 +74,10 @@ public:
         writeObserver_ = std::move(observer);
     }
 
+    /// Makes room for key without giving it a value, so the first write of it (a mission's pay into a
+    /// fresh profile) allocates nothing. The key still reads as absent and nothing reaches the disk.
+    void ReserveKey(std::string_view key);
+
     /// True when key holds a value of any type.
     bool HasKey(std::string_view key) const;
     /// Removes key; false when it was not there.
@@ -83,7 +87,7 @@ public:
     /// Calls visit for every key and value, in byte order of the keys.
     void ForEach(const std::function<void(std::string_view key, const ProfileValue& value)>& visit) const;
     /// How many keys hold a value.
-    size_t Size() const { return cache_.size(); }
+    size_t Size() const { return size_; }
 
     /// Call once at the end of every frame: writes this frame's changes, if any, in one transaction.
     /// After a failed write it waits a second before trying again, so a broken disk costs the frames
@@ -108,16 +112,20 @@ private:
     bool Flush(bool savePoint);
     void Fill(ProfileEntries&& loaded);
     void ReportWriteFault(const std::string& message);
+    void KeepRoomForFlush();
 
     struct Cached {
         ProfileValue value;
-        bool dirty = false; // changed since the last successful write, and listed in dirty_
+        bool dirty = false;  // changed since the last successful write, and listed in dirty_
+        bool present = true; // false for a reserved key that holds no value yet
     };
     using Cache = std::map<std::string, Cached, std::less<>>;
 
     // The write path is what every frame pays for, so it allocates nothing in the steady state: a set
-    // marks its cache entry and lists it once; the flush reads values straight from the cache.
+    // marks its cache entry and lists it once; the flush reads values straight from the cache. The
+    // lists keep room for every key there is, grown only where a key is added or deleted.
     Cache cache_;
+    size_t size_ = 0; // entries of cache_ that hold a value
     std::vector<Cache::iterator> dirty_;
     std::function<void(std::string_view, const ProfileValue&)> writeObserver_;
     std::set<std::string, std::less<>> deleted_; // keys to remove from the file; never also in dirty_

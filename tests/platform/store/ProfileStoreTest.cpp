@@ -164,6 +164,50 @@ TEST(ProfileStoreTest, SecondOpenerIsToldTheProfileIsInUse) {
     EXPECT_EQ(third->GetInt("Gold"), 5);
 }
 
+TEST(ProfileStoreTest, AReservedKeyIsAbsentUntilItsFirstWrite) {
+    TempDir dir;
+    {
+        auto store = OpenStore(dir);
+        store->SetInt("Gold", 4);
+        store->ReserveKey("Money");
+        store->ReserveKey("Gold"); // already holds a value: stays as it is
+        RawProfile raw(store->FilePath());
+
+        EXPECT_FALSE(store->HasKey("Money"));
+        EXPECT_EQ(store->Find("Money"), nullptr);
+        EXPECT_EQ(store->GetInt("Money", -1), -1);
+        EXPECT_FALSE(store->DeleteKey("Money"));
+        EXPECT_EQ(store->Size(), 1u);
+        int visited = 0;
+        store->ForEach([&](std::string_view key, const ProfileValue&) {
+            EXPECT_EQ(key, "Gold");
+            ++visited;
+        });
+        EXPECT_EQ(visited, 1);
+        ASSERT_TRUE(store->EndFrame());
+        EXPECT_EQ(raw.Count(), 1) << "a reservation writes nothing";
+        EXPECT_EQ(store->GetInt("Gold"), 4);
+
+        // Its first write is a real write, even of the value a reserved key starts from.
+        store->SetInt("Money", 0);
+        EXPECT_TRUE(store->HasKey("Money"));
+        EXPECT_EQ(store->Size(), 2u);
+        ASSERT_TRUE(store->EndFrame());
+        EXPECT_EQ(raw.Value("Money"), "0");
+
+        // Deleted in one frame, reserved and set again in the next: the disk follows.
+        EXPECT_TRUE(store->DeleteKey("Money"));
+        store->ReserveKey("Money");
+        ASSERT_TRUE(store->EndFrame());
+        EXPECT_FALSE(raw.Value("Money"));
+        store->SetInt("Money", 25);
+        ASSERT_TRUE(store->EndFrame());
+    }
+    auto store = OpenStore(dir);
+    EXPECT_EQ(store->GetInt("Money"), 25);
+    EXPECT_EQ(store->Size(), 2u);
+}
+
 TEST(ProfileStoreTest, InMemoryStoreWorksButSaysItSavesNothing) {
     auto store = ProfileStore::CreateInMemory();
     EXPECT_FALSE(store->IsPersistent());
