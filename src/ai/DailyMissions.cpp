@@ -15,7 +15,7 @@ void CompleteDailyMission(World& world, int32_t type) {
                 return;
             }
     });
-    if (tracker) tracker->CallMethod("CompleteMission", ValueList{Value(type)});
+    if (tracker) tracker->CallMethod("CompleteMission", {Value(type)});
 }
 
 } // namespace kestrel

@@ -225,6 +225,7 @@ void Manager::Awake() {
     Show(AllyObject, false);
     Show(Kick, false);
     for (RenderSettings* look : world().FindObjectsOfType<RenderSettings>(true)) look->fog = false;
+    PrepareReport();
 }
 
 // --- The start room, the objectives and the extract offer (every frame) ---

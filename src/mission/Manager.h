@@ -240,10 +240,12 @@ private:
     void RequestIntro(IntroKind kind);
     void RefreshSlot(TouchButtonAnimator* slot, KeyCode key);
     void RefreshSlots();
-    void SetFinishText(const Ref<UiText>& line, const std::string& text);
+    /// Gives the report's labels and profile keys their room while the map loads.
+    void PrepareReport();
+    void SetFinishText(const Ref<UiText>& line, std::string_view text);
     void RpcAll(const char* method);
     /// Hands the report just shown to whoever listens (a MissionReportService), if anyone does.
-    void PublishReport(const std::string& rank);
+    void PublishReport(std::string_view rank);
     /// Writes the mission's stage to the world's event log when it changed since the last frame.
     void ReportStateChange();
 };

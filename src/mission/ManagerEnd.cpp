@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <span>
+#include <string_view>
 
 #include "frontend/ProfileKeys.h"
 #include "mission/LevelHolder.h"
@@ -71,21 +73,45 @@ void Manager::ExtractNow() {
     Invoke("MissionFinish", 2.0f);
 }
 
-void Manager::SetFinishText(const Ref<UiText>& line, const std::string& text) {
-    if (UiText* t = line.get()) t->text = text;
+namespace {
+
+// Report lines are formatted on the stack and copied into labels that kept room for them since the map
+// loaded (PrepareReport), so the end of a mission allocates nothing. The longest line is under 64.
+template <class... T> std::string_view FormatLine(std::span<char> buffer, fmt::format_string<T...> format, T&&... args) {
+    const auto out = fmt::format_to_n(buffer.data(), buffer.size(), format, std::forward<T>(args)...);
+    return {buffer.data(), std::min(out.size, buffer.size())};
+}
+
+} // namespace
+
+void Manager::PrepareReport() {
+    constexpr size_t kLineRoom = 64;
+    for (const Ref<UiText>* line : {&LevelName, &LevelFinishText, &MoneyEarned, &Kills, &Intel_Collected,
+                                    &Mission_Complete, &Killed_Surrendered_Hostile, &Rank})
+        if (UiText* t = line->get()) t->text.reserve(kLineRoom);
+    // A fresh profile gets these keys from the first report; making room now keeps that write off the heap.
+    if (ProfileStore* store = Profile(world())) {
+        store->ReserveKey(profile_keys::Money);
+        store->ReserveKey(profile_keys::GamesPlayed);
+    }
+}
+
+void Manager::SetFinishText(const Ref<UiText>& line, std::string_view text) {
+    if (UiText* t = line.get()) t->text.assign(text);
 }
 
 void Manager::MissionFinish() {
     const int32_t K = EnemiesKilled, B = BagsCollected, S = EnemiesSurrenderedKilled, Bn = BagsNeeded;
+    char line[96];
     Show(LevelFinishScreen, true);
     if (LevelHolder* l = levelholder.get()) SetFinishText(LevelName, l->gameObject().name);
-    SetFinishText(Kills, fmt::format("{} Hostiles Neutralized : {} M", K, 5 * K));
+    SetFinishText(Kills, FormatLine(line, "{} Hostiles Neutralized : {} M", K, 5 * K));
     moneyEarned += 5 * K;
-    SetFinishText(Intel_Collected, fmt::format("{} Intel Collected : {} M", B, 10 * B));
+    SetFinishText(Intel_Collected, FormatLine(line, "{} Intel Collected : {} M", B, 10 * B));
     moneyEarned += 10 * B;
     SetFinishText(Killed_Surrendered_Hostile,
-                  fmt::format("{} Surrendered Hostiles Killed : {}", S, S <= 0 ? "+ Rank" : "- Rank"));
-    std::string rank = "F";
+                  FormatLine(line, "{} Surrendered Hostiles Killed : {}", S, S <= 0 ? "+ Rank" : "- Rank"));
+    std::string_view rank = "F";
     if (tutorial) {
         SetFinishText(LevelFinishText, "Tutorial Complete");
         SetFinishText(Mission_Complete, "Mission Finished");
@@ -109,18 +135,18 @@ void Manager::MissionFinish() {
             SetFinishText(Rank, "F");
         }
     }
-    SetFinishText(MoneyEarned, fmt::format("{} M earned", moneyEarned));
+    SetFinishText(MoneyEarned, FormatLine(line, "{} M earned", moneyEarned));
     AddToProfile(world(), profile_keys::Money, moneyEarned);
     AddToProfile(world(), profile_keys::GamesPlayed, 1);
     if (auto* missions = world().FindObjectOfType<MissionManagerStandIn>(true)) missions->CompleteMission(kMissionEnded);
     if (EventLog& events = world().events(); events.on())
         events.Emit(world().time().time(), "mission_state",
                     {{"stage", std::string("report")}, {"levelindex", levelindex}, {"nightmode", nightmode},
-                     {"rank", rank}, {"moneyEarned", moneyEarned}});
+                     {"rank", std::string(rank)}, {"moneyEarned", moneyEarned}});
     PublishReport(rank);
 }
 
-void Manager::PublishReport(const std::string& rank) {
+void Manager::PublishReport(std::string_view rank) {
     auto* service = world().GetService<MissionReportService>();
     if (!service) return;
     MissionReport r;
@@ -142,7 +168,8 @@ void Manager::PublishReport(const std::string& rank) {
 
 void Manager::DoubleMoney() {
     moneyEarned *= 2;
-    SetFinishText(MoneyEarned, fmt::format("{} M earned", moneyEarned));
+    char line[32];
+    SetFinishText(MoneyEarned, FormatLine(line, "{} M earned", moneyEarned));
     AddToProfile(world(), profile_keys::Money, moneyEarned / 2);
     Show(AdMoney, false);
 }

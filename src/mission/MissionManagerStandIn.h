@@ -16,6 +16,10 @@ public:
 
     void CompleteMission(int32_t type) { completed.push_back(type); }
 
+    /// Room for a busy mission's reports (a kill, an arrest, a bag or a gadget each), so reporting in
+    /// the middle of a fight does not grow the list.
+    void Awake() override { completed.reserve(256); }
+
     static void Reflect(TypeInfo<MissionManagerStandIn>& t);
 };
 

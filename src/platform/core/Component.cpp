@@ -59,7 +59,7 @@ bool Component::IsInvoking(std::string_view method) const {
     return !method.empty() && world().scheduler().Has(*this, method);
 }
 
-bool Component::CallMethod(std::string_view method, const ValueList& args) {
+bool Component::CallMethod(std::string_view method, std::span<const Value> args) {
     const MethodInfo* m = FindCallable(*this, method, "Call");
     if (!m) return false;
     std::string problem = m->CheckArgs(args);

@@ -1,4 +1,6 @@
 #pragma once
+#include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "platform/core/Object.h"
@@ -64,7 +66,11 @@ public:
     bool IsInvoking(std::string_view method) const;
     /// Calls a declared method now. A name that is not declared, or arguments that do not match,
     /// log a warning and return false.
-    bool CallMethod(std::string_view method, const ValueList& args = {});
+    bool CallMethod(std::string_view method, std::span<const Value> args = {});
+    /// Braced arguments stay on the caller's stack, so a call by name from a hot path allocates nothing.
+    bool CallMethod(std::string_view method, std::initializer_list<Value> args) {
+        return CallMethod(method, std::span<const Value>(args.begin(), args.size()));
+    }
 
     // --- Routines ---
     RoutineId StartRoutine(Routine routine);
