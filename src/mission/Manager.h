@@ -25,6 +25,7 @@ class DetectObstruction;
 enum class IntroKind;
 class LevelHolder;
 class Player;
+class PlayerGFX;
 class ShowStatusWhenConnecting;
 class TextMesh;
 class TouchButtonAnimator;
@@ -227,6 +228,8 @@ private:
     bool mapChosen_ = false;
     /// The last unusable map the room named, warned about once.
     std::string unusableMap_;
+    /// The avatars counted when someone is downed, kept so the count allocates nothing.
+    std::vector<PlayerGFX*> avatarsScratch_;
     /// This peer chooses the map, starts and fails the mission (offline, or the room's master).
     bool IsHost() const;
     bool IsOffline() const;

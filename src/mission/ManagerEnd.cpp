@@ -44,9 +44,12 @@ void Manager::GotDownedRPCAll() {
 void Manager::GotDownedRPC() {
     // Only the host decides failure, whoever sends this.
     if (!IsHost()) return;
-    const std::vector<PlayerGFX*> avatars = world().FindObjectsOfType<PlayerGFX>();
-    const auto down = std::count_if(avatars.begin(), avatars.end(), [](const PlayerGFX* a) { return a->Downed; });
-    if (!avatars.empty() && static_cast<size_t>(down) == avatars.size()) MissionFailed();
+    std::vector<PlayerGFX*>& avatars = avatarsScratch_;
+    world().FindObjectsOfType(avatars);
+    const bool allDown =
+        !avatars.empty() && std::all_of(avatars.begin(), avatars.end(), [](const PlayerGFX* a) { return a->Downed; });
+    avatars.clear(); // no pointers kept past this call
+    if (allDown) MissionFailed();
 }
 
 void Manager::MissionFailed() { RpcAll("MissionFailedRPC"); }
@@ -85,6 +88,8 @@ template <class... T> std::string_view FormatLine(std::span<char> buffer, fmt::f
 } // namespace
 
 void Manager::PrepareReport() {
+    // More than a room's players; a bigger room grows the list once and it keeps that room.
+    avatarsScratch_.reserve(16);
     constexpr size_t kLineRoom = 64;
     for (const Ref<UiText>* line : {&LevelName, &LevelFinishText, &MoneyEarned, &Kills, &Intel_Collected,
                                     &Mission_Complete, &Killed_Surrendered_Hostile, &Rank})

@@ -14,7 +14,7 @@ constexpr std::size_t kSmallLimit = 256;                   // 16-byte steps up t
 constexpr std::size_t kSmallClasses = kSmallLimit / kStep; // 16, 32, ... 256
 constexpr std::size_t kPerDoubling = 4;                    // then 320, 384, 448, 512, 640, ...
 constexpr uint32_t kUnpooled = std::numeric_limits<uint32_t>::max();
-static_assert(kSmallClasses + 8 * kPerDoubling == SqliteMemoryPool::kClassCount);
+static_assert(kSmallClasses + 9 * kPerDoubling == SqliteMemoryPool::kClassCount);
 
 /// Sits before every block, pooled or not; 16 bytes so the block keeps malloc's alignment.
 struct alignas(SqliteMemoryPool::kAlignment) Header {
@@ -148,10 +148,11 @@ namespace {
 
 // The library's allocator hook is process-wide and set once before it initialises, so the pool behind
 // it has no owner: it is made on first use and never destroyed, as SQLite may free memory during
-// static teardown. A profile connection's working set (schema, statements, its few cached pages) is
-// well under a megabyte; the cap bounds what a long session or a large profile can take.
+// static teardown. A profile connection's working set (schema, statements, the page cache's first
+// pages and the 64 KiB buffer its first write takes) is under half a megabyte; the cap bounds what a
+// long session or a large profile can take.
 SqliteMemoryPool& ProcessPool() {
-    static SqliteMemoryPool* pool = new SqliteMemoryPool(256 * 1024, 16, 2);
+    static SqliteMemoryPool* pool = new SqliteMemoryPool(1024 * 1024, 4, 1);
     return *pool;
 }
 

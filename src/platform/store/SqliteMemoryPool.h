@@ -21,8 +21,8 @@ namespace kestrel {
 class SqliteMemoryPool {
 public:
     static constexpr std::size_t kAlignment = 16;
-    static constexpr std::size_t kMaxPooled = 64 * 1024;
-    static constexpr std::size_t kClassCount = 48;
+    static constexpr std::size_t kMaxPooled = 128 * 1024;
+    static constexpr std::size_t kClassCount = 52;
 
     /// `reserveChunks` chunks of `chunkBytes` are malloc'd up front; the pool never holds more than
     /// `maxChunks`.

@@ -13,8 +13,9 @@ TEST(SqliteMemoryPool, RequestsRoundToTheirClassAndBlocksReportIt) {
     struct Case {
         std::size_t request, rounded;
     } cases[] = {{1, 16},     {16, 16},     {17, 32},     {256, 256},     {257, 320},   {432, 448},
-                 {512, 512},  {513, 640},   {4360, 5120}, {65536, 65536}, {65537, 65544}};
-    SqliteMemoryPool pool(64 * 1024 + 64, 4, 1);
+                 {512, 512},  {513, 640},   {4360, 5120}, {65544, 81920}, {131072, 131072},
+                 {131073, 131080}};
+    SqliteMemoryPool pool(SqliteMemoryPool::kMaxPooled + 64, 4, 1);
     for (const Case& c : cases) {
         EXPECT_EQ(SqliteMemoryPool::RoundUp(c.request), c.rounded) << c.request;
         void* p = pool.Allocate(c.request);
