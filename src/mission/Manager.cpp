@@ -26,6 +26,11 @@ namespace kestrel {
 
 using namespace mission_detail;
 
+namespace {
+/// The longest objectives line there can be, with every count at its widest.
+constexpr size_t kProgressRoom = 128;
+} // namespace
+
 void Manager::Reflect(TypeInfo<Manager>& t) {
     t.field("Menu", &Manager::Menu, false).doc("menu-scene instance: creation does nothing");
     t.field("TestingAbilities", &Manager::TestingAbilities, false);
@@ -220,7 +225,10 @@ void Manager::Awake() {
     }
     Show(StartingRoomLight, true);
     pv = GetComponent<net::NetworkView>();
-    if (UiText* progress = ProgressBar.get()) progress->text.clear();
+    if (UiText* progress = ProgressBar.get()) {
+        progress->text.clear();
+        progress->text.reserve(kProgressRoom); // the count reaching two digits mid-mission grows nothing
+    }
     Show(ExtractNowButton, false);
     Show(AllyObject, false);
     Show(Kick, false);
@@ -254,7 +262,7 @@ void Manager::Update() {
     if (!IntelMode && !EliminationMode) return;
     if (UiText* progress = ProgressBar.get()) {
         // Written into a local buffer and copied only when it changed: this runs every frame.
-        char line[128];
+        char line[kProgressRoom];
         size_t n = 0;
         if (gameStart)
             n = fmt::format_to_n(line, sizeof line, "Hostiles Neutralized {}/{}\nIntel Collected {}/{}", EnemiesKilled,
