@@ -1,6 +1,8 @@
 #include "platform/net/Protocol.h"
 
 #include <fmt/format.h>
+#include <type_traits>
+#include <utility>
 
 #include "platform/net/Wire.h"
 
@@ -40,16 +42,16 @@ void WriteArgs(WireWriter& w, const ValueList& args) {
     for (const Value& v : args) w.Val(v);
 }
 
-ValueList ReadArgs(WireReader& r) {
-    ValueList args;
+/// Into `args`, reusing its elements: a text argument read over a text keeps that text's capacity.
+void ReadArgs(WireReader& r, ValueList& args) {
     uint8_t n = r.U8();
     if (n > kMaxArgs) {
         r.Fail(fmt::format("{} arguments over the limit of {}", n, kMaxArgs));
-        return args;
+        args.clear();
+        return;
     }
-    args.reserve(n);
-    for (uint8_t i = 0; i < n && r.ok(); ++i) args.push_back(r.Val(false, kMaxTextValueBytes));
-    return args;
+    args.resize(n);
+    for (uint8_t i = 0; i < n && r.ok(); ++i) r.ValInto(args[i], false, kMaxTextValueBytes);
 }
 
 void WriteRpc(WireWriter& w, const Rpc& m) {
@@ -59,16 +61,14 @@ void WriteRpc(WireWriter& w, const Rpc& m) {
     WriteArgs(w, m.args);
 }
 
-Rpc ReadRpc(WireReader& r) {
-    Rpc m;
+void ReadRpc(WireReader& r, Rpc& m) {
     m.viewId = r.U32();
-    m.method = r.Text(kMaxNameBytes);
+    r.TextInto(m.method, kMaxNameBytes);
     uint8_t target = r.U8();
     if (r.ok() && target >= kRpcTargetCount) r.Fail(fmt::format("unknown call target {}", target));
     m.target = static_cast<RpcTarget>(target);
-    m.args = ReadArgs(r);
+    ReadArgs(r, m.args);
     if (r.ok() && !IsValidIdentifier(m.method, kMaxNameBytes)) r.Fail("bad method name");
-    return m;
 }
 
 void WriteSpawn(WireWriter& w, const Spawn& m) {
@@ -79,15 +79,13 @@ void WriteSpawn(WireWriter& w, const Spawn& m) {
     w.Bool(m.sceneOwned);
 }
 
-Spawn ReadSpawn(WireReader& r) {
-    Spawn m;
+void ReadSpawn(WireReader& r, Spawn& m) {
     m.viewId = r.U32();
-    m.path = r.Text(kMaxPathBytes);
+    r.TextInto(m.path, kMaxPathBytes);
     m.position = r.Vector();
     m.rotation = r.Rotation();
     m.sceneOwned = r.Bool();
     if (r.ok() && !IsValidResourcePath(m.path)) r.Fail("bad resource path");
-    return m;
 }
 
 void WriteSync(WireWriter& w, const Sync& m) {
@@ -102,8 +100,8 @@ void WriteSync(WireWriter& w, const Sync& m) {
     }
 }
 
-Sync ReadSync(WireReader& r) {
-    Sync m;
+/// Into `m`, reusing its parameters' names and values.
+void ReadSync(WireReader& r, Sync& m) {
     m.viewId = r.U32();
     m.timeMs = r.U32();
     m.position = r.Vector();
@@ -111,16 +109,16 @@ Sync ReadSync(WireReader& r) {
     uint8_t n = r.U8();
     if (n > kMaxSyncParams) {
         r.Fail(fmt::format("{} animator parameters over the limit of {}", n, kMaxSyncParams));
-        return m;
+        m.params.clear();
+        return;
     }
+    m.params.resize(n);
     for (uint8_t i = 0; i < n && r.ok(); ++i) {
-        SyncParam p;
-        p.name = r.Text(kMaxNameBytes);
-        p.value = r.Val(false, kMaxNameBytes);
+        SyncParam& p = m.params[i];
+        r.TextInto(p.name, kMaxNameBytes);
+        r.ValInto(p.value, false, kMaxNameBytes);
         if (r.ok() && !IsValidIdentifier(p.name, kMaxNameBytes)) r.Fail("bad animator parameter name");
-        m.params.push_back(std::move(p));
     }
-    return m;
 }
 
 void WritePlayer(WireWriter& w, const PlayerEntry& p) {
@@ -234,7 +232,32 @@ struct Encoder {
     }
 };
 
-Message DecodeBody(MsgType type, WireReader& r) {
+template <class T, class Tuple> struct IsKept;
+template <class T, class... Kept> struct IsKept<T, std::tuple<Kept...>> : std::bool_constant<(std::is_same_v<T, Kept> || ...)> {};
+
+/// A message of a kept kind goes back to its storage in `d`, to be reused by the next one of its kind.
+void Park(DecodeResult& d) {
+    std::visit(
+        [&](auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (IsKept<T, decltype(d.kept)>::value) std::get<T>(d.kept) = std::move(m);
+        },
+        d.message);
+}
+
+/// The result's message as a T to decode into, its storage kept from the last T.
+template <class T> T& Reuse(DecodeResult& d) {
+    if (auto* m = std::get_if<T>(&d.message)) return *m;
+    Park(d);
+    return d.message.emplace<T>(std::move(std::get<T>(d.kept)));
+}
+
+template <class T> void Put(DecodeResult& d, T&& m) {
+    Park(d);
+    d.message.emplace<std::decay_t<T>>(std::forward<T>(m));
+}
+
+void DecodeInto(MsgType type, WireReader& r, DecodeResult& d) {
     switch (type) {
     case MsgType::Hello: {
         Hello m;
@@ -242,7 +265,8 @@ Message DecodeBody(MsgType type, WireReader& r) {
         m.region = r.Text(kMaxIdBytes);
         m.gameVersion = r.Text(kMaxIdBytes);
         m.playerName = r.Text(kMaxNameBytes);
-        return m;
+        Put(d, std::move(m));
+        return;
     }
     case MsgType::CreateRoom: {
         CreateRoom m;
@@ -250,34 +274,36 @@ Message DecodeBody(MsgType type, WireReader& r) {
         m.maxPlayers = r.U8();
         m.isOpen = r.Bool();
         m.properties = ReadProps(r);
-        return m;
+        Put(d, std::move(m));
+        return;
     }
-    case MsgType::JoinRoom: return JoinRoom{r.Text(kMaxNameBytes)};
-    case MsgType::JoinRandom: return JoinRandom{};
-    case MsgType::LeaveRoom: return LeaveRoom{};
+    case MsgType::JoinRoom: Put(d, JoinRoom{r.Text(kMaxNameBytes)}); return;
+    case MsgType::JoinRandom: Put(d, JoinRandom{}); return;
+    case MsgType::LeaveRoom: Put(d, LeaveRoom{}); return;
     case MsgType::SetRoomState: {
         SetRoomState m;
         m.setOpen = r.Bool();
         m.isOpen = r.Bool();
         m.properties = ReadProps(r);
-        return m;
+        Put(d, std::move(m));
+        return;
     }
-    case MsgType::Rpc: return ReadRpc(r);
-    case MsgType::Spawn: return ReadSpawn(r);
-    case MsgType::Destroy: return Destroy{r.U32()};
-    case MsgType::Sync: return ReadSync(r);
+    case MsgType::Rpc: ReadRpc(r, Reuse<Rpc>(d)); return;
+    case MsgType::Spawn: ReadSpawn(r, Reuse<Spawn>(d)); return;
+    case MsgType::Destroy: Put(d, Destroy{r.U32()}); return;
+    case MsgType::Sync: ReadSync(r, Reuse<Sync>(d)); return;
     case MsgType::Custom: {
-        Custom m;
+        Custom& m = Reuse<Custom>(d);
         m.code = r.U8();
         uint8_t target = r.U8();
         if (r.ok() && target > static_cast<uint8_t>(EventTarget::MasterClient))
             r.Fail(fmt::format("unknown event target {}", target));
         m.target = static_cast<EventTarget>(target);
-        m.payload = r.Blob(kMaxCustomPayload);
-        return m;
+        r.BlobInto(m.payload, kMaxCustomPayload);
+        return;
     }
-    case MsgType::RequestViewIds: return RequestViewIds{};
-    case MsgType::Welcome: return Welcome{};
+    case MsgType::RequestViewIds: Put(d, RequestViewIds{}); return;
+    case MsgType::Welcome: Put(d, Welcome{}); return;
     case MsgType::Rejected: {
         Rejected m;
         uint8_t cause = r.U8();
@@ -285,7 +311,8 @@ Message DecodeBody(MsgType type, WireReader& r) {
             r.Fail(fmt::format("unknown cause {}", cause));
         m.cause = static_cast<DisconnectCause>(cause);
         m.message = r.Text(kMaxTextValueBytes);
-        return m;
+        Put(d, std::move(m));
+        return;
     }
     case MsgType::JoinedRoom: {
         JoinedRoom m;
@@ -299,7 +326,8 @@ Message DecodeBody(MsgType type, WireReader& r) {
         for (uint8_t i = 0; i < n && r.ok(); ++i) m.players.push_back(ReadPlayer(r));
         m.viewIdStart = r.U32();
         m.viewIdCount = r.U32();
-        return m;
+        Put(d, std::move(m));
+        return;
     }
     case MsgType::JoinFailed: {
         JoinFailed m;
@@ -308,59 +336,62 @@ Message DecodeBody(MsgType type, WireReader& r) {
         m.op = static_cast<JoinOp>(op);
         m.code = r.I16();
         m.message = r.Text(kMaxTextValueBytes);
-        return m;
+        Put(d, std::move(m));
+        return;
     }
-    case MsgType::PlayerEntered: return PlayerEntered{ReadPlayer(r)};
-    case MsgType::PlayerLeft: return PlayerLeft{r.I32()};
-    case MsgType::MasterChanged: return MasterChanged{r.I32()};
+    case MsgType::PlayerEntered: Put(d, PlayerEntered{ReadPlayer(r)}); return;
+    case MsgType::PlayerLeft: Put(d, PlayerLeft{r.I32()}); return;
+    case MsgType::MasterChanged: Put(d, MasterChanged{r.I32()}); return;
     case MsgType::RoomStateChanged: {
         RoomStateChanged m;
         m.sender = r.I32();
         m.isOpen = r.Bool();
         m.properties = ReadProps(r);
-        return m;
+        Put(d, std::move(m));
+        return;
     }
     case MsgType::RpcEvent: {
-        RpcEvent m;
+        RpcEvent& m = Reuse<RpcEvent>(d);
         m.sender = r.I32();
-        m.call = ReadRpc(r);
-        return m;
+        ReadRpc(r, m.call);
+        return;
     }
     case MsgType::SpawnEvent: {
-        SpawnEvent m;
+        SpawnEvent& m = Reuse<SpawnEvent>(d);
         m.owner = r.I32();
         m.sender = r.I32();
-        m.spawn = ReadSpawn(r);
-        return m;
+        ReadSpawn(r, m.spawn);
+        return;
     }
     case MsgType::DestroyEvent: {
         DestroyEvent m;
         m.sender = r.I32();
         m.viewId = r.U32();
-        return m;
+        Put(d, std::move(m));
+        return;
     }
     case MsgType::SyncEvent: {
-        SyncEvent m;
+        SyncEvent& m = Reuse<SyncEvent>(d);
         m.sender = r.I32();
-        m.sync = ReadSync(r);
-        return m;
+        ReadSync(r, m.sync);
+        return;
     }
     case MsgType::CustomEvent: {
-        CustomEvent m;
+        CustomEvent& m = Reuse<CustomEvent>(d);
         m.sender = r.I32();
         m.code = r.U8();
-        m.payload = r.Blob(kMaxCustomPayload);
-        return m;
+        r.BlobInto(m.payload, kMaxCustomPayload);
+        return;
     }
     case MsgType::ViewIds: {
         ViewIds m;
         m.start = r.U32();
         m.count = r.U32();
-        return m;
+        Put(d, std::move(m));
+        return;
     }
     }
     r.Fail(fmt::format("unknown message type {}", static_cast<unsigned>(type)));
-    return Welcome{};
 }
 
 bool KnownType(uint8_t t) {
@@ -447,7 +478,7 @@ void Encode(const Message& m, std::vector<uint8_t>& out) {
     out = w.Take();
 }
 
-void EncodeRpc(uint32_t viewId, const std::string& method, RpcTarget target, const ValueList& args,
+void EncodeRpc(uint32_t viewId, std::string_view method, RpcTarget target, const ValueList& args,
                std::vector<uint8_t>& out) {
     WireWriter w(std::move(out));
     WriteHeader(w, MsgType::Rpc);
@@ -508,43 +539,6 @@ DecodeResult Decode(std::span<const uint8_t> bytes) {
     return result;
 }
 
-namespace {
-/// Calls and spawns are decoded into storage kept from earlier ones, reusing its texts and lists.
-bool DecodeInPlace(MsgType type, WireReader& r, DecodeResult& result) {
-    Message& into = result.message;
-    // Whatever the result held goes back to the kept storage before it is replaced.
-    if (auto* rpc = std::get_if<Rpc>(&into); rpc && type != MsgType::Rpc) result.keptRpc = std::move(*rpc);
-    if (auto* spawn = std::get_if<Spawn>(&into); spawn && type != MsgType::Spawn) result.keptSpawn = std::move(*spawn);
-    if (type == MsgType::Rpc) {
-        if (!std::holds_alternative<Rpc>(into)) into.emplace<Rpc>(std::move(result.keptRpc));
-        Rpc* m = &std::get<Rpc>(into);
-        m->viewId = r.U32();
-        r.TextInto(m->method, kMaxNameBytes);
-        uint8_t target = r.U8();
-        if (r.ok() && target >= kRpcTargetCount) r.Fail(fmt::format("unknown call target {}", target));
-        m->target = static_cast<RpcTarget>(target);
-        m->args.clear();
-        uint8_t n = r.U8();
-        if (n > kMaxArgs) r.Fail(fmt::format("{} arguments over the limit of {}", n, kMaxArgs));
-        for (uint8_t i = 0; i < n && r.ok(); ++i) m->args.push_back(r.Val(false, kMaxTextValueBytes));
-        if (r.ok() && !IsValidIdentifier(m->method, kMaxNameBytes)) r.Fail("bad method name");
-        return true;
-    }
-    if (type == MsgType::Spawn) {
-        if (!std::holds_alternative<Spawn>(into)) into.emplace<Spawn>(std::move(result.keptSpawn));
-        Spawn* m = &std::get<Spawn>(into);
-        m->viewId = r.U32();
-        r.TextInto(m->path, kMaxPathBytes);
-        m->position = r.Vector();
-        m->rotation = r.Rotation();
-        m->sceneOwned = r.Bool();
-        if (r.ok() && !IsValidResourcePath(m->path)) r.Fail("bad resource path");
-        return true;
-    }
-    return false;
-}
-} // namespace
-
 bool Decode(std::span<const uint8_t> bytes, DecodeResult& result) {
     result.ok = false;
     result.error.clear();
@@ -567,8 +561,7 @@ bool Decode(std::span<const uint8_t> bytes, DecodeResult& result) {
         result.error = fmt::format("unknown message type {}", type);
         return false;
     }
-    if (!DecodeInPlace(static_cast<MsgType>(type), r, result))
-        result.message = DecodeBody(static_cast<MsgType>(type), r);
+    DecodeInto(static_cast<MsgType>(type), r, result);
     if (r.ok() && !r.AtEnd()) r.Fail(fmt::format("{} trailing bytes", r.remaining()));
     if (!r.ok()) {
         result.error = fmt::format("{}: {}", TypeName(static_cast<MsgType>(type)), r.error());
@@ -578,7 +571,7 @@ bool Decode(std::span<const uint8_t> bytes, DecodeResult& result) {
     return true;
 }
 
-bool IsValidIdentifier(const std::string& s, std::size_t maxBytes) {
+bool IsValidIdentifier(std::string_view s, std::size_t maxBytes) {
     if (s.empty() || s.size() > maxBytes) return false;
     for (char c : s) {
         auto u = static_cast<unsigned char>(c);

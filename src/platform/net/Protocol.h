@@ -7,6 +7,8 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -262,7 +264,7 @@ void EncodeSyncEvent(int32_t sender, const Sync& m, std::vector<uint8_t>& out);
 void Encode(const Message& m, std::vector<uint8_t>& out);
 // The same bytes as encoding the message, from its parts: the traffic of every shot (a call, a spawned
 // bullet and its destruction) builds no message object and no new buffer.
-void EncodeRpc(uint32_t viewId, const std::string& method, RpcTarget target, const ValueList& args,
+void EncodeRpc(uint32_t viewId, std::string_view method, RpcTarget target, const ValueList& args,
                std::vector<uint8_t>& out);
 void EncodeRpcEvent(int32_t sender, const Rpc& m, std::vector<uint8_t>& out);
 void EncodeSpawn(uint32_t viewId, std::string_view path, const Vec3& position, const Quat& rotation,
@@ -275,17 +277,17 @@ struct DecodeResult {
     bool ok = false;
     Message message;
     std::string error;  // why the input was rejected
-    /// Storage of earlier calls and spawns, kept for the next ones when `result` is decoded into again.
-    Rpc keptRpc;
-    Spawn keptSpawn;
+    /// Storage of earlier messages of the kinds a room's traffic is made of (calls, spawns, snapshots,
+    /// events and what the server relays of them), kept for the next ones of their kind.
+    std::tuple<Rpc, Spawn, Sync, Custom, RpcEvent, SpawnEvent, SyncEvent, CustomEvent> kept;
 };
 DecodeResult Decode(std::span<const uint8_t> bytes);
-/// The same into `result`, reusing what it holds: a server decoding call after call (and spawn after
-/// spawn) reuses the previous one's texts and argument list. False with `result.error` set.
+/// The same into `result`, reusing what it holds: a peer decoding call after call (and spawn after
+/// spawn, snapshot after snapshot) reuses the previous one's texts and lists. False with `result.error` set.
 bool Decode(std::span<const uint8_t> bytes, DecodeResult& result);
 
 /// Names that travel as identifiers (methods, properties, parameters) are printable ASCII without spaces.
-bool IsValidIdentifier(const std::string& s, std::size_t maxBytes);
+bool IsValidIdentifier(std::string_view s, std::size_t maxBytes);
 /// Resource paths: printable ASCII (spaces allowed), relative, never climbing out with "..".
 bool IsValidResourcePath(std::string_view s);
 

@@ -132,17 +132,22 @@ std::string WireReader::Text(std::size_t maxBytes) {
 }
 
 std::vector<uint8_t> WireReader::Blob(std::size_t maxBytes) {
+    std::vector<uint8_t> b;
+    BlobInto(b, maxBytes);
+    return b;
+}
+
+void WireReader::BlobInto(std::vector<uint8_t>& out, std::size_t maxBytes) {
+    out.clear();
     uint16_t n = U16();
-    if (!ok()) return {};
+    if (!ok()) return;
     if (n > maxBytes) {
         Fail(fmt::format("blob of {} bytes over the limit of {}", n, maxBytes));
-        return {};
+        return;
     }
-    if (!Need(n)) return {};
-    std::vector<uint8_t> b(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                           bytes_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+    if (!Need(n)) return;
+    out.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_), bytes_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
     pos_ += n;
-    return b;
 }
 
 Vec3 WireReader::Vector() {
@@ -163,21 +168,35 @@ Quat WireReader::Rotation() {
 }
 
 Value WireReader::Val(bool allowNone, std::size_t maxTextBytes) {
+    Value v;
+    ValInto(v, allowNone, maxTextBytes);
+    return v;
+}
+
+void WireReader::ValInto(Value& out, bool allowNone, std::size_t maxTextBytes) {
     uint8_t kind = U8();
-    if (!ok()) return {};
+    if (!ok()) {
+        out = std::monostate{};
+        return;
+    }
     switch (static_cast<ValueKind>(kind)) {
     case ValueKind::None:
         if (!allowNone) Fail("empty value where one is required");
-        return {};
-    case ValueKind::Int: return I32();
-    case ValueKind::Float: return F32();
-    case ValueKind::Bool: return Bool();
-    case ValueKind::Text: return Text(maxTextBytes);
-    case ValueKind::Vector3: return Vector();
-    case ValueKind::Quaternion: return Rotation();
+        out = std::monostate{};
+        return;
+    case ValueKind::Int: out = I32(); return;
+    case ValueKind::Float: out = F32(); return;
+    case ValueKind::Bool: out = Bool(); return;
+    case ValueKind::Text: {
+        auto* text = std::get_if<std::string>(&out);
+        TextInto(text ? *text : out.emplace<std::string>(), maxTextBytes);
+        return;
+    }
+    case ValueKind::Vector3: out = Vector(); return;
+    case ValueKind::Quaternion: out = Rotation(); return;
     }
     Fail(fmt::format("unknown value kind {}", kind));
-    return {};
+    out = std::monostate{};
 }
 
 } // namespace kestrel::net

@@ -62,10 +62,14 @@ public:
     /// Text(maxBytes) into `out`, its capacity reused; `out` is cleared on failure.
     void TextInto(std::string& out, std::size_t maxBytes);
     std::vector<uint8_t> Blob(std::size_t maxBytes);
+    /// Blob(maxBytes) into `out`, its capacity reused; `out` is cleared on failure.
+    void BlobInto(std::vector<uint8_t>& out, std::size_t maxBytes);
     Vec3 Vector();
     Quat Rotation();
     /// Fails on an unknown kind; `allowNone` lets "remove this property" through.
     Value Val(bool allowNone, std::size_t maxTextBytes);
+    /// Val(...) into `out`; a text read over a text reuses its capacity.
+    void ValInto(Value& out, bool allowNone, std::size_t maxTextBytes);
 
     /// Marks the input malformed with a reason (first reason wins).
     void Fail(std::string reason);

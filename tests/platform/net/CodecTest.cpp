@@ -211,3 +211,36 @@ TEST(Codec, ReaderLatchesTheFirstFailureAndStaysInBounds) {
     EXPECT_NE(r.error().find("offset 2"), std::string::npos) << r.error();
     EXPECT_EQ(r.remaining(), 0u);
 }
+
+TEST(Codec, AKeptMessageTakesTheNextOfItsKindWithNothingOfItsOwnLeft) {
+    // Each pair is decoded into one result: the second, shorter or of other value kinds, must come out
+    // exactly, with none of the first one's texts, arguments, parameters or payload showing through.
+    const std::string longText(40, 'x');
+    const Sync many{1001, 5, {1, 2, 3}, {0, 0, 0, 1}, {{"speed", 2.5f}, {"stance", longText}, {"crouch", true}}};
+    const Sync few{1002, 6, {}, {0, 0, 0, 1}, {{"stance", int32_t{3}}}};
+    const Rpc wide{12, "GetDamageRPCWithALongName", RpcTarget::OthersBuffered, {longText, 1.5f, Vec3{1, 2, 3}}};
+    const Rpc narrow{13, "Go", RpcTarget::All, {int32_t{4}}};
+    const Spawn far{1003, "Spawnables/EnemySubPrefabs/Shotgun", {1, 2, 3}, {0, 1, 0, 0}, true};
+    const Spawn near{1004, "Obj", {}, {}, false};
+    const std::pair<Message, Message> pairs[] = {
+        {wide, narrow},
+        {RpcEvent{2, wide}, RpcEvent{3, narrow}},
+        {RpcEvent{2, narrow}, RpcEvent{3, Rpc{14, "Stop", RpcTarget::Others, {}}}},
+        {far, near},
+        {SpawnEvent{0, 1, far}, SpawnEvent{2, 2, near}},
+        {many, few},
+        {SyncEvent{2, many}, SyncEvent{3, few}},
+        {Custom{9, EventTarget::All, std::vector<uint8_t>(64, 0xAB)}, Custom{1, EventTarget::Others, {7}}},
+        {CustomEvent{2, 9, std::vector<uint8_t>(64, 0xAB)}, CustomEvent{3, 1, {}}},
+    };
+    for (bool otherKindBetween : {false, true})
+        for (const auto& [first, second] : pairs) {
+            DecodeResult reused;
+            ASSERT_TRUE(Decode(Encode(first), reused)) << reused.error;
+            if (otherKindBetween) {
+                ASSERT_TRUE(Decode(Encode(Welcome{}), reused));  // the first is put aside
+            }
+            ASSERT_TRUE(Decode(Encode(second), reused)) << reused.error;
+            EXPECT_EQ(reused.message, second) << TypeName(TypeOf(second)) << (otherKindBetween ? " after another kind" : "");
+        }
+}
