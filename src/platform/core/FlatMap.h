@@ -21,6 +21,8 @@ public:
     bool empty() const { return items_.empty(); }
     std::size_t size() const { return items_.size(); }
     void clear() { items_.clear(); }
+    /// Sets aside room for `n` entries, so growing to the working size allocates nothing later.
+    void reserve(std::size_t n) { items_.reserve(n); }
 
     iterator find(const K& key) {
         auto it = LowerBound(key);

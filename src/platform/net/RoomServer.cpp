@@ -1,6 +1,7 @@
 #include "platform/net/RoomServer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fmt/format.h>
 
 #include "platform/core/FlatMap.h"
@@ -68,12 +69,16 @@ struct RoomServer::Room {
         int32_t owner = 0;  // 0: scene-owned
     };
     FlatMap<uint32_t, View> views;
-    /// Spawns and buffered calls in server order, encoded once and replayed as they are.
+    /// Spawns and buffered calls in server order, encoded once and replayed as they are. Their bytes
+    /// lie back to back in logBytes; dropping entries closes the gap, so the space is used again by
+    /// the next ones instead of each entry holding a buffer of its own.
     struct Entry {
         uint32_t viewId = 0;
-        std::vector<uint8_t> bytes;
+        uint32_t size = 0;
+        std::size_t offset = 0;
     };
     std::vector<Entry> log;
+    std::vector<uint8_t> logBytes;
     uint64_t emptySinceMs = 0;
 
     int32_t Master() const { return actors.empty() ? 0 : actors.begin()->first; }
@@ -88,6 +93,7 @@ bool RoomServer::OnPeerConnected(PeerId peer, uint64_t nowMs) {
     p->id = peer;
     p->messages.Reset(config_.messagesPerSecond, config_.messageBurst, nowMs);
     p->bytes.Reset(config_.bytesPerSecond, config_.byteBurst, nowMs);
+    p->blocks.reserve(std::min<std::size_t>(config_.maxBlocksPerActor, 8));
     peers_.emplace(peer, std::move(p));
     return true;
 }
@@ -194,6 +200,9 @@ void RoomServer::OnCreate(Peer& p, const CreateRoom& m, uint64_t nowMs) {
     for (const auto& [k, v] : m.properties)
         if (!std::holds_alternative<std::monostate>(v)) room->properties[k] = v;
     room->emptySinceMs = nowMs;
+    room->log.reserve(std::min(config_.logReserveEntries, config_.maxLogEntries));
+    room->logBytes.reserve(config_.logReserveBytes);
+    room->views.reserve(config_.logReserveEntries);
     Room& r = *room;
     rooms_.emplace(key, std::move(room));
     log::Info("rooms: created \"{}\" ({} / {} / {}), {} players at most", name, p.appId, p.region, p.gameVersion,
@@ -262,7 +271,7 @@ void RoomServer::Enter(Peer& p, Room& room) {
     // The joiner sees the room's properties first, then every spawn and buffered call in server order.
     for (const Room::Entry& e : room.log) {
         PeerId id = p.id;
-        SendBytes(std::span(&id, 1), e.bytes, true);
+        SendBytes(std::span(&id, 1), std::span(room.logBytes).subspan(e.offset, e.size), true);
     }
     SendToRoom(room, PlayerEntered{{p.actor, p.name}}, p.actor, true);
     if (previousMaster != room.Master() && previousMaster != 0)
@@ -352,28 +361,22 @@ bool RoomServer::Controls(const Room& room, int32_t actor, uint32_t viewId) cons
 
 void RoomServer::DropView(Room& room, uint32_t viewId) {
     room.views.erase(viewId);
-    // The dropped entries' buffers are kept for the next spawns and buffered calls.
-    size_t out = 0;
-    for (size_t i = 0; i < room.log.size(); ++i) {
-        if (room.log[i].viewId == viewId) {
-            if (spareBytes_.size() < kSpareBuffers) spareBytes_.push_back(std::move(room.log[i].bytes));
-            continue;
-        }
-        if (out != i) room.log[out] = std::move(room.log[i]);
-        ++out;
+    // The kept entries close up in order, their bytes moved down over the dropped ones.
+    std::size_t out = 0, end = 0;
+    for (Room::Entry e : room.log) {
+        if (e.viewId == viewId) continue;
+        if (e.offset != end) std::memmove(room.logBytes.data() + end, room.logBytes.data() + e.offset, e.size);
+        e.offset = end;
+        end += e.size;
+        room.log[out++] = e;
     }
     room.log.resize(out);
+    room.logBytes.resize(end);
 }
 
-std::vector<uint8_t> RoomServer::TakeBuffer() {
-    if (spareBytes_.empty()) {
-        std::vector<uint8_t> fresh;
-        fresh.reserve(128);  // a spawn or a call with a few arguments, in one allocation
-        return fresh;
-    }
-    std::vector<uint8_t> bytes = std::move(spareBytes_.back());
-    spareBytes_.pop_back();
-    return bytes;
+void RoomServer::AppendLog(Room& room, uint32_t viewId, std::span<const uint8_t> bytes) {
+    room.log.push_back({viewId, static_cast<uint32_t>(bytes.size()), room.logBytes.size()});
+    room.logBytes.insert(room.logBytes.end(), bytes.begin(), bytes.end());
 }
 
 void RoomServer::OnRpc(Peer& p, const Rpc& m) {
@@ -384,10 +387,8 @@ void RoomServer::OnRpc(Peer& p, const Rpc& m) {
     const bool buffered = IsBuffered(m.target);
     if (buffered && room.log.size() >= config_.maxLogEntries)
         return Reject(p, "a buffered call", fmt::format("room log is full ({} entries)", room.log.size()));
-    // Encoded once: a buffered call keeps its bytes in the log, any other is relayed from the kept buffer.
-    std::vector<uint8_t> logged = buffered ? TakeBuffer() : std::vector<uint8_t>{};
-    std::vector<uint8_t>& bytes = buffered ? logged : relayBytes_;
-    EncodeRpcEvent(p.actor, m, bytes);
+    // Encoded once: relayed from the kept buffer, and a buffered call also keeps these bytes in the log.
+    EncodeRpcEvent(p.actor, m, relayBytes_);
     scratch_.clear();
     switch (m.target) {
     case RpcTarget::MasterClient:
@@ -403,8 +404,8 @@ void RoomServer::OnRpc(Peer& p, const Rpc& m) {
             if (actor != p.actor) scratch_.push_back(peer->id);
         break;
     }
-    SendBytes(scratch_, bytes, true);
-    if (buffered) room.log.push_back({m.viewId, std::move(logged)});
+    SendBytes(scratch_, relayBytes_, true);
+    if (buffered) AppendLog(room, m.viewId, relayBytes_);
 }
 
 void RoomServer::OnSpawn(Peer& p, const Spawn& m) {
@@ -422,13 +423,10 @@ void RoomServer::OnSpawn(Peer& p, const Spawn& m) {
     p.highestSpawned = m.viewId;
     int32_t owner = m.sceneOwned ? 0 : p.actor;
     room.views[m.viewId] = Room::View{owner};
-    std::vector<uint8_t> bytes = TakeBuffer();
-    EncodeSpawnEvent(owner, p.actor, m, bytes);
-    scratch_.clear();
-    for (const auto& [actor, peer] : room.actors)
-        if (actor != p.actor) scratch_.push_back(peer->id);
-    SendBytes(scratch_, bytes, true);
-    room.log.push_back({m.viewId, std::move(bytes)});
+    EncodeSpawnEvent(owner, p.actor, m, relayBytes_);
+    CollectOthers(room, p.actor);
+    SendBytes(scratch_, relayBytes_, true);
+    AppendLog(room, m.viewId, relayBytes_);
 }
 
 void RoomServer::OnDestroy(Peer& p, const Destroy& m) {
@@ -477,7 +475,8 @@ void RoomServer::OnRequestViewIds(Peer& p) {
 
 void RoomServer::SendTo(const Peer& p, const Message& m) {
     PeerId id = p.id;
-    SendBytes(std::span(&id, 1), Encode(m), true);
+    Encode(m, relayBytes_);
+    SendBytes(std::span(&id, 1), relayBytes_, true);
 }
 
 void RoomServer::CollectOthers(const Room& room, int32_t except) {
@@ -492,7 +491,7 @@ void RoomServer::SendToRoom(const Room& room, const Message& m, int32_t except, 
     SendBytes(scratch_, relayBytes_, reliable);
 }
 
-void RoomServer::SendBytes(std::span<const PeerId> peers, const std::vector<uint8_t>& bytes, bool reliable) {
+void RoomServer::SendBytes(std::span<const PeerId> peers, std::span<const uint8_t> bytes, bool reliable) {
     if (peers.empty()) return;
     stats_.messagesForwarded += peers.size();
     link_.Send(peers, bytes, reliable || bytes.size() > kReliableThresholdBytes);

@@ -30,6 +30,11 @@ struct ServerConfig {
     double byteBurst = 1024.0 * 1024.0;
     /// Buffered calls and spawns kept per room; beyond this new buffered calls are refused.
     std::size_t maxLogEntries = 8192;
+    /// Room each new room sets aside for its log (entries and their encoded bytes) and its spawned
+    /// views, so a mission's spawns and buffered calls fit without growing them mid-game. Past it
+    /// they still grow, up to maxLogEntries.
+    std::size_t logReserveEntries = 128;
+    std::size_t logReserveBytes = 8 * 1024;
     /// View-id blocks one actor may claim (each holds kViewIdBlockSize ids).
     std::size_t maxBlocksPerActor = 64;
 };
@@ -100,7 +105,9 @@ private:
 
     void SendTo(const Peer& p, const Message& m);
     void SendToRoom(const Room& room, const Message& m, int32_t except, bool reliable);
-    void SendBytes(std::span<const PeerId> peers, const std::vector<uint8_t>& bytes, bool reliable);
+    void SendBytes(std::span<const PeerId> peers, std::span<const uint8_t> bytes, bool reliable);
+    /// Keeps the spawn or buffered call for `viewId`, encoded in `bytes`, for peers that join later.
+    void AppendLog(Room& room, uint32_t viewId, std::span<const uint8_t> bytes);
     /// Everyone in the room but `except` (0: everyone), into scratch_.
     void CollectOthers(const Room& room, int32_t except);
 
@@ -111,12 +118,8 @@ private:
     uint64_t roomSerial_ = 0;
     ServerStats stats_;
     std::vector<PeerId> scratch_;
-    std::vector<uint8_t> relayBytes_;  // reused for every relayed event and snapshot
+    std::vector<uint8_t> relayBytes_;  // reused for every message the server encodes
     DecodeResult decoded_;             // every incoming message is decoded into this one
-    /// Buffers of dropped log entries, for the next entries: spawn and destroy cost no allocation.
-    std::vector<std::vector<uint8_t>> spareBytes_;
-    static constexpr std::size_t kSpareBuffers = 64;
-    std::vector<uint8_t> TakeBuffer();
 };
 
 } // namespace kestrel::net
