@@ -36,12 +36,9 @@ public:
             out.push_back({TransportEvent::Kind::Disconnected, DisconnectCause::ClientDisconnect, {}});
         }
         if (peer_ == 0) return;
-        for (TransportEvent& e : net_.TakeInbox(peer_)) {
-            if (e.kind == TransportEvent::Kind::Disconnected) peer_ = 0;
-            out.push_back(std::move(e));
-            if (peer_ == 0) break;
-        }
+        if (net_.TakeInbox(peer_, out)) peer_ = 0;
     }
+    void Reclaim(std::vector<TransportEvent>& handled) override { net_.Reclaim(handled); }
     void Flush() override {}
     uint64_t NowMs() const override { return net_.NowMs(); }
 
@@ -52,7 +49,18 @@ private:
 };
 
 LoopbackNetwork::LoopbackNetwork(uint64_t seed, LinkConditions conditions, ServerConfig config)
-    : rng_(seed ^ 0x9E3779B97F4A7C15ull), conditions_(conditions), server_(config, *this) {}
+    : rng_(seed ^ 0x9E3779B97F4A7C15ull), conditions_(conditions), server_(config, *this) {
+    spareNodes_.reserve(kSpareNodes);
+    spareBytes_.reserve(kSpareBuffers);
+    InFlight fresh;
+    for (std::size_t i = 0; i < kPrewarmedPackets; ++i) {
+        auto node = fresh.extract(fresh.emplace(std::make_pair(uint64_t{0}, uint64_t{0}), Packet{}).first);
+        node.mapped().bytes.reserve(kBufferBytes);
+        spareNodes_.push_back(std::move(node));
+        // As many again for the messages out with their clients, whose nodes are reused meanwhile.
+        spareBytes_.emplace_back().reserve(kBufferBytes);
+    }
+}
 
 LoopbackNetwork::~LoopbackNetwork() = default;
 
@@ -98,6 +106,14 @@ void LoopbackNetwork::Schedule(bool toServer, PeerId peer, Packet::Kind kind, Di
     }
     node.key() = {due, seq_++};
     Packet& p = node.mapped();
+    if (p.bytes.capacity() < bytes.size()) {
+        // This node's buffer went out with an earlier message: take one that came back.
+        if (!spareBytes_.empty()) {
+            std::swap(p.bytes, spareBytes_.back());
+            if (spareBytes_.back().capacity() == 0) spareBytes_.pop_back();
+        }
+        p.bytes.reserve(std::max(bytes.size(), kBufferBytes));
+    }
     p.toServer = toServer;
     p.peer = peer;
     p.kind = kind;
@@ -109,7 +125,9 @@ void LoopbackNetwork::Schedule(bool toServer, PeerId peer, Packet::Kind kind, Di
 
 PeerId LoopbackNetwork::Open() {
     PeerId id = nextPeer_++;
-    endpoints_[id].id = id;
+    Endpoint& e = endpoints_[id];
+    e.id = id;
+    e.inbox.reserve(kPrewarmedPackets);
     Schedule(true, id, Packet::Kind::Connect, DisconnectCause::None, {}, true);
     return id;
 }
@@ -126,7 +144,7 @@ void LoopbackNetwork::ClientDisconnect(PeerId peer) {
     if (ep->second.state != Endpoint::State::Closed)
         Schedule(true, peer, Packet::Kind::Disconnect, DisconnectCause::ClientDisconnect, {}, true);
     ep->second.state = Endpoint::State::Closed;
-    ep->second.inbox.clear();
+    Reclaim(ep->second.inbox);
 }
 
 void LoopbackNetwork::ClientCrash(PeerId peer) {
@@ -138,13 +156,33 @@ void LoopbackNetwork::ClientCrash(PeerId peer) {
         inFlight_.emplace(std::make_pair(now_ + timeoutMs, seq_++), std::move(p));
     }
     ep->second.state = Endpoint::State::Closed;
-    ep->second.inbox.clear();
+    Reclaim(ep->second.inbox);
 }
 
-std::vector<TransportEvent> LoopbackNetwork::TakeInbox(PeerId peer) {
+bool LoopbackNetwork::TakeInbox(PeerId peer, std::vector<TransportEvent>& out) {
     auto ep = endpoints_.find(peer);
-    if (ep == endpoints_.end()) return {};
-    return std::exchange(ep->second.inbox, {});
+    if (ep == endpoints_.end()) return false;
+    std::vector<TransportEvent>& inbox = ep->second.inbox;  // cleared, not given away: its capacity stays
+    bool ended = false;
+    for (TransportEvent& e : inbox) {
+        if (ended) {
+            KeepBuffer(std::move(e.bytes));
+            continue;
+        }
+        ended = e.kind == TransportEvent::Kind::Disconnected;
+        out.push_back(std::move(e));
+    }
+    inbox.clear();
+    return ended;
+}
+
+void LoopbackNetwork::Reclaim(std::vector<TransportEvent>& handled) {
+    for (TransportEvent& e : handled) KeepBuffer(std::move(e.bytes));
+    handled.clear();
+}
+
+void LoopbackNetwork::KeepBuffer(std::vector<uint8_t>&& bytes) {
+    if (bytes.capacity() > 0 && spareBytes_.size() < kSpareBuffers) spareBytes_.push_back(std::move(bytes));
 }
 
 void LoopbackNetwork::Send(std::span<const PeerId> peers, std::span<const uint8_t> bytes, bool reliable) {
@@ -181,9 +219,13 @@ void LoopbackNetwork::Deliver(Packet& packet) {
         e.state = Endpoint::State::Open;
         e.inbox.push_back({TransportEvent::Kind::Connected, DisconnectCause::None, {}});
         break;
-    case Packet::Kind::Message:
-        e.inbox.push_back({TransportEvent::Kind::Message, DisconnectCause::None, std::move(packet.bytes)});
+    case Packet::Kind::Message: {
+        // The buffer itself moves on; the packet's node gets a kept one when it is scheduled again.
+        TransportEvent& event = e.inbox.emplace_back();
+        event.kind = TransportEvent::Kind::Message;
+        event.bytes.swap(packet.bytes);
         break;
+    }
     case Packet::Kind::Disconnect:
         e.state = Endpoint::State::Closed;
         e.inbox.push_back({TransportEvent::Kind::Disconnected, packet.cause, {}});

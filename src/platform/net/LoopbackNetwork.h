@@ -63,14 +63,19 @@ private:
     void ClientSend(PeerId peer, std::span<const uint8_t> bytes, bool reliable);
     void ClientDisconnect(PeerId peer);
     void ClientCrash(PeerId peer);
-    std::vector<TransportEvent> TakeInbox(PeerId peer);
+    /// Moves the peer's arrived events into `out`, up to and including a disconnection (which is
+    /// reported by returning true; whatever followed it is dropped).
+    bool TakeInbox(PeerId peer, std::vector<TransportEvent>& out);
+    /// Keeps the handled events' byte buffers for the next messages and empties `handled`.
+    void Reclaim(std::vector<TransportEvent>& handled);
+    void KeepBuffer(std::vector<uint8_t>&& bytes);
 
     void Send(std::span<const PeerId> peers, std::span<const uint8_t> bytes, bool reliable) override;
     void Kick(PeerId peer, DisconnectCause cause) override;
 
     /// Schedules a packet (or loses it, by the link conditions). Packets in flight are nodes of
-    /// inFlight_; delivered ones are kept with their byte buffers and reused, so steady traffic
-    /// allocates nothing.
+    /// inFlight_; delivered ones are kept and reused. A message's buffer travels on to its client's
+    /// event and comes back through Reclaim, so steady traffic allocates nothing.
     void Schedule(bool toServer, PeerId peer, Packet::Kind kind, DisconnectCause cause,
                   std::span<const uint8_t> bytes, bool reliable);
     uint64_t Delay();
@@ -87,7 +92,13 @@ private:
     using InFlight = std::map<std::pair<uint64_t, uint64_t>, Packet>;  // (due time, sequence)
     InFlight inFlight_;
     std::vector<InFlight::node_type> spareNodes_;
+    std::vector<std::vector<uint8_t>> spareBytes_;
     static constexpr std::size_t kSpareNodes = 256;
+    static constexpr std::size_t kSpareBuffers = 256;
+    /// Set aside at construction: a frame's worth of traffic in flight, each with room for a call,
+    /// a spawn or a snapshot, so the first busy frame after joining does not allocate either.
+    static constexpr std::size_t kPrewarmedPackets = 64;
+    static constexpr std::size_t kBufferBytes = 256;
     bool pumping_ = false;
 };
 

@@ -26,6 +26,10 @@ void NetworkView::Claim() {
 }
 
 void NetworkView::Awake() {
+    // Scene objects wake with their map, so room for the arguments of any call the game sends is set
+    // aside then, not at a hostile's first hit. Spawned objects come and go (bullets) and seldom call.
+    constexpr std::size_t kKeptArgs = 4;
+    if (view_id > 0) args_.reserve(kKeptArgs);
     Claim();
     if (service_) service_->Attach(*this);
 }

@@ -31,11 +31,14 @@ public:
 /// The offline hub serves one peer for as long as a mission lasts, on a clock that does not run: a
 /// flood bucket would never refill and would end the mission after its burst, and a full buffered
 /// log would refuse the calls (intel taken, deaths) the mission counts by. Neither limit applies.
+/// Its one room keeps every hit and spawn of the mission, so it sets aside room for a long one.
 static ServerConfig OfflineServerConfig() {
     ServerConfig c;
     c.messagesPerSecond = c.messageBurst = std::numeric_limits<double>::infinity();
     c.bytesPerSecond = c.byteBurst = std::numeric_limits<double>::infinity();
     c.maxLogEntries = std::numeric_limits<std::size_t>::max();
+    c.logReserveEntries = 1024;
+    c.logReserveBytes = 32 * 1024;
     return c;
 }
 
@@ -45,8 +48,18 @@ struct RoomClient::Offline {
     std::unique_ptr<Transport> transport = network.CreateTransport();
 };
 
+/// Spawned views known at once (players, their gear, bullets in flight), view-id blocks held, and
+/// events arriving in one frame.
+constexpr std::size_t kViewsReserved = 128;
+constexpr std::size_t kIdBlocksReserved = 4;
+constexpr std::size_t kEventsReserved = 64;
+
 RoomClient::RoomClient(std::unique_ptr<Transport> transport, RoomsConfig config)
-    : online_(transport ? std::move(transport) : std::make_unique<NoTransport>()), config_(std::move(config)) {}
+    : online_(transport ? std::move(transport) : std::make_unique<NoTransport>()), config_(std::move(config)) {
+    views_.reserve(kViewsReserved);
+    idBlocks_.reserve(kIdBlocksReserved);
+    events_.reserve(kEventsReserved);
+}
 
 RoomClient::~RoomClient() = default;
 
@@ -77,11 +90,18 @@ void RoomClient::RemoveListener(RoomListener* listener) { std::erase(listeners_,
 
 void RoomClient::Post(std::function<void(RoomListener&)> call) { pending_.push_back(std::move(call)); }
 
-void RoomClient::Emit(const std::function<void(RoomListener&)>& call) {
+template <class Call> void RoomClient::Emit(const Call& call) {
     // A listener may add or remove listeners from inside a callback; only those still present are called.
-    std::vector<RoomListener*> snapshot = listeners_;
-    for (RoomListener* l : snapshot)
+    // The listeners at the start are copied to the end of a kept list; an emit from inside a callback
+    // copies its own after them and takes them off again.
+    const std::size_t first = emitting_.size();
+    emitting_.insert(emitting_.end(), listeners_.begin(), listeners_.end());
+    const std::size_t last = emitting_.size();
+    for (std::size_t i = first; i < last; ++i) {
+        RoomListener* l = emitting_[i];
         if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) call(*l);
+    }
+    emitting_.resize(first);
 }
 
 void RoomClient::ResetRoom() {
@@ -306,7 +326,7 @@ bool RoomClient::SendEncoded(bool reliable, const char* what) {
     return true;
 }
 
-bool RoomClient::SendRpc(uint32_t viewId, const std::string& method, RpcTarget target, const ValueList& args,
+bool RoomClient::SendRpc(uint32_t viewId, std::string_view method, RpcTarget target, const ValueList& args,
                          bool echoToSelf) {
     if (!InRoom()) {
         log::Warning("rooms: call \"{}\" outside a room", method);
@@ -325,14 +345,14 @@ bool RoomClient::SendRpc(uint32_t viewId, const std::string& method, RpcTarget t
     EncodeRpc(viewId, method, target, args, sendBytes_);
     if (!SendEncoded(true, "call")) return false;
     if (echoToSelf && (target == RpcTarget::All || target == RpcTarget::AllBuffered)) {
-        RpcEvent echo{localActor_, Rpc{viewId, method, target, args}};
+        RpcEvent echo{localActor_, Rpc{viewId, std::string(method), target, args}};
         Post([echo](RoomListener& l) { l.OnRpc(echo); });
     }
     return true;
 }
 
 uint32_t RoomClient::NextViewId() {
-    while (!idBlocks_.empty() && idBlocks_.front().first >= idBlocks_.front().second) idBlocks_.pop_front();
+    while (!idBlocks_.empty() && idBlocks_.front().first >= idBlocks_.front().second) idBlocks_.erase(idBlocks_.begin());
     uint32_t left = 0;
     for (const auto& [next, end] : idBlocks_) left += end - next;
     if (left < kViewIdLowWater && !idsRequested_ && SendMessage(RequestViewIds{}, true, "view-id request"))
@@ -398,11 +418,17 @@ bool RoomClient::SendCustom(uint8_t code, EventTarget target, std::span<const ui
 // ---- frame ----
 
 void RoomClient::Service() {
-    auto local = std::exchange(pending_, {});
-    for (auto& call : local) Emit(call);
+    // Calls posted while these run wait for the next Service. Swapped with a kept batch, so neither
+    // list gives its memory back.
+    pendingBatch_.clear();
+    pendingBatch_.swap(pending_);
+    for (auto& call : pendingBatch_) Emit(call);
+    pendingBatch_.clear();
     events_.clear();
     Active().Poll(events_);
     for (TransportEvent& e : events_) HandleEvent(e);
+    // Handled: the backend may reuse their buffers for what arrives next.
+    Active().Reclaim(events_);
 }
 
 void RoomClient::Flush() { Active().Flush(); }
@@ -427,8 +453,8 @@ void RoomClient::HandleEvent(TransportEvent& e) {
         break;
     }
     case TransportEvent::Kind::Message: {
-        DecodeResult d = Decode(e.bytes);
-        if (!d.ok) {
+        DecodeResult& d = decoded_;
+        if (!Decode(e.bytes, d)) {
             log::Warning("rooms: dropped a malformed message from the server: {}", d.error);
             break;
         }

@@ -4,7 +4,6 @@
 // sync snapshots and custom events. One API over three backends: offline (the only peer is master
 // and everything runs locally), loopback (in-process hub for tests) and ENet (kestrel-rooms).
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -112,7 +111,7 @@ public:
     // ---- calls and objects ----
     /// Sends a remote call. For All and AllBuffered this peer's own copy is queued for the next
     /// Service unless `echoToSelf` is false (the object layer runs it inline instead).
-    bool SendRpc(uint32_t viewId, const std::string& method, RpcTarget target, const ValueList& args,
+    bool SendRpc(uint32_t viewId, std::string_view method, RpcTarget target, const ValueList& args,
                  bool echoToSelf = true);
     /// Announces a spawn and returns its view id (0 on failure). The caller creates its own copy;
     /// the others get OnSpawn, and so do peers that join later.
@@ -146,7 +145,7 @@ private:
     void HandleEvent(TransportEvent& e);
     void HandleMessage(Message& m);
     void Post(std::function<void(RoomListener&)> call);
-    void Emit(const std::function<void(RoomListener&)>& call);
+    template <class Call> void Emit(const Call& call);
     void ResetRoom();
     void SendHello();
     uint32_t NextViewId();
@@ -160,14 +159,17 @@ private:
     DisconnectCause rejectCause_ = DisconnectCause::None;
     std::vector<RoomListener*> listeners_;
     std::vector<std::function<void(RoomListener&)>> pending_;
+    std::vector<std::function<void(RoomListener&)>> pendingBatch_;  // what Service runs, kept with pending_
+    std::vector<RoomListener*> emitting_;  // the listeners of the emits under way, innermost last
     std::vector<TransportEvent> events_;
+    DecodeResult decoded_;  // every message from the server is decoded into this one
 
     RoomInfo room_;
     int32_t localActor_ = 0;
     int32_t masterActor_ = 0;
     std::map<int32_t, std::string> players_;
     FlatMap<uint32_t, int32_t> views_;  // spawned views known here -> owner (0 scene-owned)
-    std::deque<std::pair<uint32_t, uint32_t>> idBlocks_;  // [next, end) ranges still unused
+    std::vector<std::pair<uint32_t, uint32_t>> idBlocks_;  // [next, end) ranges still unused, oldest first
     bool idsRequested_ = false;
     bool autoSyncScene_ = false;
     std::vector<uint8_t> sendBytes_;  // every outgoing message is encoded here, its capacity kept

@@ -16,6 +16,11 @@ void RegisterNetTypes(TypeRegistry& types) {
 RoomService::RoomService(World& world, std::unique_ptr<RoomClient> client)
     : world_(world), client_(std::move(client)) {
     client_->AddListener(this);
+    // Spawned objects alive at once (players, their gear, bullets in flight), so they do not grow mid-fight.
+    constexpr std::size_t kViewsReserved = 128;
+    views_.reserve(kViewsReserved);
+    spawned_.reserve(kViewsReserved);
+    registry_.Reserve(kViewsReserved);
 }
 
 RoomService::~RoomService() {
@@ -124,19 +129,18 @@ bool RoomService::SendRpc(NetworkView& view, std::string_view method, RpcTarget 
         log::Warning("rooms: \"{}\" on \"{}\" needs a view id", method, view.gameObject().name);
         return false;
     }
-    std::string name(method);
-    if (!client_->SendRpc(id, name, target, args, false)) return false;
+    if (!client_->SendRpc(id, method, target, args, false)) return false;
     if (EventLog& events = world_.events(); events.on())
         events.Emit(world_.time().time(), "rpc_sent",
-                    {{"method", name}, {"target", std::string(TargetName(target))}, {"view", int32_t(id)},
-                     {"object", view.gameObject().name}},
+                    {{"method", std::string(method)}, {"target", std::string(TargetName(target))},
+                     {"view", int32_t(id)}, {"object", view.gameObject().name}},
                     &args);
     if (target == RpcTarget::All || target == RpcTarget::AllBuffered) {
         // The sender's own copy runs now, as the game expects state set by it to be visible at once.
         int32_t previous = std::exchange(rpcSender_, client_->LocalActor());
-        std::string error = view.InvokeRpc(name, args);
+        std::string error = view.InvokeRpc(method, args);
         rpcSender_ = previous;
-        if (!error.empty()) log::Warning("rooms: refused local call \"{}\" on view {}: {}", name, id, error);
+        if (!error.empty()) log::Warning("rooms: refused local call \"{}\" on view {}: {}", method, id, error);
     }
     return true;
 }

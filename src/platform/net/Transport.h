@@ -35,6 +35,9 @@ public:
     virtual bool Send(std::span<const uint8_t> bytes, bool reliable) = 0;
     /// Moves what has arrived into `out` without blocking.
     virtual void Poll(std::vector<TransportEvent>& out) = 0;
+    /// Takes back polled events once they are handled and empties `handled`, so a backend that
+    /// keeps buffers can reuse theirs for what arrives next.
+    virtual void Reclaim(std::vector<TransportEvent>& handled) { handled.clear(); }
     /// Pushes queued messages onto the wire.
     virtual void Flush() = 0;
     /// The backend's clock in milliseconds (virtual time for loopback).

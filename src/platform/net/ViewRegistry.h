@@ -30,6 +30,8 @@ public:
     /// Makes the view reachable and runs the calls held for it.
     void Register(uint32_t viewId, ViewTarget* target);
     void Unregister(uint32_t viewId);
+    /// Sets aside room for this many views.
+    void Reserve(std::size_t views) { views_.reserve(views); }
     ViewTarget* Find(uint32_t viewId) const;
     /// Runs the call now or holds it until its view registers. Refusals are logged, never fatal.
     void Deliver(const RpcEvent& call);
