@@ -16,11 +16,15 @@ void RegisterNetTypes(TypeRegistry& types) {
 RoomService::RoomService(World& world, std::unique_ptr<RoomClient> client)
     : world_(world), client_(std::move(client)) {
     client_->AddListener(this);
-    // Spawned objects alive at once (players, their gear, bullets in flight), so they do not grow mid-fight.
+    // Views alive at once (players, their gear, bullets in flight), so these lists do not grow mid-fight;
+    // a map with more views of its own grows them while it loads.
     constexpr std::size_t kViewsReserved = 128;
     views_.reserve(kViewsReserved);
     spawned_.reserve(kViewsReserved);
     registry_.Reserve(kViewsReserved);
+    arriving_.reserve(kViewsReserved);
+    arrivingBatch_.reserve(kViewsReserved);
+    syncs_.reserve(kViewsReserved);
 }
 
 RoomService::~RoomService() {
