@@ -205,7 +205,15 @@ void EnemyAI::Start() {
     InvokeRepeating("PatrolUpdate", 1.0f, 0.5f);
     // A warning can reach every hostile of the map; room for them all now, while the map loads,
     // so a death or a burst mid-fight lists its neighbours without allocating.
-    warned_.reserve(world().FindObjectsOfType<EnemyAI>(true).size());
+    warned_.reserve(CountIn(world()));
+}
+
+size_t EnemyAI::CountIn(const World& world) {
+    size_t n = 0;
+    world.VisitObjects([&](GameObject& go) {
+        if (go.GetComponent<EnemyAI>()) ++n;
+    });
+    return n;
 }
 
 void EnemyAI::ShowAll(const std::vector<Ref<GameObject>>& objects, bool show) {

@@ -156,6 +156,8 @@ public:
     void SurrenderHandCuff();
     /// Kind index: 0 shotgun, 1 SMG, 2 melee, 3 shield carrier, 4 AMG; -1 with no kind.
     int32_t KindIndex() const;
+    /// The hostiles of `world`, active or not: the most that one warning or alert can reach.
+    static size_t CountIn(const World& world);
 
     // --- Remote calls ---
     void GunSoundRPC();

@@ -1,5 +1,6 @@
 #include "weapons/GunScript.h"
 
+#include "ai/EnemyAI.h"
 #include "frontend/ProfileKeys.h"
 #include "mission/Manager.h"
 #include "platform/anim/Animator.h"
@@ -209,9 +210,19 @@ void GunScript::DrawGun() {
     a = b = 0.5f;
     fire_timer = -0.5f;
     if (CanvasHolder* dots = canvasHolder.get()) dots->DisableDot();
+    ReserveAlerts();
+}
+
+void GunScript::ReserveAlerts() {
+    // Each alert can reach every hostile of the map. The operator's guns are built before the map is,
+    // so the room is made when a gun is drawn and again when the mission starts with it drawn.
+    const size_t hostiles = EnemyAI::CountIn(world());
+    alerted_.reserve(hostiles);
+    if (SoundCamshakeRadius* emit = soundEmit.get()) emit->ReserveAlerts(hostiles);
 }
 
 void GunScript::GameStart() {
+    ReserveAlerts();
     if (Animator* animator = anim.get()) animator->speed = 1.0f;
     PlayState("draw");
     if (Manager* m = manager.get()) m->PlaySound("Draw");

@@ -200,6 +200,8 @@ private:
     /// Applies the hit by its tag; true when the shot goes on through it.
     bool ResolveHit(const RaycastHit& hit);
     void AlertHostiles(float length);
+    /// Sets aside room for alerts that reach every hostile of the map, here and in `soundEmit`.
+    void ReserveAlerts();
     void AimInput(float dt, bool& endFrame);
     void AimLerp(float dt);
     void MagazineReload();

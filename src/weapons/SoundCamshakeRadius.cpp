@@ -39,6 +39,17 @@ void SoundCamshakeRadius::Awake() {
     if (!m.get()) m = world().FindObjectOfType<Manager>();
 }
 
+void SoundCamshakeRadius::Start() {
+    // An alert can reach every hostile of the map: room for them all, so that an alert lists them
+    // without allocating. An emitter the operator carries starts before the map is loaded; its owner
+    // asks again once the hostiles are there (ReserveAlerts).
+    ReserveAlerts(EnemyAI::CountIn(world()));
+}
+
+void SoundCamshakeRadius::ReserveAlerts(size_t hostiles) {
+    hostiles_.reserve(hostiles);
+}
+
 Manager* SoundCamshakeRadius::Hub() {
     if (!m.get()) m = world().FindObjectOfType<Manager>();
     return m.get();
@@ -51,6 +62,23 @@ void SoundCamshakeRadius::Overlap(const Vec3& center, float radius, LayerMask ma
     if (!physics || radius <= 0.0f) return;
     std::span<Collider* const> hits = physics->OverlapSphere(center, radius, mask);
     out.assign(hits.begin(), hits.end());
+}
+
+template <class F> void SoundCamshakeRadius::ForEachHostileIn(const Vec3& center, float radius, F&& fn) {
+    // Of all the sphere holds (mostly walls and floors) only the hostiles are kept, in the same order.
+    // The list is the emitter's kept one, taken by swapping, so an alert raised from inside another
+    // gets a list of its own.
+    std::vector<Ref<EnemyAI>> hostiles;
+    hostiles.swap(hostiles_);
+    hostiles.clear();
+    auto* physics = world().GetService<PhysicsService>();
+    if (physics && radius > 0.0f)
+        for (Collider* c : physics->OverlapSphere(center, radius, LayerMask::Everything()))
+            if (auto* enemy = c->gameObject().GetComponent<EnemyAI>()) hostiles.emplace_back(enemy);
+    for (const Ref<EnemyAI>& ref : hostiles)
+        if (EnemyAI* enemy = ref.get()) fn(*enemy);
+    hostiles.clear();
+    if (hostiles.capacity() > hostiles_.capacity()) hostiles.swap(hostiles_);
 }
 
 template <class F>
@@ -93,15 +121,11 @@ void SoundCamshakeRadius::SoundAlert(float radius) {
 }
 
 void SoundCamshakeRadius::SoundAlertPosition(float radius, const Vec3& position) {
-    ForEachIn(transform().position(), radius, LayerMask::Everything(), [&](Collider& c) {
-        if (auto* enemy = c.gameObject().GetComponent<EnemyAI>()) enemy->LookAt_LookAround(position, 1);
-    });
+    ForEachHostileIn(transform().position(), radius, [&](EnemyAI& enemy) { enemy.LookAt_LookAround(position, 1); });
 }
 
 void SoundCamshakeRadius::SoundAlertOrigin(float radius, const Vec3& origin, float timeLook) {
-    ForEachIn(origin, radius, LayerMask::Everything(), [&](Collider& c) {
-        if (auto* enemy = c.gameObject().GetComponent<EnemyAI>()) enemy->LookAt(origin, static_cast<int32_t>(timeLook));
-    });
+    ForEachHostileIn(origin, radius, [&](EnemyAI& enemy) { enemy.LookAt(origin, static_cast<int32_t>(timeLook)); });
 }
 
 void SoundCamshakeRadius::CamShake(float magnitude, float roughness, float fadeIn, float fadeOut,

@@ -13,6 +13,7 @@
 namespace kestrel {
 
 class Collider;
+class EnemyAI;
 class Manager;
 template <class T> class TypeInfo;
 
@@ -40,16 +41,22 @@ public:
     /// Hurts operators and teammates within `radius` metres by `damage` (whole points); through walls
     /// only when `throughwall`. A body with several colliders in range is hit once per collider.
     void PlayerDamage(float damage, float radius, bool throughwall);
+    /// Sets aside room for alerts that reach `hostiles` hostiles.
+    void ReserveAlerts(size_t hostiles);
     /// What a shake's magnitude and roughness are divided by for a camera `distance` metres away.
     static float ShakeDivisor(float distance, float radius);
 
     void Awake() override;
+    void Start() override;
     static void Reflect(TypeInfo<SoundCamshakeRadius>& t);
 
 private:
     /// Calls `fn` on every collider within `radius` of `center`. The colliders are copied first, so the
     /// calls made on them may query physics or even raise another effect of this emitter.
     template <class F> void ForEachIn(const Vec3& center, float radius, LayerMask mask, F&& fn);
+    /// Calls `fn` on the hostile of every collider within `radius` of `center` that carries one on its
+    /// own object, after the overlap is done, as ForEachIn does.
+    template <class F> void ForEachHostileIn(const Vec3& center, float radius, F&& fn);
     void Overlap(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>& out);
     LayerMask PlayerLayer() const;
     /// Nothing opaque lies between the emitter (raised 0.2 m) and `target`.
@@ -58,6 +65,8 @@ private:
 
     /// Kept between calls so repeated effects allocate nothing.
     std::vector<Collider*> found_;
+    /// The hostiles an alert reaches, kept between alerts.
+    std::vector<Ref<EnemyAI>> hostiles_;
     bool busy_ = false;
 };
 
