@@ -18,6 +18,7 @@ JointId NewJoint(PhysicsWorld::Impl& w, JointRec::Kind kind, BodyId a, BodyId b)
     } else {
         index = uint32_t(w.joints.size());
         w.joints.emplace_back();
+        w.KeepSideListsWithRecords();
     }
     JointRec& j = w.joints[index];
     uint32_t gen = j.generation + 1 == 0 ? 1 : j.generation + 1;

@@ -27,13 +27,7 @@ template <class Rec> uint32_t Allocate(std::vector<Rec>& recs, std::vector<uint3
     }
     Rec& r = recs[index];
     uint32_t gen = r.generation + 1;
-    Rec fresh{};
-    // A reused body keeps its collider list's memory, so spawning into a freed slot does not allocate.
-    if constexpr (requires { r.colliders; }) {
-        fresh.colliders.swap(r.colliders);
-        fresh.colliders.clear();
-    }
-    r = std::move(fresh);
+    r = Rec{};
     r.generation = gen == 0 ? 1 : gen;
     r.alive = true;
     return index;
@@ -62,7 +56,11 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(s) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     queryObject.setCollisionShape(&querySphere);
     // Room for a busy fight's touching pairs, so a step with more contacts than ever before does not grow them.
-    for (auto* pairs : {&prevTriggers, &curTriggers, &prevContacts, &curContacts}) pairs->reserve(256);
+    constexpr size_t kPairs = 256;
+    for (auto* pairs : {&prevTriggers, &curTriggers, &prevContacts, &curContacts}) pairs->reserve(kPairs);
+    // Every pair of the last and this step may begin or end, and a trigger pair tells both sides.
+    triggerEvents.reserve(2 * 2 * kPairs);
+    collisionEvents.reserve(2 * kPairs);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -146,7 +144,7 @@ void PhysicsWorld::Impl::SetBodyInWorld(BodyRec& b, bool inWorld) {
     if (b.inWorld == inWorld) return;
     if (inWorld) {
         uint32_t group = 0, mask = 0;
-        for (uint32_t ci : b.colliders) {
+        for (uint32_t ci : AttachedTo(b)) {
             const ColliderRec& c = colliders[ci];
             if (!c.IsSolidPartOfBody()) continue;
             group |= 1u << c.layer;
@@ -198,7 +196,7 @@ void PhysicsWorld::Impl::DoRebuildBody(uint32_t index) {
 
     std::vector<uint32_t>& solids = rebuildSolids;
     solids.clear();
-    for (uint32_t ci : b.colliders) {
+    for (uint32_t ci : AttachedTo(b)) {
         colliders[ci].childIndex = -1;
         if (colliders[ci].IsSolidPartOfBody()) solids.push_back(ci);
     }
@@ -236,11 +234,11 @@ void PhysicsWorld::Impl::DoRebuildBody(uint32_t index) {
     b.lastGood = pose;
     ApplyBodyMotion(b);
     if (wasInWorld || b.alive) SetBodyInWorld(b, true);
-    for (uint32_t ci : b.colliders) DoRefreshStandalone(ci);
+    for (uint32_t ci : AttachedTo(b)) DoRefreshStandalone(ci);
 }
 
 void PhysicsWorld::Impl::UpdateFollowers(const BodyRec& b) {
-    for (uint32_t ci : b.colliders) {
+    for (uint32_t ci : AttachedTo(b)) {
         ColliderRec& c = colliders[ci];
         if (c.objectInWorld) PlaceStandalone(c);
     }
@@ -276,6 +274,45 @@ void PhysicsWorld::Impl::ReleaseShapes(uint32_t index) {
     b.rb->setCollisionShape(&emptyShape);
     b.compound.reset();
     QueueBody(index);
+}
+
+void PhysicsWorld::Impl::LinkToBody(uint32_t ci, uint32_t bi) {
+    BodyRec& b = bodies[bi];
+    colliders[ci].nextOnBody = -1;
+    if (b.lastCollider < 0) b.firstCollider = int32_t(ci);
+    else colliders[size_t(b.lastCollider)].nextOnBody = int32_t(ci);
+    b.lastCollider = int32_t(ci);
+}
+
+void PhysicsWorld::Impl::UnlinkFromBody(uint32_t ci, uint32_t bi) {
+    BodyRec& b = bodies[bi];
+    int32_t prev = -1;
+    for (int32_t i = b.firstCollider; i >= 0; prev = i, i = colliders[size_t(i)].nextOnBody) {
+        if (i != int32_t(ci)) continue;
+        int32_t next = colliders[ci].nextOnBody;
+        if (prev < 0) b.firstCollider = next;
+        else colliders[size_t(prev)].nextOnBody = next;
+        if (b.lastCollider == i) b.lastCollider = prev;
+        break;
+    }
+    colliders[ci].nextOnBody = -1;
+}
+
+void PhysicsWorld::Impl::KeepSideListsWithRecords() {
+    // Each record can be freed, queued or moved at most once at a time; with room for that, only a
+    // record list growing past its peak allocates, and that is what Reserve sets aside at load.
+    auto atLeast = [](auto& v, size_t n) {
+        if (v.capacity() < n) v.reserve(n);
+    };
+    atLeast(freeBodies, bodies.capacity());
+    atLeast(freeColliders, colliders.capacity());
+    atLeast(freeJoints, joints.capacity());
+    atLeast(pending, bodies.capacity() + colliders.capacity());
+    atLeast(jumped, bodies.capacity() + colliders.capacity());
+    atLeast(moved, bodies.capacity());
+    // A query finds each collider, or each Bullet object, at most once.
+    atLeast(queryCandidates, bodies.capacity() + colliders.capacity());
+    atLeast(queryColliders, colliders.capacity());
 }
 
 void PhysicsWorld::Impl::QueueBody(uint32_t index) {
@@ -350,11 +387,25 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     impl_->RefreshAllFilters();
 }
 
+void PhysicsWorld::Reserve(const PhysicsCapacity& capacity) {
+    Impl& w = *impl_;
+    w.bodies.reserve(size_t(std::max(0, capacity.bodies)));
+    w.colliders.reserve(size_t(std::max(0, capacity.colliders)));
+    w.joints.reserve(size_t(std::max(0, capacity.joints)));
+    w.KeepSideListsWithRecords();
+}
+
+PhysicsCapacity PhysicsWorld::Capacity() const {
+    const Impl& w = *impl_;
+    return {int(w.bodies.capacity()), int(w.colliders.capacity()), int(w.joints.capacity())};
+}
+
 // Colliders -------------------------------------------------------------------------------------------
 
 ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     Impl& w = *impl_;
     uint32_t index = Allocate(w.colliders, w.freeColliders);
+    w.KeepSideListsWithRecords();
     ColliderRec& c = w.colliders[index];
     c.shape = desc.shape;
     c.objectId = desc.objectId;
@@ -522,6 +573,7 @@ Bounds PhysicsWorld::ColliderBounds(ColliderId id) const {
 BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     Impl& w = *impl_;
     uint32_t index = Allocate(w.bodies, w.freeBodies);
+    w.KeepSideListsWithRecords();
     BodyRec& b = w.bodies[index];
     b.desc = desc;
     if (!(desc.mass > 0.0f) || !std::isfinite(desc.mass)) {
@@ -547,12 +599,13 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     BodyRec* b = w.Body(id, "DestroyBody");
     if (!b) return;
     w.DestroyJointsOf(int32_t(id.index));
-    std::vector<uint32_t>& attached = w.detachScratch;
-    attached.assign(b->colliders.begin(), b->colliders.end());
     btTransform owner = b->ownerPose;
     w.SetBodyInWorld(*b, false);
-    for (uint32_t ci : attached) {
+    for (int32_t next = b->firstCollider; next >= 0;) {
+        uint32_t ci = uint32_t(next);
         ColliderRec& c = w.colliders[ci];
+        next = c.nextOnBody;
+        c.nextOnBody = -1;
         w.DropPairsOf(ci);
         w.RemoveStandaloneFromWorld(c);
         c.ownerPose = owner * c.local;
@@ -561,7 +614,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
         if (c.shape.type == ShapeType::Mesh) w.BuildColliderShape(c, false);
         w.QueueCollider(ci);
     }
-    b->colliders.clear();
+    b->firstCollider = b->lastCollider = -1;
     b->compound.reset();
     b->rb.reset();
     b->alive = false;
@@ -597,7 +650,7 @@ void PhysicsWorld::AttachCollider(ColliderId collider, BodyId body, const Vec3& 
     c->body = int32_t(body.index);
     c->local = local;
     if (c->shape.type == ShapeType::Mesh) w.BuildColliderShape(*c, true);
-    w.bodies[body.index].colliders.push_back(collider.index);
+    w.LinkToBody(collider.index, body.index);
     w.QueueBody(body.index);
 }
 
@@ -609,7 +662,7 @@ void PhysicsWorld::DetachCollider(ColliderId collider) {
     BodyRec& b = w.bodies[bi];
     w.DropPairsOf(collider.index);
     w.RemoveStandaloneFromWorld(*c);
-    b.colliders.erase(std::find(b.colliders.begin(), b.colliders.end(), collider.index));
+    w.UnlinkFromBody(collider.index, bi);
     c->ownerPose = b.ownerPose * c->local;
     c->body = -1;
     c->local = btTransform::getIdentity();

@@ -51,6 +51,13 @@ struct ConeTwistJointDesc {
     float twistSpan = 20.0f;    ///< degrees
 };
 
+/// How many bodies, colliders and joints may exist at once before the world's own lists grow.
+struct PhysicsCapacity {
+    int bodies = 0;
+    int colliders = 0;
+    int joints = 0;
+};
+
 /// What BuildDebugDraw emits.
 enum DebugDrawFlags : uint32_t {
     kDrawColliders = 1u << 0,
@@ -73,6 +80,10 @@ public:
     /// Replaces names and collision matrix; existing contacts that the new matrix forbids end at once.
     void SetLayers(const PhysicsLayers& layers);
     void SetLayerCollision(int a, int b, bool collide);
+    /// Sets room aside for this many bodies, colliders and joints at once (it never shrinks), so
+    /// creating and destroying up to that many mid-game allocates nothing of ours.
+    void Reserve(const PhysicsCapacity& capacity);
+    PhysicsCapacity Capacity() const;
 
     // Colliders ------------------------------------------------------------------------------------
     ColliderId CreateCollider(const ColliderDesc& desc);

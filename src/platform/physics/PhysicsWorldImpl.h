@@ -22,6 +22,7 @@ struct ColliderRec {
     int32_t body = -1;                               ///< attached body index
     uint64_t objectId = 0;
     int childIndex = -1;                             ///< index in the body's compound shape
+    int32_t nextOnBody = -1;                         ///< the next collider attached to the same body
     bool queued = false;                             ///< waiting for Flush
     bool objectInWorld = false;
     ShapeDesc shape;
@@ -45,7 +46,10 @@ struct BodyRec {
     BodyDesc desc;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
-    std::vector<uint32_t> colliders;                  ///< attached, in attach order
+    /// Attached colliders in attach order, threaded through ColliderRec::nextOnBody, so a ragdoll's
+    /// bones attaching to fresh bodies allocate no list each.
+    int32_t firstCollider = -1;
+    int32_t lastCollider = -1;
     btTransform offset = btTransform::getIdentity(); ///< Bullet frame in the owner's frame
     btTransform ownerPose = btTransform::getIdentity();
     btTransform prevOwnerPose = btTransform::getIdentity();
@@ -67,6 +71,29 @@ struct JointRec {
     int32_t bodyB = -1; ///< -1: the world
     SpringJointDesc spring;
     std::unique_ptr<btTypedConstraint> constraint;
+};
+
+/// Walks a body's attached colliders (indices), in attach order.
+class AttachedColliders {
+public:
+    AttachedColliders(const std::vector<ColliderRec>& colliders, const BodyRec& body)
+        : colliders_(&colliders), first_(body.firstCollider) {}
+    struct Iterator {
+        const std::vector<ColliderRec>* colliders;
+        int32_t index;
+        uint32_t operator*() const { return uint32_t(index); }
+        Iterator& operator++() {
+            index = (*colliders)[size_t(index)].nextOnBody;
+            return *this;
+        }
+        bool operator!=(const Iterator& o) const { return index != o.index; }
+    };
+    Iterator begin() const { return {colliders_, first_}; }
+    Iterator end() const { return {colliders_, -1}; }
+
+private:
+    const std::vector<ColliderRec>* colliders_;
+    int32_t first_;
 };
 
 /// A touching pair, keyed so that sorting orders by object ids first. `lo` belongs to the lower id.
@@ -147,7 +174,6 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> queryColliders;
     /// A body's solid colliders while it is rebuilt (bodies carried with moving colliders rebuild often).
     std::vector<uint32_t> rebuildSolids;
-    std::vector<uint32_t> detachScratch;  ///< the colliders of a body being destroyed
     btSphereShape querySphere{1.0f};
     btCollisionObject queryObject;
 
@@ -162,6 +188,11 @@ struct PhysicsWorld::Impl {
     }
 
     // Colliders and bodies ---------------------------------------------------------------------------
+    AttachedColliders AttachedTo(const BodyRec& b) const { return {colliders, b}; }
+    void LinkToBody(uint32_t colliderIndex, uint32_t bodyIndex);
+    void UnlinkFromBody(uint32_t colliderIndex, uint32_t bodyIndex);
+    /// Room for as many free slots, queued changes and moved bodies as there are records.
+    void KeepSideListsWithRecords();
     void BuildColliderShape(ColliderRec& c, bool attached);
     void ApplyMaterial(btCollisionObject& o, const PhysicMaterial& m) const;
     // Structural changes are queued and applied together before the next step or query, so building

@@ -148,6 +148,45 @@ TEST_F(PhysicsFixture, CollidersOnAChildFollowTheBodyAtTheirOffset) {
     ExpectNear(world.ColliderBounds(arm).center, {3, 4.5f, 4}, 1e-3f);
 }
 
+// A body's colliders stay one shape whichever of them leaves (the first, a middle one, the last):
+// one attached afterwards is part of the body too, and destroying the body leaves each where it was.
+TEST(PhysicsColliderList, DetachingAnyColliderKeepsTheRestOfTheBodyWhole) {
+    for (int gone = 0; gone < 3; ++gone) {
+        SCOPED_TRACE(gone);
+        PhysicsWorld w;
+        BodyId b = w.CreateBody(Floating(1, {0, 5, 0}));
+        std::vector<ColliderId> parts;
+        auto attach = [&](int i) {
+            ColliderDesc c;
+            c.shape = ShapeDesc::Sphere(0.4f);
+            c.objectId = uint64_t(10 + i);
+            parts.push_back(w.CreateCollider(c));
+            w.AttachCollider(parts.back(), b, {2.0f * float(i), 0, 0}, Quat::Identity());
+        };
+        for (int i = 0; i < 3; ++i) attach(i);
+        w.DetachCollider(parts[size_t(gone)]);
+        attach(3);
+        // What a ray straight down onto part i finds.
+        auto below = [&](int i) {
+            RaycastHit hit;
+            return w.Raycast({2.0f * float(i), 10, 0}, {0, -1, 0}, 20.0f, hit) ? hit : RaycastHit{};
+        };
+        for (int i = 0; i < 4; ++i) {
+            RaycastHit hit = below(i);
+            EXPECT_EQ(hit.collider, parts[size_t(i)]) << i;
+            EXPECT_EQ(hit.body, i == gone ? BodyId{} : b) << i;
+        }
+        w.DestroyBody(b);
+        w.Step();
+        for (int i = 0; i < 4; ++i) {
+            RaycastHit hit = below(i);
+            EXPECT_EQ(hit.collider, parts[size_t(i)]) << i;
+            EXPECT_FALSE(hit.body.IsValid()) << i;
+            EXPECT_NEAR(hit.point.y, 5.4f, 1e-3f) << i;
+        }
+    }
+}
+
 TEST_F(PhysicsFixture, SpringJointSettlesWhereSpringBalancesWeight) {
     BodyDesc d;
     d.objectId = 1;
