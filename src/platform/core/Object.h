@@ -37,6 +37,11 @@ public:
     const TypeInfoBase* TypeAt(uint32_t slot) const { return slots_[slot].type; }
     void SetType(uint32_t slot, const TypeInfoBase* type) { slots_[slot].type = type; }
     size_t LiveCount() const { return slots_.size() - free_.size(); }
+    /// Calls `fn` with every live object (scenes, staged and prewarmed trees alike), in slot order.
+    template <class Fn> void ForEachLive(Fn&& fn) const {
+        for (const Slot& s : slots_)
+            if (s.object) fn(*s.object);
+    }
 
 private:
     std::vector<Slot> slots_;

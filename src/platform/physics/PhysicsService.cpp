@@ -10,6 +10,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConeTwistJoint.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -75,6 +76,7 @@ physics::ColliderId PhysicsService::AddCollider(Collider& c) {
     c.appliedRotation_ = d.rotation;
     if (colliders_.size() <= id.index) colliders_.resize(id.index + 1);
     colliders_[id.index] = &c;
+    if (colliderOrder_.size() == colliderOrder_.capacity()) DropStaleOrder();
     colliderOrder_.push_back(&c);
     return id;
 }
@@ -107,6 +109,7 @@ physics::BodyId PhysicsService::AddBody(Rigidbody& b) {
     physics::BodyId id = physics_.CreateBody(d);
     if (bodies_.size() <= id.index) bodies_.resize(id.index + 1);
     bodies_[id.index] = &b;
+    if (bodyOrder_.size() == bodyOrder_.capacity()) DropStaleOrder();
     bodyOrder_.push_back(&b);
     b.id_ = id;
     // Colliders below that have no nearer body now move with this one.
@@ -178,17 +181,48 @@ Rigidbody* PhysicsService::BodyFor(physics::BodyId id) const {
 }
 
 void PhysicsService::OnLayerChanged(GameObject& go) {
-    std::vector<Collider*> own;
-    go.GetComponents(own);
-    for (Collider* c : own)
+    own_.clear();
+    go.GetComponents(own_);
+    for (Collider* c : own_)
         if (c->colliderId()) physics_.SetColliderLayer(c->colliderId(), go.layer());
+}
+
+void PhysicsService::Reserve(const physics::PhysicsCapacity& capacity) {
+    physics_.Reserve(capacity);
+    physics::PhysicsCapacity room = physics_.Capacity();
+    // Ours are indexed by the engine's slots, so they need the same room.
+    colliders_.reserve(size_t(room.colliders));
+    colliderOrder_.reserve(size_t(room.colliders));
+    bodies_.reserve(size_t(room.bodies));
+    bodyOrder_.reserve(size_t(room.bodies));
+    // The colliders below a body or on an object are some of them at most, and so are a query's finds.
+    below_.reserve(size_t(room.colliders));
+    own_.reserve(size_t(room.colliders));
+    rawHits_.reserve(size_t(room.colliders));
+    hits_.reserve(size_t(room.colliders));
+    rawFound_.reserve(size_t(room.colliders));
+    found_.reserve(size_t(room.colliders));
+}
+
+void PhysicsService::OnSceneLoaded(World& world) {
+    physics::PhysicsCapacity held;
+    world.objects().ForEachLive([&](const Object& o) {
+        if (dynamic_cast<const Rigidbody*>(&o)) ++held.bodies;
+        else if (dynamic_cast<const Collider*>(&o)) ++held.colliders;
+        else if (dynamic_cast<const Joint*>(&o)) ++held.joints;
+    });
+    Reserve(held);
+}
+
+void PhysicsService::DropStaleOrder() {
+    std::erase_if(bodyOrder_, [](const Ref<Rigidbody>& r) { return !r.get(); });
+    std::erase_if(colliderOrder_, [](const Ref<Collider>& r) { return !r.get() || !r->colliderId(); });
 }
 
 // The step -----------------------------------------------------------------------------------------------
 
 void PhysicsService::OnFixedStep(World&) {
-    std::erase_if(bodyOrder_, [](const Ref<Rigidbody>& r) { return !r.get(); });
-    std::erase_if(colliderOrder_, [](const Ref<Collider>& r) { return !r.get() || !r->colliderId(); });
+    DropStaleOrder();
     for (const Ref<Rigidbody>& r : bodyOrder_)
         if (r->bodyId()) r->Sync(*this);
     for (const Ref<Collider>& r : colliderOrder_)

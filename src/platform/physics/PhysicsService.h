@@ -92,6 +92,11 @@ public:
 
     // Service hooks -----------------------------------------------------------------------------------
     void OnFixedStep(World& world) override;
+    /// Sets room aside for every body, collider and joint the world holds, live or waiting to be
+    /// brought in (prewarmed copies), so a death's ragdoll or a recycled copy allocates no lists here.
+    void OnSceneLoaded(World& world) override;
+    /// Room for this many bodies, colliders and joints at once; never shrinks.
+    void Reserve(const physics::PhysicsCapacity& capacity);
 
     // For the components.
     physics::ColliderId AddCollider(Collider& c);
@@ -107,6 +112,9 @@ public:
 
 private:
     void OnLayerChanged(GameObject& go);
+    /// Drops handles of removed colliders and bodies from the order lists (the step does it anyway),
+    /// so a full list makes room before it would grow.
+    void DropStaleOrder();
     void Dispatch();
     RaycastHit Convert(const physics::RaycastHit& h) const;
     static physics::QueryFilter Filter(LayerMask mask, physics::QueryTriggers triggers) {
@@ -122,6 +130,7 @@ private:
     /// The colliders below a body being added or removed; kept, so a ragdoll's bodies going in and
     /// out allocate no list each. Taken by swapping, so a nested use gets a list of its own.
     std::vector<Collider*> below_;
+    std::vector<Collider*> own_; ///< an object's colliders while its layer changes
     std::vector<physics::RaycastHit> rawHits_;
     std::vector<RaycastHit> hits_;
     std::vector<physics::ColliderId> rawFound_;
