@@ -233,6 +233,10 @@ struct NavCrowd::Impl {
 
 NavCrowd::NavCrowd(int maxAgents, float maxAgentRadius) : impl_(std::make_unique<Impl>()) {
     impl_->maxAgents = std::max(1, maxAgents);
+    // Live agents never outnumber maxAgents, so neither do their slots: agents leaving and joining
+    // (a hostile's death, a recycled copy) never grow these.
+    impl_->agents.reserve(size_t(impl_->maxAgents));
+    impl_->freeSlots.reserve(size_t(impl_->maxAgents));
     impl_->maxAgentRadius = std::isfinite(maxAgentRadius) && maxAgentRadius > 0.0f ? maxAgentRadius : 1.0f;
 }
 

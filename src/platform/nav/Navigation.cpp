@@ -31,7 +31,9 @@ void RegisterNavTypes(TypeRegistry& types) {
 }
 
 Navigation::Navigation(NavigationOptions options)
-    : options_(std::move(options)), crowd_(options_.maxAgents, options_.maxAgentRadius) {}
+    : options_(std::move(options)), crowd_(options_.maxAgents, options_.maxAgentRadius) {
+    agents_.reserve(size_t(std::max(1, options_.maxAgents)));
+}
 
 Navigation::~Navigation() { crowd_.SetMesh(nullptr); }
 
