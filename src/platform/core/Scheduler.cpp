@@ -11,7 +11,8 @@ InvokeScheduler::InvokeScheduler() : wheel_(kBuckets) {
     // Some bucket memory up front, so the first seconds of play do not grow a bucket per new call time.
     spare_.reserve(kBuckets);
     spare_.resize(kWarmBuckets);
-    for (auto& bucket : spare_) bucket.reserve(16);
+    for (auto& bucket : spare_) bucket.reserve(kBucketRoom);
+    gone_.reserve(kGoneRoom);
     due_.reserve(128); // the calls falling due in one frame of a busy fight
 }
 
@@ -34,11 +35,16 @@ void InvokeScheduler::Insert(const Entry& e) {
         return;
     }
     auto& bucket = wheel_[static_cast<size_t>(tick % kBuckets)];
-    if (bucket.capacity() == 0 && !spare_.empty()) {
+    if (bucket.capacity() == 0) {
         // A bucket gets its first call: give it the memory of one drained earlier (warm, already
-        // grown) rather than growing fresh memory for every bucket the clock reaches.
-        bucket.swap(spare_.back());
-        spare_.pop_back();
+        // grown) rather than growing fresh memory for every bucket the clock reaches. Without one, it
+        // gets its full room at once; drained, that room goes to the spares and is never grown again.
+        if (!spare_.empty()) {
+            bucket.swap(spare_.back());
+            spare_.pop_back();
+        } else {
+            bucket.reserve(kBucketRoom);
+        }
     }
     bucket.push_back(e);
 }

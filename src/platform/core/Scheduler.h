@@ -47,6 +47,10 @@ private:
     static constexpr double kBucketSeconds = 1.0 / 64.0;
     static constexpr int64_t kBuckets = 4096;
     static constexpr size_t kWarmBuckets = 64;
+    /// Room a bucket is given with its first call, so a bucket only grows for a crowd of calls.
+    static constexpr size_t kBucketRoom = 32;
+    /// Owners deleted with calls still due at once (bullets gone before their timed call).
+    static constexpr size_t kGoneRoom = 64;
     static int64_t TickOf(double t);
     static uint64_t KeyOf(uint32_t slot, uint32_t generation) { return uint64_t(slot) << 32 | generation; }
     static bool Owns(const Entry& e, const Component& owner);
