@@ -15,6 +15,8 @@ public:
 
     void* Allocate();
     void Free(void* p);
+    /// Components the slabs taken so far can hold.
+    size_t capacity() const { return slabs_.size() * kPerSlab; }
 
 private:
     static constexpr size_t kPerSlab = 256;

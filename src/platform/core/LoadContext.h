@@ -70,6 +70,7 @@ public:
         pairs_.clear();
         sorted_ = true;
     }
+    void Reserve(size_t n) { pairs_.reserve(n); }
 
 private:
     using Pair = std::pair<const Object*, Object*>;

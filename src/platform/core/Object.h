@@ -42,6 +42,8 @@ public:
         for (const Slot& s : slots_)
             if (s.object) fn(*s.object);
     }
+    /// Slots the table holds room for before it grows.
+    size_t capacity() const { return slots_.capacity(); }
 
 private:
     std::vector<Slot> slots_;

@@ -19,6 +19,28 @@ ComponentPool& World::PoolFor(const TypeInfoBase& type) {
     return *p;
 }
 
+void* World::AllocateComponent(const TypeInfoBase& type) {
+    ComponentPool& pool = PoolFor(type);
+    const size_t before = pool.capacity();
+    void* memory = pool.Allocate();
+    if (const size_t added = pool.capacity() - before; added != 0) {
+        for (int p = 0; p < 3; ++p)
+            if (type.phases() & (1u << p)) phaseRoom_[p] += added;
+        ReservePhases();
+    }
+    return memory;
+}
+
+void World::ReservePhases() {
+    // A phase being run walks its list by pointer: the room is taken once it is done (FlushPendingPhases).
+    if (inPhase_) return;
+    // Grown by doubling, as pushing would: many components added at load cost a few moves only.
+    for (int p = 0; p < 3; ++p) {
+        auto& list = phaseLists_[p];
+        if (list.capacity() < phaseRoom_[p]) list.reserve(std::max(phaseRoom_[p], 2 * list.capacity()));
+    }
+}
+
 void World::ReleaseComponent(Component* c) {
     scheduler_.Forget(*c);
     ComponentPool& pool = PoolFor(c->type());
@@ -29,6 +51,15 @@ void World::ReleaseComponent(Component* c) {
 World::World(const TypeRegistry& types, WorldOptions options)
     : types_(types), options_(std::move(options)), random_(options_.seed), resources_(options_.dataRoot),
       routineFrames_(RoutineFramePool::Create()) {
+    // Components joining the phase lists during one update (a ragdoll, a burst of effects).
+    phasePending_.reserve(4 * kFrameQueueRoom);
+    pendingStarts_.reserve(kFrameQueueRoom);
+    startBatch_.reserve(kFrameQueueRoom);
+    pendingDestroy_.reserve(kFrameQueueRoom);
+    destroyBatch_.reserve(kFrameQueueRoom);
+    delayedDestroy_.reserve(kFrameQueueRoom);
+    routines_.reserve(kFrameQueueRoom);
+    treeScratch_.reserve(kFrameQueueRoom);
     persistentScene_ = &CreateScene("DontDestroyOnLoad", -1);
     persistentScene_->persistent_ = true;
     activeScene_ = &CreateScene("Untitled", -1);
@@ -167,6 +198,8 @@ void World::RunPhase(int phase) {
 }
 
 void World::FlushPendingPhases() {
+    ReservePhases();
+    if (phasePending_.empty()) return;
     // Appending calls no component, so nothing joins or leaves the pending list meanwhile; it keeps
     // its memory for the next phase.
     for (Component* c : phasePending_)
@@ -200,6 +233,8 @@ void World::RunPendingStarts() {
 void World::RegisterObject(Object& o) {
     o.world_ = this;
     o.slot_ = objects_.Add(&o);
+    // The phase positions of a slot are kept for as many slots as the table holds: they grow with it.
+    if (phaseIndex_.size() < objects_.capacity()) phaseIndex_.resize(objects_.capacity());
     o.generation_ = objects_.GenerationOf(o.slot_);
     objects_.SetCreationId(o.slot_, nextCreationId_++);
     objects_.SetType(o.slot_, nullptr);
@@ -211,7 +246,7 @@ GameObject* World::CreateStaged(std::string name) {
     go->name = std::move(name);
     go->staged_ = true;
     const TypeInfoBase& ttype = TypeOf<Transform>();
-    auto* t = static_cast<Transform*>(ttype.ConstructComponent(PoolFor(ttype).Allocate()));
+    auto* t = static_cast<Transform*>(ttype.ConstructComponent(AllocateComponent(ttype)));
     RegisterObject(*t);
     objects_.SetType(t->slot_, &ttype);
     t->gameObject_ = go;
@@ -222,11 +257,10 @@ GameObject* World::CreateStaged(std::string name) {
 
 Component* World::AddComponentStaged(GameObject& go, const TypeInfoBase& type) {
     if (!type.isComponent()) return nullptr;
-    ComponentPool& pool = PoolFor(type);
-    void* memory = pool.Allocate();
+    void* memory = AllocateComponent(type);
     Component* c = type.ConstructComponent(memory);
     if (!c) {
-        pool.Free(memory);
+        PoolFor(type).Free(memory);
         return nullptr;
     }
     RegisterObject(*c);
@@ -330,6 +364,8 @@ void World::Commit(GameObject& root, Scene* scene, Transform* parent) {
         ActivateTree(root, parent->gameObject().activeInHierarchy_);
     } else {
         if (!scene) scene = activeScene_;
+        // Grown, the list takes room for the spares too: the copies that come back build nothing.
+        if (scene->roots_.size() == scene->roots_.capacity()) KeepRootRoom(*scene);
         scene->roots_.push_back(&root);
         SetSceneRecursive(root, scene);
         ActivateTree(root, true);

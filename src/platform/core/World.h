@@ -249,6 +249,11 @@ private:
     void LoadSceneList();
 
     ComponentPool& PoolFor(const TypeInfoBase& type);
+    /// Memory for a component of `type`. When its pool takes a new slab, the per-frame lists take room
+    /// for as many more components then, so that adding components never grows them mid-frame.
+    void* AllocateComponent(const TypeInfoBase& type);
+    /// Room in the per-frame lists for every component the pools can hold.
+    void ReservePhases();
 
     // --- Recycling of prefab resource copies (WorldResources.cpp) ---
     /// A prefab resource instantiated by name: its tree as built from the data (staged, never
@@ -260,10 +265,17 @@ private:
         std::vector<GameObject*> ready;  ///< prewarmed copies: built and never committed, taken as they are
     };
     static constexpr size_t kSparePerResource = 32;
+    /// Room kept in the queues a frame fills and drains (starts, destroys, routines), for a busy frame.
+    static constexpr size_t kFrameQueueRoom = 64;
     /// A staged copy of a prefab resource, built from its data; null with errors in `ctx`.
     GameObject* BuildResource(std::string_view path, LoadContext& ctx);
     ResourceEntry* EntryFor(std::string_view path);
+    /// Room among a scene's roots for every spare copy of every resource coming back at once, so
+    /// that taking one never grows the root list.
+    void KeepRootRoom(Scene& scene);
     void MarkResourceTree(GameObject& go, uint32_t id);
+    /// Objects and components in a tree: what reviving or restamping a copy of it lists.
+    static size_t CountTree(const GameObject& go);
     bool SameShape(const GameObject& prefab, const GameObject& copy, uint32_t id) const;
     /// Takes a destroyed tree (lifecycle done) into its resource's spare list; false when it cannot be.
     bool Retire(GameObject& root);
@@ -300,6 +312,8 @@ private:
     std::vector<Component*> phaseLists_[3];
     /// Where each component sits in each phase list, by object slot (kept out of Component to keep it small).
     std::vector<std::array<uint32_t, 3>> phaseIndex_;
+    /// Components the pools can hold, per phase: what the phase lists keep room for.
+    size_t phaseRoom_[3] = {0, 0, 0};
     bool phasesDirty_ = false;
     bool inPhase_ = false;
     std::vector<Component*> phasePending_;

@@ -44,8 +44,28 @@ World::ResourceEntry* World::EntryFor(std::string_view path) {
     entry->id = static_cast<uint32_t>(resourceById_.size());
     entry->prefab = prefab;
     entry->spare.reserve(kSparePerResource);
+    entry->ready.reserve(kSparePerResource);
+    // Taking a copy lists its tree in kept scratch lists: room for the largest tree, taken now.
+    const size_t tree = CountTree(*prefab);
+    recycleMap_.Reserve(tree);
+    if (recyclePairs_.capacity() < tree) recyclePairs_.reserve(tree);
+    if (slotScratch_.capacity() < tree) slotScratch_.reserve(tree);
     resourceById_.push_back(entry.get());
-    return resourceEntries_.emplace(std::string(path), std::move(entry)).first->second.get();
+    ResourceEntry* added = resourceEntries_.emplace(std::string(path), std::move(entry)).first->second.get();
+    if (activeScene_) KeepRootRoom(*activeScene_);
+    return added;
+}
+
+size_t World::CountTree(const GameObject& go) {
+    size_t n = 1 + go.components_.size();
+    for (const Transform* t : go.transform_->children_) n += CountTree(t->gameObject());
+    return n;
+}
+
+void World::KeepRootRoom(Scene& scene) {
+    auto& roots = scene.roots_;
+    const size_t needed = roots.size() + kSparePerResource * resourceEntries_.size();
+    if (roots.capacity() < needed) roots.reserve(std::max(needed, 2 * roots.capacity()));
 }
 
 void World::MarkResourceTree(GameObject& go, uint32_t id) {
@@ -146,7 +166,7 @@ void World::ReviveTree(const GameObject& prefab, GameObject& copy) {
     for (size_t i = 1; i < prefab.components_.size(); ++i) {
         const Component* original = prefab.components_[i].get();
         const TypeInfoBase& type = original->type();
-        Component* c = type.ConstructComponent(PoolFor(type).Allocate());
+        Component* c = type.ConstructComponent(AllocateComponent(type));
         RegisterObject(*c);
         objects_.SetType(c->slot_, &type);
         c->gameObject_ = &copy;

@@ -111,6 +111,7 @@ LoadResult<Scene> World::BuildScene(const nlohmann::json& json, const std::strin
     Scene& scene = CreateScene(std::move(name), buildIndex);
     if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = &scene;
     for (GameObject* go : roots) Commit(*go, &scene, nullptr);
+    KeepRootRoom(scene);
     for (auto& s : services_) s.service->OnSceneLoaded(*this);
     for (auto& fn : sceneLoaded_) fn(scene);
     r.value = &scene;

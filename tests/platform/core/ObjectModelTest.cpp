@@ -7,10 +7,22 @@ using namespace kestrel;
 using namespace kestrel::test;
 
 namespace {
+/// Fills the world with counters from its first update: more than one pool slab's worth, so the
+/// per-frame lists take more room while the update phase walks them.
+class Crowder : public Component {
+public:
+    std::vector<Counter*> made;
+    void Update() override {
+        if (!made.empty()) return;
+        for (int i = 0; i < 600; ++i) made.push_back(world().CreateGameObject("C")->AddComponent<Counter>());
+    }
+};
+
 struct ObjectModel : ::testing::Test {
     TestWorld tw;
     ObjectModel() {
         RegisterTestTypes(tw.types());
+        tw.Register<Crowder>();
         CurrentJournal().lines.clear();
     }
     std::vector<std::string>& journal() { return CurrentJournal().lines; }
@@ -40,6 +52,18 @@ TEST_F(ObjectModel, LifecycleRunsInOrderAndStartPrecedesTheFirstUpdate) {
     tw.Step();
     EXPECT_EQ(journal().back(), "r.OnDestroy");
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "r.Start"), 1);
+}
+
+TEST_F(ObjectModel, ComponentsAddedInBulkDuringAnUpdateStartNextFrameAndTheRestOfThePhaseStillRuns) {
+    auto* crowder = tw->CreateGameObject("Crowd")->AddComponent<Crowder>();
+    auto* after = tw->CreateGameObject("After")->AddComponent<Counter>();
+    tw.Step();
+    ASSERT_EQ(crowder->made.size(), 600u);
+    EXPECT_EQ(after->count, 1) << "a component after the one that added the crowd still updates this frame";
+    EXPECT_EQ(crowder->made.front()->count, 0) << "new components start before their first update, next frame";
+    tw.Step();
+    EXPECT_EQ(after->count, 2);
+    for (const Counter* c : crowder->made) ASSERT_EQ(c->count, 1);
 }
 
 TEST_F(ObjectModel, RefsGoNullWhenTheTargetIsDestroyedEvenIfTheSlotIsReused) {
