@@ -46,8 +46,11 @@ public:
 
         // A routine is a component's member (or takes its component first): its frame comes from
         // that component's world, where the frame of the routine before it went back.
-        template <class... A>
-        static void* operator new(std::size_t bytes, const Component& owner, const A&...) {
+        static void* operator new(std::size_t bytes, const Component& owner) {
+            return detail::AllocateRoutineFrame(&owner, bytes);
+        }
+        template <class A0, class... A>
+        static void* operator new(std::size_t bytes, const Component& owner, const A0&, const A&...) {
             return detail::AllocateRoutineFrame(&owner, bytes);
         }
         static void* operator new(std::size_t bytes) { return detail::AllocateRoutineFrame(nullptr, bytes); }
