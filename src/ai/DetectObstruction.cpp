@@ -52,11 +52,13 @@ void DetectObstruction::Reflect(TypeInfo<DetectObstruction>& t) {
 }
 
 void DetectObstruction::Awake() {
-    // Room for a few occupants, each with a few colliders, while the map loads: the first crowd
-    // entering the volume mid-mission then allocates nothing.
-    constexpr size_t kOccupants = 4, kCollidersEach = 4;
+    // Room for a crowd of occupants, each with a few colliders, while the map loads: the first crowd
+    // entering the volume mid-mission then allocates nothing. A ragdoll's every bone is an occupant
+    // of its own, so a body falling in a doorway brings a dozen.
+    constexpr size_t kOccupants = 16, kCollidersEach = 4;
     Object.reserve(kOccupants);
     inside_.reserve(kOccupants);
+    spareInside_.reserve(kOccupants * 2);
     spareInside_.resize(kOccupants);
     for (auto& cols : spareInside_) cols.reserve(kCollidersEach);
     seen_.reserve(kOccupants * kCollidersEach);

@@ -187,6 +187,8 @@ void PlayerGFX::Awake() {
     }
     if (IsMine()) SetupOwner();
     else SetupOther();
+    // A kick in a crowded room finds a few dozen colliders (walls, props, a ragdoll's bones).
+    kicked_.reserve(64);
     Show(ReviveCollider_, false);
     if (LineRenderer* line = lineRend.get()) line->SetEnabled(false);
     if (RectTransform* marker = NotificationUI.get()) marker->gameObject().SetActive(false);

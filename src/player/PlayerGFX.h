@@ -211,6 +211,8 @@ private:
     void PlayLayer(const char* state, int layer);
     static void PlaceOnScreen(RectTransform& marker, Vec2 pixels);
     std::string givenName_;
+    /// What a kick found; its own list, as the bang it sets off runs overlap queries of its own.
+    std::vector<Ref<Collider>> kicked_;
     /// This peer's operator, found when a laser first needs it.
     Ref<Player> localOperator_;
     /// The mirrored gun flags last sent, so a call goes only on a change.

@@ -167,7 +167,8 @@ void PlayerGFX::ForceKick() {
     if (!physics || !hub) return;
     const Vec3 self = transform().position();
     const Vec3 centre = self + transform().forward() * 0.6f;
-    std::vector<Ref<Collider>> found;
+    std::vector<Ref<Collider>>& found = kicked_;
+    found.clear();
     for (Collider* c : physics->OverlapSphere(centre, 1.2f, hub->WallFloorOpaqueOnly)) found.emplace_back(c);
     // Every peer pushes its own copy of the scene; only the kicker's peer announces the bang, so
     // each peer hears it once however many peers run the push.
@@ -187,6 +188,7 @@ void PlayerGFX::ForceKick() {
         const Vec3 dir = len > 1e-4f ? away / len : transform().forward();
         body->SetVelocity(Vec3{0, 5, 0} + dir * 20.0f);
     }
+    found.clear();
 }
 
 void PlayerGFX::LayerBack() {
