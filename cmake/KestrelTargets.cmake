@@ -10,6 +10,8 @@ target_compile_options(kestrel_warnings INTERFACE
 # release build inlines deeply enough to trip them; every other build keeps both checks.
 target_compile_options(kestrel_warnings INTERFACE
   $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<CONFIG:Release>>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow>)
+# Invariant checks (KESTREL_ASSERT) run in every build but release, which is what the benchmarks time.
+target_compile_definitions(kestrel_warnings INTERFACE $<IF:$<CONFIG:Release>,KESTREL_ENABLE_ASSERTS=0,KESTREL_ENABLE_ASSERTS=1>)
 if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
   target_compile_options(kestrel_warnings INTERFACE -Werror)
 endif()
