@@ -6,9 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/World.h"
-#if KESTREL_HAS_STORE
 #include "platform/store/ProfileStore.h"
-#endif
 
 namespace kestrel {
 
@@ -63,7 +61,6 @@ std::unique_ptr<EventLogFile> EventLogFile::Open(World& world, ProfileStore* pro
             w->events().Emit(w->time().time(), "scene_loaded",
                              {{"scene", scene.name()}, {"buildIndex", int32_t(scene.buildIndex())}});
     });
-#if KESTREL_HAS_STORE
     if (profile) {
         log->profile_ = profile;
         profile->SetWriteObserver([w](std::string_view key, const ProfileValue& value) {
@@ -72,17 +69,12 @@ std::unique_ptr<EventLogFile> EventLogFile::Open(World& world, ProfileStore* pro
             w->events().Emit(w->time().time(), "profile_write", {{"key", std::string(key)}, {"value", v}});
         });
     }
-#else
-    (void)profile;
-#endif
     return log;
 }
 
 EventLogFile::~EventLogFile() {
     if (world_) world_->events().Attach({});
-#if KESTREL_HAS_STORE
     if (profile_) profile_->SetWriteObserver({});
-#endif
     if (out_) std::fclose(out_);
 }
 

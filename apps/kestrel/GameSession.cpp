@@ -3,45 +3,26 @@
 #include <fmt/format.h>
 #include <optional>
 
-#include "GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavGeometrySource.h"
-#if KESTREL_HAS_PHYSICS
 #include "platform/physics/PhysicsService.h"
-#endif
-#if KESTREL_HAS_NAV
 #include "platform/nav/Navigation.h"
 #include "platform/nav/StaticColliderSource.h"
-#endif
-#if KESTREL_HAS_ANIM
 #include "platform/anim/AnimationService.h"
-#endif
-#if KESTREL_HAS_AUDIO
 #include "platform/audio/AudioService.h"
-#endif
-#if KESTREL_HAS_STORE
 #include "platform/store/ProfileDir.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
-#endif
-#if KESTREL_HAS_INPUT
 #include "platform/input/InputService.h"
-#endif
-#if KESTREL_HAS_FRONTEND && KESTREL_HAS_STORE
-#include "frontend/ProfileKeys.h"
-#endif
-#if KESTREL_HAS_UI
+#include "common/ProfileKeys.h"
 #include "platform/ui/UiService.h"
-#endif
-#if KESTREL_HAS_NET
 #include "platform/net/RoomClient.h"
 #include "platform/net/RoomService.h"
 #include "platform/net/Transport.h"
-#endif
 
 namespace kestrel {
 
-#if KESTREL_HAS_NET
 namespace {
 /// The ENet room client of an online session: the region's address from config/rooms.json, with the
 /// command line's host and port over it. Null after printing why.
@@ -71,7 +52,6 @@ std::unique_ptr<net::RoomClient> OnlineClient(const std::filesystem::path& dataD
     return net::RoomClient::CreateEnet(std::move(rooms));
 }
 } // namespace
-#endif
 
 GameSession::~GameSession() {
     // The world first: its services flush into the profile and reach the registry.
@@ -85,7 +65,6 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
     s->types_ = std::make_unique<TypeRegistry>();
     RegisterGameTypes(*s->types_);
 
-#if KESTREL_HAS_STORE
     auto dir = ResolveProfileDir(options.profileDir.empty() ? std::nullopt : std::optional(options.profileDir));
     if (dir.dir.empty()) {
         fmt::print(stderr, "kestrel: {}\n", dir.error);
@@ -98,34 +77,24 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
     }
     if (!opened.message.empty()) fmt::print(stderr, "kestrel: {}\n", opened.message);
     s->profile_ = std::move(opened.store);
-#if KESTREL_HAS_FRONTEND
     // The settings screen stores the look sensitivity (3) the first time it starts; that screen is not
     // in the game yet, and a sensitivity of 0 would leave a fresh profile's mouse unable to turn the view.
     for (std::string_view key : {profile_keys::SensX, profile_keys::SensY})
         if (s->profile_->GetFloat(key, 0.0f) == 0.0f) s->profile_->SetFloat(key, 3.0f);
-#endif
     // The last run's log stays beside the profile, for bug reports.
     if (!log::AddFileSink((dir.dir / "kestrel.log").string()))
         log::Warning("cannot write the log file {}", (dir.dir / "kestrel.log").string());
-#endif
 
     s->world_ = std::make_unique<World>(*s->types_, WorldOptions{options.seed, options.dataDir});
     World& w = *s->world_;
     // Service order is hook order: devices first, then the UI that reads them; physics steps before
     // navigation moves agents; the store flushes last.
-#if KESTREL_HAS_INPUT
     InputOptions input;
     input.openDevices = !options.headless;
     input.playing = !options.headless;
-#if KESTREL_HAS_STORE
     input.userDataDir = dir.dir;
-#endif
     AttachInput(w, input);
-#endif
-#if KESTREL_HAS_UI
     AttachUi(w);
-#endif
-#if KESTREL_HAS_NET
     if (rooms.region.empty()) {
         w.AddService<net::RoomService>(w, net::RoomClient::CreateOffline());
     } else {
@@ -133,33 +102,17 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
         if (!client) return nullptr;
         w.AddService<net::RoomService>(w, std::move(client));
     }
-#else
-    if (!rooms.region.empty()) {
-        fmt::print(stderr, "kestrel: this build has no online play\n");
-        return nullptr;
-    }
-#endif
-#if KESTREL_HAS_PHYSICS
     w.AddService<PhysicsService>(w);
-#endif
-#if KESTREL_HAS_NAV
     NavigationOptions nav;
     if (s->profile_) nav.cacheDirectory = dir.dir / "navcache";
     s->navSource_ = std::make_unique<StaticColliderSource>();
     w.AddService<Navigation>(nav).AddGeometrySource(*s->navSource_);
-#endif
-#if KESTREL_HAS_ANIM
     w.AddService<AnimationService>();
-#endif
-#if KESTREL_HAS_AUDIO
     AudioOptions audio;
     audio.device = !options.headless;
     audio.recordFile = options.recordAudio;
     AttachAudio(w, audio);
-#endif
-#if KESTREL_HAS_STORE
     w.AddService<ProfileStoreService>(*s->profile_);
-#endif
     return s;
 }
 

@@ -1,4 +1,3 @@
-#if KESTREL_HAS_MISSION
 #include "MissionReportFile.h"
 
 #include <cmath>
@@ -65,4 +64,3 @@ bool MissionReportFile::Write(const std::string& text) {
 }
 
 } // namespace kestrel
-#endif

@@ -8,10 +8,8 @@
 #include "platform/core/Service.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderService.h"
-#if KESTREL_HAS_NET
 #include "platform/net/RoomClient.h"
 #include "platform/net/RoomService.h"
-#endif
 
 namespace kestrel {
 
@@ -77,7 +75,6 @@ void PerfOverlay::Draw() {
         if (auto* render = s.world.GetService<RenderService>()) drawCalls = render->renderer().LastStats().drawCalls;
         std::snprintf(s.lines[2], sizeof s.lines[2], "draw calls %d", drawCalls);
         std::snprintf(s.lines[3], sizeof s.lines[3], "offline");
-#if KESTREL_HAS_NET
         if (auto* rooms = s.world.GetService<net::RoomService>(); rooms && !rooms->client().OfflineMode()) {
             net::LinkStats link;
             if (rooms->client().GetLinkStats(link))
@@ -86,7 +83,6 @@ void PerfOverlay::Draw() {
             else
                 std::snprintf(s.lines[3], sizeof s.lines[3], "ping -  loss -  (not connected)");
         }
-#endif
         s.frame = {};
         s.tick = {};
     }

@@ -10,30 +10,20 @@
 #include "EventLogFile.h"
 #include "GameSession.h"
 #include "InputRecording.h"
-#if KESTREL_HAS_NET
 #include "RoomRunWatch.h"
-#endif
-#if KESTREL_HAS_AUTOPLAY
 #include "demo/autoplay/AutoplayOperator.h"
 #include "demo/autoplay/AutoplayService.h"
-#endif
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#if KESTREL_HAS_MISSION && KESTREL_HAS_STORE
 #include "MissionReportFile.h"
 #include "mission/MissionMaps.h"
-#include "mission/OfflineMenu.h"
+#include "frontend/ManagerMenu.h"
 #include "mission/RoomLaunch.h"
 #include "platform/store/ProfileStore.h"
 #define KESTREL_PLAY_MAPS 1
-#endif
-#if KESTREL_HAS_RENDER
 #include "platform/render/WindowedRun.h"
-#endif
-#if KESTREL_HAS_RENDER && KESTREL_HAS_UI_IMGUI
 #include "PerfOverlay.h"
 #include "UiOverlay.h"
-#endif
 
 namespace kestrel {
 
@@ -80,7 +70,6 @@ int RunHeadless(World& world, const std::string& sceneName, float seconds, const
     return 0;
 }
 
-#if KESTREL_HAS_AUTOPLAY
 AutoplayOptions AutoplayOptionsOf(const PlayOptions& options) {
     AutoplayOptions a;
     a.seed = options.seed;
@@ -125,7 +114,6 @@ int RunAutoplayHeadless(World& world, const PlayOptions& options, MissionReportF
     }
     return FinishAutoplay(op, options, missionReport);
 }
-#endif
 } // namespace
 
 std::unique_ptr<GameSession> CreatePlaySession(const PlayOptions& options) {
@@ -149,9 +137,9 @@ std::string PrepareScene(GameSession& session, const PlayOptions& options, int& 
             exitCode = 2;
             return {};
         }
-        if (world.sceneList().size() <= size_t(OfflineMenu::kGameScene)) {
+        if (world.sceneList().size() <= size_t(ManagerMenu::kGameScene)) {
             fmt::print(stderr, "kestrel: {}/scenes/scenes.json lists no game scene (build index {})\n",
-                       options.dataDir.string(), OfflineMenu::kGameScene);
+                       options.dataDir.string(), ManagerMenu::kGameScene);
             exitCode = 1;
             return {};
         }
@@ -162,7 +150,7 @@ std::string PrepareScene(GameSession& session, const PlayOptions& options, int& 
         }
         const char* time = options.night ? "night" : "day";
         if (!online) {
-            OfflineMenu::WriteLaunchKeys(*session.profile(), level, options.night ? 1 : 0);
+            ManagerMenu::WriteLaunchKeys(*session.profile(), level, options.night ? 1 : 0);
             fmt::print("kestrel: {} ({}) offline\n", map->scene, time);
         } else {
             const int32_t server = RoomLaunch::RegionIndex(options.region);
@@ -180,7 +168,7 @@ std::string PrepareScene(GameSession& session, const PlayOptions& options, int& 
                            RoomLaunch::RegionLabel(server), session.roomServer(),
                            options.map >= 0 ? " (--map is ignored)" : "");
         }
-        return world.sceneList()[size_t(OfflineMenu::kGameScene)];
+        return world.sceneList()[size_t(ManagerMenu::kGameScene)];
 #else
         fmt::print(stderr, "kestrel: this build has no missions\n");
         exitCode = 1;
@@ -219,14 +207,10 @@ int RunPlay(const PlayOptions& options) {
     int prepared = 0;
     const std::string scene = PrepareScene(*session, options, prepared);
     if (scene.empty()) return prepared;
-#if KESTREL_HAS_NET
     // Online, a failed join or a lost server ends the run; it goes before the session does.
     std::unique_ptr<RoomRunWatch> roomWatch;
     if (!options.room.empty()) roomWatch = std::make_unique<RoomRunWatch>(*session, options.room, options.region);
     auto onlineFailed = [&] { return roomWatch && roomWatch->failed(); };
-#else
-    auto onlineFailed = [] { return false; };
-#endif
 #ifdef KESTREL_PLAY_MAPS
     // The autoplay operator's run writes one file at its end; any other run writes the mission's
     // report the moment its screen opens.
@@ -256,7 +240,6 @@ int RunPlay(const PlayOptions& options) {
         for (const auto& e : loaded.errors) fmt::print(stderr, "{}\n", e.ToString());
         return 1;
     }
-#if KESTREL_HAS_RENDER
     if (!options.headless && !replay) {
         WindowedOptions w;
         w.headlessSeconds = options.seconds;
@@ -264,13 +247,10 @@ int RunPlay(const PlayOptions& options) {
         w.loop.frames = options.frames;
         // Screenshots and frame-limited runs step by exactly one frame each, so they repeat.
         w.loop.fixedFrameTime = !options.screenshot.empty() || options.frames > 0;
-#if KESTREL_HAS_UI_IMGUI
         UiOverlay overlay(world, options.touch);
         overlay.Install(w);
         PerfOverlay perf(world);
         overlay.AddPanel([&perf] { perf.Draw(); });
-#endif
-#if KESTREL_HAS_AUTOPLAY
         if (options.autoplay) {
             AutoplayOperator op(world, AutoplayOptionsOf(options));
             world.AddService<AutoplayService>(op);
@@ -280,24 +260,16 @@ int RunPlay(const PlayOptions& options) {
             world.Shutdown();
             return rc;
         }
-#endif
         int rc = reportCode(RunWindowed(world, w));
         world.Shutdown();
         return rc;
     }
-#else
-    if (!options.headless) fmt::print("kestrel: this build has no renderer; running headless\n");
-#endif
-#if KESTREL_HAS_AUTOPLAY
     if (options.autoplay) {
         int rc = RunAutoplayHeadless(world, options, reportFile);
         if (onlineFailed() && !reportWritten()) rc = 1;
         world.Shutdown();
         return rc;
     }
-#else
-    if (options.autoplay) fmt::print(stderr, "kestrel: this build has no autoplay operator\n");
-#endif
     int rc = reportCode(RunHeadless(world, scene, options.seconds, stopHeadless, replay.get(), !options.room.empty()));
     world.Shutdown();
     return rc;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "frontend/ProfileKeys.h"
+#include "common/ProfileKeys.h"
 #include "platform/store/InvariantText.h"
 #include "platform/store/ProfileDir.h"
 #include "platform/store/ProfileStore.h"

@@ -22,22 +22,17 @@
 #include "platform/ui/UiImGui.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiService.h"
-#if KESTREL_HAS_INPUT
 #include "platform/input/InputService.h"
-#endif
-#if KESTREL_HAS_STORE && KESTREL_HAS_FRONTEND
-#include "frontend/HudLayoutText.h"
-#include "frontend/ProfileKeys.h"
+#include "common/HudLayoutText.h"
+#include "common/ProfileKeys.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
-#endif
 
 namespace kestrel {
 
 namespace {
 
 /// The touch controls' layout as the profile keeps it, and back.
-#if KESTREL_HAS_STORE && KESTREL_HAS_FRONTEND
 ProfileStore* Profile(World& world) {
     auto* service = world.GetService<ProfileStoreService>();
     return service ? &service->store() : nullptr;
@@ -59,10 +54,6 @@ void SaveTouchLayout(World& world, const TouchLayout& layout) {
     for (const TouchLayoutEntry& e : layout.Entries()) controls.push_back({e.x, e.y, e.scale});
     store->SetText(profile_keys::HUDLayout1, FormatHudLayout(controls));
 }
-#else
-void LoadTouchLayout(World&, TouchLayout&) {}
-void SaveTouchLayout(World&, const TouchLayout&) {}
-#endif
 
 } // namespace
 
@@ -94,12 +85,10 @@ struct UiOverlay::State {
         return touchShown && (h ? h->editing : editing);
     }
     Vec2 Pointer(int x, int y) const { return {static_cast<float>(x), touchScreen.y - 1.0f - static_cast<float>(y)}; }
-#if KESTREL_HAS_INPUT
     SdlInputDevices* Devices() const {
         auto* input = world.GetService<InputService>();
         return input ? &input->devices() : nullptr;
     }
-#endif
     void SetUpIcons(RenderService& render);
     void SetUpTouch();
     void UpdateTouch();
@@ -122,7 +111,6 @@ void UiOverlay::State::SetUpIcons(RenderService& render) {
 }
 
 void UiOverlay::State::SetUpTouch() {
-#if KESTREL_HAS_INPUT
     SdlInputDevices* devices = Devices();
     if (!devices) return;
     devices->touch() = TouchControls::Default(1920, 1080);
@@ -132,11 +120,9 @@ void UiOverlay::State::SetUpTouch() {
         auto* ui = world.GetService<UiService>();
         return ui && ui->events().Raycast(p) != nullptr;
     };
-#endif
 }
 
 void UiOverlay::State::UpdateTouch() {
-#if KESTREL_HAS_INPUT
     SdlInputDevices* devices = Devices();
     if (!devices) return;
     TouchHud* hud = Hud();
@@ -169,7 +155,6 @@ void UiOverlay::State::UpdateTouch() {
     devices->SuspendTouch(!shown || Editing(), world.input());
     if (!Editing()) editor.PointerUp();
     layout.Place(devices->touch(), touchScreen);
-#endif
 }
 
 void UiOverlay::State::EditEvent(const SDL_Event& e) {
@@ -270,7 +255,6 @@ void UiOverlay::Install(WindowedOptions& options) {
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         ImDrawList& list = *ImGui::GetForegroundDrawList();
-#if KESTREL_HAS_INPUT
         // Under the UI: a menu opened over the controls covers them, as it takes their presses.
         if (SdlInputDevices* devices = s->Devices(); devices && s->touchShown) {
             TouchPaintOptions paint;
@@ -282,7 +266,6 @@ void UiOverlay::Install(WindowedOptions& options) {
             DrawUiWithImGui(PaintTouchControls(&s->world, devices->touch(), s->touchScreen, paint), list, s->height,
                             s->iconTexture);
         }
-#endif
         auto* ui = s->world.GetService<UiService>();
         DrawUiWithImGui(PaintUi(s->world, ui ? ui->events().selected() : nullptr, s->icons ? &*s->icons : nullptr), list,
                         s->height, s->iconTexture);

@@ -4,24 +4,16 @@
 #include <fmt/format.h>
 
 #include "AppPaths.h"
-#include "GameTypes.h"
+#include "game/GameTypes.h"
 #include "PlayCommand.h"
 #include "ProfileCommand.h"
 #include "platform/core/DataCheck.h"
 #include "platform/core/Log.h"
-#if KESTREL_HAS_ANIM
 #include "platform/anim/AnimLibrary.h"
-#endif
-#if KESTREL_HAS_UI
 #include "platform/ui/IconSet.h"
-#endif
-#if KESTREL_HAS_RENDER
 #include "platform/render/MaterialCheck.h"
-#endif
-#if KESTREL_HAS_UI && KESTREL_HAS_RENDER
 #include "platform/render/Image.h"
 #include "platform/ui/IconAtlas.h"
-#endif
 
 using namespace kestrel;
 
@@ -41,25 +33,18 @@ int RunCheck(const std::string& path, const std::string& dataFlag, const char* a
     std::error_code ec;
     if (std::filesystem::is_directory(target, ec)) {
         auto root = FindDataRootOf(target);
-#if KESTREL_HAS_ANIM
         if (!root.empty())
             for (auto& e : CheckAnimData(root)) report.errors.push_back(std::move(e));
-#endif
-#if KESTREL_HAS_UI
         if (!root.empty())
             for (auto& e : CheckIconData(root)) report.errors.push_back(std::move(e));
-#endif
-#if KESTREL_HAS_RENDER
         if (!root.empty())
             for (auto& e : CheckMaterialNames(root)) report.errors.push_back(std::move(e));
-#endif
     }
     for (const auto& e : report.errors) fmt::print(stderr, "{}\n", e.ToString());
     fmt::print("checked {} file(s) under {}: {} error(s)\n", report.files, target.string(), report.errors.size());
     return report.errors.empty() ? 0 : 1;
 }
 
-#if KESTREL_HAS_UI && KESTREL_HAS_RENDER
 /// Writes the icon atlas as the game builds it, so whoever draws an icon can look at it.
 int RunIcons(const std::string& out, int cell, const std::string& dataFlag, const char* argv0) {
     std::filesystem::path root = FindDataDir(dataFlag, argv0);
@@ -77,7 +62,6 @@ int RunIcons(const std::string& out, int cell, const std::string& dataFlag, cons
     fmt::print("{} icon(s) in {} x {} pixels written to {}\n", icons->size(), atlas.width(), atlas.height(), out);
     return 0;
 }
-#endif
 
 int RunTypes() {
     TypeRegistry types;
@@ -154,13 +138,11 @@ int main(int argc, char** argv) {
     auto* checkCmd = app.add_subcommand("check", "validate data files and list every error");
     checkCmd->add_option("PATH", checkPath, "data folder or file (default: the data folder)");
 
-#if KESTREL_HAS_UI && KESTREL_HAS_RENDER
     std::string iconsOut;
     int iconCell = 64;
     auto* iconsCmd = app.add_subcommand("icons", "draw data/ui/icons.json into a PNG, as the game's icon atlas");
     iconsCmd->add_option("PNG", iconsOut, "file to write")->required();
     iconsCmd->add_option("--cell", iconCell, "pixels per icon")->check(CLI::Range(8, 512));
-#endif
     auto* typesCmd = app.add_subcommand("types", "list every reflected type with its fields and methods");
     app.add_subcommand("profile", "look at or edit the player's profile (see: kestrel profile --help)");
 
@@ -184,9 +166,7 @@ int main(int argc, char** argv) {
     }
     if (*checkCmd) return RunCheck(checkPath, dataFlag, argv[0]);
     if (*typesCmd) return RunTypes();
-#if KESTREL_HAS_UI && KESTREL_HAS_RENDER
     if (*iconsCmd) return RunIcons(iconsOut, iconCell, dataFlag, argv[0]);
-#endif
     fmt::print("{}", app.help());
     return 2;
 }

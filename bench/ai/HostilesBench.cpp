@@ -17,15 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "game/GameTypes.h"
 #include "ai/DetectObsParent.h"
 #include "ai/EnemyAI.h"
 #include "ai/NodeMovement.h"
-#include "ai/RegisterAiTypes.h"
 #include "mission/Manager.h"
-#include "mission/RegisterMissionTypes.h"
 #include "platform/anim/AnimationService.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/RegisterAnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -38,7 +36,6 @@
 #include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
-#include "weapons/RegisterWeaponsTypes.h"
 
 using namespace kestrel;
 using nlohmann::json;
@@ -89,16 +86,7 @@ struct Arena {
     int seen = 0;
 
     explicit Arena(bool behaviour) {
-        RegisterPhysicsTypes(types);
-        RegisterAnimTypes(types);
-        RegisterAudioTypes(types);
-        RegisterFxTypes(types);
-        net::RegisterNetTypes(types);
-        RegisterUiTypes(types);
-        RegisterRenderTypes(types);
-        RegisterWeaponsTypes(types);
-        RegisterMissionTypes(types);
-        RegisterAiTypes(types);
+        RegisterGameTypes(types);
         world = std::make_unique<World>(types, WorldOptions{1, KESTREL_BENCH_DATA_DIR});
         physics = &world->AddService<PhysicsService>(*world);
         world->AddService<AnimationService>();

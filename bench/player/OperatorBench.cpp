@@ -12,16 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "ai/DetectObstruction.h"
-#include "ai/RegisterAiTypes.h"
+#include "game/GameTypes.h"
+#include "common/DetectObstruction.h"
 #include "mission/Manager.h"
-#include "mission/RegisterMissionTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/net/RoomService.h"
 #include "platform/ui/UiTypes.h"
-#include "weapons/RegisterWeaponsTypes.h"
 #include "platform/anim/AnimationService.h"
-#include "platform/anim/RegisterAnimTypes.h"
 #include "platform/fx/FxTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/core/Log.h"
@@ -32,7 +29,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
-#include "player/RegisterPlayerTypes.h"
 
 using namespace kestrel;
 
@@ -50,19 +46,9 @@ struct Arena {
     GameObject* op = nullptr;
 
     explicit Arena(bool components) {
-        RegisterPhysicsTypes(types);
-        RegisterAiTypes(types);
-        RegisterPlayerTypes(types);
-        // Both worlds play the lean rigs' animators, so their cost is on both sides.
-        RegisterAnimTypes(types);
-        RegisterFxTypes(types);
-        RegisterRenderTypes(types);
-        // The range's mission controller, shared sound player, guns and heads-up display.
-        RegisterUiTypes(types);
-        RegisterAudioTypes(types);
-        net::RegisterNetTypes(types);
-        RegisterWeaponsTypes(types);
-        RegisterMissionTypes(types);
+        // Both worlds play the lean rigs' animators, so their cost is on both sides; the range also
+        // holds a mission controller, the shared sound player, guns and the heads-up display.
+        RegisterGameTypes(types);
         world = std::make_unique<World>(types, WorldOptions{1, KESTREL_BENCH_DATA_DIR});
         world->AddService<PhysicsService>(*world);
         world->AddService<AnimationService>();

@@ -19,7 +19,7 @@
 
 #include "GameSession.h"
 #include "demo/autoplay/AutoplayOperator.h"
-#include "mission/OfflineMenu.h"
+#include "frontend/ManagerMenu.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/diag/HeapCounter.h"
@@ -84,12 +84,12 @@ bool PlayOnce(const Args& args, uint64_t seed, const std::filesystem::path& prof
     std::string scene = args.scene;
     if (args.map >= 0) {
         // As `kestrel play --map` starts it: the launch keys, then the game scene loads the map.
-        if (!session->profile() || world.sceneList().size() <= size_t(OfflineMenu::kGameScene)) {
+        if (!session->profile() || world.sceneList().size() <= size_t(ManagerMenu::kGameScene)) {
             std::fprintf(stderr, "slice_bench: no profile or no game scene to play map %d in\n", args.map);
             return false;
         }
-        OfflineMenu::WriteLaunchKeys(*session->profile(), args.map, args.night ? 1 : 0);
-        scene = world.sceneList()[size_t(OfflineMenu::kGameScene)];
+        ManagerMenu::WriteLaunchKeys(*session->profile(), args.map, args.night ? 1 : 0);
+        scene = world.sceneList()[size_t(ManagerMenu::kGameScene)];
     }
     auto loaded = world.LoadSceneNow(scene);
     if (!loaded.ok()) {

@@ -17,11 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/GameTypes.h"
 #include "ai/EnemyHealth.h"
-#include "ai/RegisterAiTypes.h"
 #include "mission/Manager.h"
-#include "mission/RegisterMissionTypes.h"
-#include "platform/anim/RegisterAnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -32,12 +30,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
-#include "player/RegisterPlayerTypes.h"
 #include "weapons/GunScript.h"
-#include "weapons/GunSoundManager.h"
-#include "weapons/RegisterWeaponsTypes.h"
-#include "weapons/SimplePool.h"
-#include "weapons/SoundCamshakeRadius.h"
+#include "common/GunSoundManager.h"
+#include "common/SimplePool.h"
+#include "player/SoundCamshakeRadius.h"
 
 #include "AllocationCount.h"
 
@@ -149,17 +145,7 @@ struct Fight {
     long hits = 0;
 
     explicit Fight(bool ourSide) : ours(ourSide) {
-        RegisterPhysicsTypes(types);
-        RegisterAnimTypes(types);
-        RegisterAudioTypes(types);
-        RegisterUiTypes(types);
-        RegisterRenderTypes(types);
-        RegisterFxTypes(types);
-        net::RegisterNetTypes(types);
-        RegisterAiTypes(types);
-        RegisterPlayerTypes(types);
-        RegisterWeaponsTypes(types);
-        RegisterMissionTypes(types);
+        RegisterGameTypes(types);
         world = std::make_unique<World>(types, WorldOptions{7, KESTREL_BENCH_DATA_DIR});
         world->AddService<PhysicsService>(*world);
         auto r = world->LoadSceneJson(CombatScene(), "Combat");

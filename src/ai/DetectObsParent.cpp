@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ai/EnemyAI.h"
-#include "mission/Manager.h"
+#include "common/MissionHub.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/net/RoomClient.h"
@@ -25,7 +25,7 @@ void DetectObsParent::Reflect(TypeInfo<DetectObsParent>& t) {
 
 void DetectObsParent::Awake() {
     Enemy = GetComponentInParent<EnemyAI>();
-    m = world().FindObjectOfType<Manager>();
+    m = world().FindObjectOfType<MissionHub>();
     offsetPlayer = Vec3{};
     // A view box can hold every operator of a full room; room for their heads now, while the map
     // loads, so the first sighting mid-mission allocates nothing.
@@ -35,7 +35,7 @@ void DetectObsParent::Awake() {
 void DetectObsParent::BoxCast() {
     Object.Reset();
     EnemyAI* enemy = Enemy.get();
-    Manager* manager = m.get();
+    MissionHub* manager = m.get();
     PhysicsService* physics = PhysicsService::Of(world());
     if (!enemy || !manager || !physics) return;
     if (enemy->IsMelee) enemyHead = enemy->transform().position() + Vec3{0, 0.2f, 0};

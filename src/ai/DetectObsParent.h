@@ -9,7 +9,7 @@
 namespace kestrel {
 
 class EnemyAI;
-class Manager;
+class MissionHub;
 class Collider;
 template <class T> class TypeInfo;
 
@@ -22,7 +22,7 @@ public:
     /// The head seen by the last BoxCast, or none.
     Ref<GameObject> Object;
     /// The mission controller, for the layer masks.
-    Ref<Manager> m;
+    Ref<MissionHub> m;
     /// Eye point of the last BoxCast, world metres.
     Vec3 enemyHead;
     /// Added to a head's position before the sight line is cast, metres.

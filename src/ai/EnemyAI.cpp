@@ -7,7 +7,7 @@
 #include "ai/DetectObsParent.h"
 #include "ai/EnemyHealth.h"
 #include "ai/NodeMovement.h"
-#include "mission/Manager.h"
+#include "common/MissionHub.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Reflect.h"
@@ -18,8 +18,8 @@
 #include "platform/net/TransformSync.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
-#include "weapons/PeerAuthority.h"
-#include "weapons/SoundManager.h"
+#include "common/PeerAuthority.h"
+#include "common/SoundManager.h"
 
 namespace kestrel {
 
@@ -159,7 +159,7 @@ void EnemyAI::Reflect(TypeInfo<EnemyAI>& t) {
 // --- Set-up ---
 
 void EnemyAI::Awake() {
-    manager = world().FindObjectOfType<Manager>();
+    manager = world().FindObjectOfType<MissionHub>();
     if (!pv.get()) pv = GetComponent<net::NetworkView>();
     if (!hp.get()) hp = GetComponent<EnemyHealth>();
     if (!detectPlayer.get()) detectPlayer = GetComponentInChildren<DetectObsParent>();
@@ -279,7 +279,7 @@ void EnemyAI::SetupEnemy() {
     // Night follows the mission's time of day: quick play picks it at random and never writes the
     // player's own night setting, so reading that would leave a night mission with day-tuned hostiles.
     SeeDistance = 40.0f;
-    if (Manager* m = manager.get(); m && m->nightmode == 1) {
+    if (MissionHub* m = manager.get(); m && m->nightmode == 1) {
         SeeDistance = 20.0f;
         AccuracyError *= 2.0f;
         fire_rate *= 0.5f;
@@ -317,7 +317,7 @@ bool EnemyAI::IsHost() {
 }
 
 bool EnemyAI::GameStarted() {
-    const Manager* m = manager.get();
+    const MissionHub* m = manager.get();
     return m && m->gameStart;
 }
 
@@ -333,7 +333,7 @@ bool EnemyAI::InState(const char* state) const {
 
 bool EnemyAI::Blocked(const Vec3& from, const Vec3& to) const {
     PhysicsService* physics = PhysicsService::Of(world());
-    const Manager* m = manager.get();
+    const MissionHub* m = manager.get();
     return physics && m && physics->Linecast(from, to, m->WallFloorOpaqueOnly);
 }
 

@@ -21,7 +21,7 @@ class Animator;
 class AudioSource;
 class DetectObsParent;
 class EnemyHealth;
-class Manager;
+class MissionHub;
 class NavMeshAgent;
 class NodeMovement;
 class SoundManager;
@@ -60,7 +60,7 @@ public:
     /// The strike resource a melee swing spawns.
     PrefabRef meleePrefab;
     /// Found on creation.
-    Ref<Manager> manager;
+    Ref<MissionHub> manager;
     Ref<net::NetworkView> pv;
 
     // --- Kind (one set per hostile) ---

@@ -1,10 +1,10 @@
 // Bursts, reloads and melee swings; flashes, surrender, arrest and death; the remote calls that show
 // them on every peer.
-#include "ai/DailyMissions.h"
+#include "common/DailyMissionProgress.h"
 #include "ai/EnemyAI.h"
 #include "ai/EnemyHealth.h"
 #include "ai/NodeMovement.h"
-#include "mission/Manager.h"
+#include "common/MissionHub.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
@@ -174,14 +174,14 @@ void EnemyAI::SurrenderHandCuffRPC() {
     if (IsHandCuffed) return;
     EnemyHealth* health = hp.get();
     if (health && health->Dead) return;
-    CompleteDailyMission(world(), kDailyArrest);
+    CompleteDailyMission(world(), DailyMissionType::Arrest);
     if (Animator* a = anim.get(); Animated(a)) {
         a->SetBool("Surrender", false);
         a->SetBool("SurrenderHandCuff", true);
     }
     CancelInvoke("StopSurrender");
     IsSurrender = IsHandCuffed = true;
-    if (Manager* m = manager.get()) m->EnemiesKilled += 1;
+    if (MissionHub* m = manager.get()) m->EnemiesKilled += 1;
     if (health) health->handCuffed = true;
     ShowAll(ShotgunObjects, false);
     ShowAll(SMGObjects, false);

@@ -4,7 +4,7 @@
 
 #include "ai/EnemyAI.h"
 #include "ai/NodeMovement.h"
-#include "mission/Manager.h"
+#include "common/MissionHub.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -228,7 +228,7 @@ void EnemyAI::CoverCheckFunc() {
     if (!GameStarted() || !TakeCoverAll) return;
     GameObject* box = detectCover.get();
     PhysicsService* physics = PhysicsService::Of(world());
-    const Manager* m = manager.get();
+    const MissionHub* m = manager.get();
     if (!box || !physics || !m) return;
     const Transform& t = box->transform();
     HasCover = !physics->OverlapBox(t.position(), t.lossyScale() * 0.5f, t.rotation(), m->WallFloorOpaqueOnly).empty();

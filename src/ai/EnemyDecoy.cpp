@@ -4,7 +4,7 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
-#include "weapons/SoundCamshakeRadius.h"
+#include "common/ReflectedCalls.h"
 
 namespace kestrel {
 
@@ -30,7 +30,9 @@ void EnemyDecoy::Update() {
 
 void EnemyDecoy::GetShotFrom(const Vec3& shotFrom) {
     Shot = true;
-    if (auto* sound = GetComponent<SoundCamshakeRadius>()) sound->SoundAlertPosition(kAlertRadius, shotFrom);
+    // The radius effects live with the operator's layer, above the hostiles: reached by name.
+    if (Component* sound = FindDeclaring(gameObject(), "SoundAlertPosition"))
+        sound->CallMethod("SoundAlertPosition", {Value(kAlertRadius), Value(shotFrom)});
 }
 
 } // namespace kestrel

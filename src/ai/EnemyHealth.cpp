@@ -1,15 +1,15 @@
 #include "ai/EnemyHealth.h"
 
-#include "ai/DailyMissions.h"
+#include "common/DailyMissionProgress.h"
 #include "ai/EnemyAI.h"
 #include "ai/EnemyRagdoll.h"
-#include "mission/Manager.h"
+#include "common/MissionHub.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/net/NetworkView.h"
 #include "platform/physics/CapsuleCollider.h"
-#include "weapons/PeerAuthority.h"
+#include "common/PeerAuthority.h"
 
 namespace kestrel {
 
@@ -49,7 +49,7 @@ void EnemyHealth::GetDamage(float dmg) {
     // Once per hostile: a shotgun's pellets all land at zero health, and a frozen body can be shot on.
     if (Health <= 0.0f && ai && ai->IsSurrender && !surrenderedKillCounted_) {
         surrenderedKillCounted_ = true;
-        if (Manager* m = ai->manager.get()) m->EnemiesSurrenderedKilled += 1;
+        if (MissionHub* m = ai->manager.get()) m->EnemiesSurrenderedKilled += 1;
     }
     UpdateHealth();
 }
@@ -67,10 +67,10 @@ void EnemyHealth::Apply(float dmg) {
 void EnemyHealth::UpdateHealth() {
     if (Health > 0.0f || Dead || Invincible) return;
     EnemyAI* ai = enemyAI.get();
-    Manager* m = ai ? ai->manager.get() : world().FindObjectOfType<Manager>();
+    MissionHub* m = ai ? ai->manager.get() : world().FindObjectOfType<MissionHub>();
     if (!handCuffed) {
         if (m) m->EnemiesKilled += 1;
-        CompleteDailyMission(world(), kDailyKill);
+        CompleteDailyMission(world(), DailyMissionType::Kill);
     }
     Dead = true;
     if (Animator* a = anim.get()) a->SetEnabled(false);

@@ -3,6 +3,7 @@
 // every peer runs the death itself and keeps its own counts; the dead body turns into a ragdoll.
 #include <vector>
 
+#include "common/Mortal.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -17,12 +18,13 @@ class NetworkView;
 }
 template <class T> class TypeInfo;
 
-class EnemyHealth final : public Component {
+class EnemyHealth final : public Component, public Mortal {
 public:
     /// Hit points left; may go below zero.
     float Health = 100.0f;
     /// Set once, when the hostile dies.
     bool Dead = false;
+    bool IsDead() const override { return Dead; }
     /// Takes every hit and never dies.
     bool Invincible = false;
     /// Death spawns `RagdollTemplate` and hides the living body; otherwise the body stays, frozen.

@@ -6,7 +6,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsService.h"
-#include "weapons/PeerAuthority.h"
+#include "common/PeerAuthority.h"
 
 namespace kestrel {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ai/NodeMovement.h"
-#include "mission/Manager.h"
+#include "common/MissionHub.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsService.h"
@@ -18,7 +18,7 @@ void NodeMovementGroup::Reflect(TypeInfo<NodeMovementGroup>& t) {
 
 // Start rather than Awake: the walls of the same scene must be in the physics world for the casts.
 void NodeMovementGroup::Start() {
-    m = world().FindObjectOfType<Manager>();
+    m = world().FindObjectOfType<MissionHub>();
     if (!linked_) Link();
 }
 

@@ -6,14 +6,14 @@
 
 namespace kestrel {
 
-class Manager;
+class MissionHub;
 template <class T> class TypeInfo;
 
 class NodeMovementGroup final : public Component {
 public:
     /// Layers that break a link between two nodes (doors, walls, floors, glass).
     LayerMask doorwallfloorglass;
-    Ref<Manager> m;
+    Ref<MissionHub> m;
 
     /// Fills every node's `nodesCanGoTo`; one line cast per ordered pair of nodes.
     void Link();

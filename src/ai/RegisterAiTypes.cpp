@@ -1,5 +1,6 @@
 #include "ai/RegisterAiTypes.h"
 
+#include "ai/AllyAI.h"
 #include "ai/DetectObsParent.h"
 #include "ai/EnemyAI.h"
 #include "ai/EnemyAIMelee.h"
@@ -8,20 +9,14 @@
 #include "ai/EnemyLinecast.h"
 #include "ai/EnemyNEW.h"
 #include "ai/EnemyRagdoll.h"
-#include "ai/DetectObstruction.h"
-#include "ai/DetectObstructionChild.h"
 #include "ai/NodeMovement.h"
 #include "ai/NodeMovementGroup.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/nav/Navigation.h"
 
 namespace kestrel {
 
 void RegisterAiTypes(TypeRegistry& types) {
-    // Hostiles walk with navigation agents, so a scene with hostiles needs those types as well.
-    RegisterNavTypes(types);
-    types.Register<DetectObstruction>();
-    types.Register<DetectObstructionChild>();
+    types.Register<AllyAI>();
     types.Register<DetectObsParent>();
     types.Register<NodeMovement>();
     types.Register<NodeMovementGroup>();

@@ -1,8 +1,8 @@
 #include "mission/BagIntel.h"
 
-#include "ai/DetectObstruction.h"
+#include "common/DetectObstruction.h"
 #include "mission/Manager.h"
-#include "mission/MissionManagerStandIn.h"
+#include "common/DailyMissionProgress.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -11,8 +11,6 @@
 namespace kestrel {
 
 namespace {
-/// Daily-mission progress type of collected intelligence.
-constexpr int32_t kIntelCollected = 2;
 } // namespace
 
 void BagIntel::Reflect(TypeInfo<BagIntel>& t) {
@@ -44,7 +42,7 @@ void BagIntel::BagTaken() {
     counted_ = true;
     isTaken = true;
     if (auto* m = world().FindObjectOfType<Manager>(true)) ++m->BagsCollected;
-    if (auto* missions = world().FindObjectOfType<MissionManagerStandIn>(true)) missions->CompleteMission(kIntelCollected);
+    CompleteDailyMission(world(), DailyMissionType::IntelCollected);
     // A bag placed in the map is a scene object, which the room cannot destroy on every peer; each
     // peer removes its own copy on the report instead. It stays in the scene, inactive, so that a
     // late duplicate report still finds the bag rather than waiting for it for ever.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "ai/DetectObstruction.h"
+#include "common/DetectObstruction.h"
 #include "mission/LevelHolder.h"
 #include "mission/ManagerShared.h"
 #include "mission/ShowStatusWhenConnecting.h"
@@ -20,7 +20,7 @@
 #include "platform/ui/TouchButtonAnimator.h"
 #include "platform/ui/UiText.h"
 #include "player/Player.h"
-#include "weapons/AudioManager.h"
+#include "common/AudioManager.h"
 
 namespace kestrel {
 

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/ClassObject.h"
-#include "mission/OperatorKit.h"
+#include "common/MissionHub.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Ref.h"
@@ -37,32 +36,18 @@ namespace net {
 class NetworkView;
 }
 
-class Manager final : public Component {
+class Manager final : public MissionHub {
 public:
     /// The menu-scene instance: creation does nothing.
     bool Menu = false;
-    /// Developer kit: every gadget on fixed keys.
-    bool TestingAbilities = false;
     /// Developer switch: no intro cutscene and no delays before placing the operator.
     bool DisableCutscene = false;
-    /// The shared named-sound player other components borrow.
-    Ref<AudioManager> audioManager;
     Ref<GameObject> pause;
     Ref<GameObject> ExtractNowButton;
     /// Root of the on-screen touch controls.
     Ref<GameObject> touchHUD;
-    /// The knife touch button, recoloured by the operator.
-    Ref<GameObject> knife;
-    /// Kick prompt, hidden at creation and shown by the operator.
-    Ref<GameObject> Kick;
-    /// Teammate command buttons.
-    std::vector<Ref<GameObject>> Commands;
-    /// Labels of the teammate's two gadgets.
-    Ref<UiText> Gadget1, Gadget2;
     Ref<GameObject> Notification;
     Ref<UiText> NotificationText;
-    /// Holder of the player objects; destroyed when leaving for the menu.
-    Ref<GameObject> GlobalParent;
     /// On at creation, off when the mission starts.
     Ref<GameObject> StartingRoomLight;
     /// The start room's volume, watching players.
@@ -75,8 +60,6 @@ public:
     bool starting = false;
     /// Root of the intro cutscene set.
     Ref<GameObject> CutsceneHolder;
-    /// The mission is running.
-    bool gameStart = false;
     /// Offer to double the earnings on the report screen.
     Ref<GameObject> AdMoney;
     /// Lines of the mission report.
@@ -88,28 +71,14 @@ public:
     int32_t moneyEarned = 0;
     Ref<GameObject> LevelFinishScreen;
 
-    // Shared physics masks read by the operator, guns, hostiles and the teammate.
-    LayerMask KnifeCheckLayerMask;
-    LayerMask WallFloorGlassAllSolids;
-    LayerMask WallFloorOpaqueOnly;
-    LayerMask EnemyMainLayer;
-    LayerMask WallFloorEnemyCollider;
-    LayerMask PlayerHeadLayer;
-
     /// World position of `CutsceneHolder` per map, by level index.
     std::vector<Vec3> CutscenePositions;
     /// The loaded map's description; registers itself.
     Ref<LevelHolder> levelholder;
     int32_t levelindex = 0;
-    /// 0 day, 1 night.
-    int32_t nightmode = 0;
     SkyMaterial NightMaterial = SkyMaterial::Night();
     /// The AI teammate, hidden at creation.
     Ref<GameObject> AllyObject;
-    /// The local operator; registers itself at its start.
-    Ref<Player> player;
-    /// Operator classes, in the menu's order.
-    std::vector<ClassObject> classes;
     int32_t class_index = 0;
     /// The two ability slots; their neutral sprite shows the gadget.
     Ref<TouchButtonAnimator> Ability1, Ability2;
@@ -122,7 +91,6 @@ public:
     Ref<net::NetworkView> pv;
     /// Objective progress text.
     Ref<UiText> ProgressBar;
-    bool GameStarted = false;
     /// The mission has ended (extracted or failed).
     bool GameEnd = false;
     /// The end was an extraction.
@@ -133,12 +101,8 @@ public:
     /// Intel bags left after set-up.
     int32_t BagsNeeded = 0;
     bool EliminationMode = false;
-    /// Hostiles killed or arrested.
-    int32_t EnemiesKilled = 0;
     /// Hostiles left after set-up.
     int32_t EnemiesKilledNeeded = 0;
-    /// Surrendered or arrested hostiles killed anyway.
-    int32_t EnemiesSurrenderedKilled = 0;
     /// The map's scripted events (their object).
     Ref<GameObject> levelevent;
     /// Found by the "canvas_crosshair" tag.
@@ -147,8 +111,6 @@ public:
     bool PlayerOnLevel = false;
     /// The tutorial was finished.
     bool tutorial = false;
-    /// The local operator's gadget amounts and keys, loaded from its class by `UpdateAbilities`.
-    OperatorKit kit;
 
     /// Orders ray hits by distance of their points from a target, nearest first.
     class RaycastSorter {
@@ -170,19 +132,19 @@ public:
     };
 
     // --- Operations other components call ---
-    void UpdateAbilities();
-    void SetMap();
+    void UpdateAbilities() override;
+    void SetMap() override;
     void DetectMap();
     void SpawnAlly(GameObject* spawn);
     void ExtractNow();
-    void GotDowned();
+    void GotDowned() override;
     void PlayersCoverEyes();
-    void NotificationOpen(const std::string& text, float seconds);
+    void NotificationOpen(const std::string& text, float seconds) override;
     void NotificationClose();
-    void CrosshairActivate(bool active);
+    void CrosshairActivate(bool active) override;
     /// Ground probe: straight down from point + normal for 10 units against the opaque walls and floors;
     /// the hit point, or `point` when nothing is below.
-    Vec3 RaycastEstimate(const Vec3& point, const Vec3& normal) const;
+    Vec3 RaycastEstimate(const Vec3& point, const Vec3& normal) const override;
     void Pause();
     void MainMenu();
     void MainMenuNow();
@@ -190,7 +152,7 @@ public:
     void RestartNow();
     void DoubleMoney();
     /// Plays a named sound on the shared sound player, when there is one.
-    void PlaySound(const std::string& name);
+    void PlaySound(const std::string& name) override;
 
     // --- The mission's own steps (scheduled by name or sent as remote calls) ---
     void LoadMap();
@@ -203,7 +165,7 @@ public:
     void SetFog();
     void TakeOutGun();
     void OpenNightVision();
-    void AbilityAmountCheck();
+    void AbilityAmountCheck() override;
     /// Host: ends the mission as failed on every peer.
     void MissionFailed();
     void MissionFinish();

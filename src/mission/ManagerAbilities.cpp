@@ -6,7 +6,7 @@
 #include <iterator>
 #include <utility>
 
-#include "frontend/ProfileKeys.h"
+#include "common/ProfileKeys.h"
 #include "mission/ManagerShared.h"
 #include "mission/MissionMaps.h"
 #include "platform/core/Log.h"

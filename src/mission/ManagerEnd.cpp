@@ -7,13 +7,13 @@
 #include <span>
 #include <string_view>
 
-#include "frontend/ProfileKeys.h"
+#include "common/ProfileKeys.h"
 #include "mission/LevelHolder.h"
 #include "mission/ManagerShared.h"
-#include "mission/MissionManagerStandIn.h"
+#include "common/DailyMissionProgress.h"
 #include "mission/MissionMaps.h"
 #include "mission/MissionReport.h"
-#include "mission/ReflectedCalls.h"
+#include "common/ReflectedCalls.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/net/NetworkView.h"
@@ -143,7 +143,7 @@ void Manager::MissionFinish() {
     SetFinishText(MoneyEarned, FormatLine(line, "{} M earned", moneyEarned));
     AddToProfile(world(), profile_keys::Money, moneyEarned);
     AddToProfile(world(), profile_keys::GamesPlayed, 1);
-    if (auto* missions = world().FindObjectOfType<MissionManagerStandIn>(true)) missions->CompleteMission(kMissionEnded);
+    CompleteDailyMission(world(), DailyMissionType::MissionEnded);
     if (EventLog& events = world().events(); events.on())
         events.Emit(world().time().time(), "mission_state",
                     {{"stage", std::string("report")}, {"levelindex", levelindex}, {"nightmode", nightmode},

@@ -18,8 +18,6 @@ namespace kestrel::mission_detail {
 
 /// Build index of the menu scene.
 inline constexpr int kMenuScene = 0;
-/// Daily-mission progress type of a finished mission.
-inline constexpr int32_t kMissionEnded = 0;
 /// Room custom properties naming the map and the time of day.
 inline constexpr const char* kRoomIndexKey = "roomIndex";
 inline constexpr const char* kNightKey = "night";

@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "ai/EnemyAI.h"
-#include "frontend/ProfileKeys.h"
-#include "mission/IntroStandIn.h"
+#include "common/ProfileKeys.h"
+#include "mission/IntroCutscene.h"
 #include "mission/LevelHolder.h"
 #include "mission/ManagerShared.h"
 #include "mission/MissionMaps.h"
-#include "mission/ReflectedCalls.h"
+#include "common/ReflectedCalls.h"
 #include "mission/ShowStatusWhenConnecting.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
@@ -148,7 +148,7 @@ void Manager::MovetoLevelStart() {
 }
 
 void Manager::RequestIntro(IntroKind kind) {
-    IntroStandIn* intro = world().FindObjectOfType<IntroStandIn>(true);
+    IntroCutscene* intro = world().FindObjectOfType<IntroCutscene>(true);
     if (!intro) {
         log::Debug("mission: no intro in the scene; only its delay runs");
         return;
@@ -172,7 +172,7 @@ void Manager::MoveToLevelStart2() {
         return;
     }
     p->IsAction = false;
-    if (GunScript* gun = p->currentGunScript.get()) gun->fire_timer = -0.5f;
+    if (GunScript* gun = DrawnGun(*p)) gun->fire_timer = -0.5f;
     if (nightmode == 1) Invoke("OpenNightVision", 2.5f);
     Invoke("TakeOutGun", 1.0f);
 
@@ -209,7 +209,7 @@ void Manager::SetFog() {
 
 void Manager::TakeOutGun() {
     Player* p = player.get();
-    if (GunScript* gun = p ? p->currentGunScript.get() : nullptr) gun->GameStart();
+    if (GunScript* gun = p ? DrawnGun(*p) : nullptr) gun->GameStart();
 }
 
 void Manager::OpenNightVision() {

@@ -1,6 +1,6 @@
 #include "mission/OfflineConnection.h"
 
-#include "frontend/ProfileKeys.h"
+#include "common/ProfileKeys.h"
 #include "mission/RoomLaunch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"

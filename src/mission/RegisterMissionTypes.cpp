@@ -3,12 +3,10 @@
 #include "mission/BagIntel.h"
 #include "mission/LevelHolder.h"
 #include "mission/Manager.h"
-#include "mission/IntroStandIn.h"
-#include "mission/MissionManagerStandIn.h"
+#include "mission/IntroCutscene.h"
 #include "mission/NetObjectDestroy.h"
 #include "mission/NetObjectManager.h"
 #include "mission/OfflineConnection.h"
-#include "mission/OfflineMenu.h"
 #include "mission/OutOfBoundTrigger.h"
 #include "mission/QuitOnEscapeOrBack.h"
 #include "mission/ShowStatusWhenConnecting.h"
@@ -25,10 +23,8 @@ void RegisterMissionTypes(TypeRegistry& types) {
     types.Register<OutOfBoundTrigger>();
     types.Register<ShowStatusWhenConnecting>();
     types.Register<QuitOnEscapeOrBack>();
-    types.Register<MissionManagerStandIn>();
-    types.Register<IntroStandIn>();
+    types.Register<IntroCutscene>();
     types.Register<OfflineConnection>();
-    types.Register<OfflineMenu>();
 }
 
 } // namespace kestrel

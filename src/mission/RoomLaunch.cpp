@@ -3,7 +3,7 @@
 #include <array>
 #include <fmt/format.h>
 
-#include "frontend/ProfileKeys.h"
+#include "common/ProfileKeys.h"
 #include "platform/store/ProfileStore.h"
 
 namespace kestrel {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "ai/DetectObstruction.h"
-#include "frontend/ProfileKeys.h"
+#include "common/DetectObstruction.h"
+#include "common/ProfileKeys.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
@@ -12,7 +12,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 #include "player/Player.h"
-#include "weapons/GunScript.h"
+#include "common/HeldGun.h"
 
 namespace kestrel {
 
@@ -80,7 +80,7 @@ Vec3 FirstPersonBody::Velocity() const {
 
 void FirstPersonBody::Update() {
     Player* p = player.get();
-    const GunScript* gun = p ? p->currentGunScript.get() : nullptr;
+    const HeldGun* gun = p ? p->currentGunScript.get() : nullptr;
     float half = gun && gun->Aiming ? 0.5f : 1.0f;
     mouseLook.XSensitivity = def_sensX * half;
     mouseLook.YSensitivity = def_sensY * half;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "ai/DetectObstruction.h"
-#include "mission/Manager.h"
+#include "common/DetectObstruction.h"
+#include "common/MissionHub.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/math/MathUtil.h"
@@ -13,16 +13,16 @@
 #include "player/PickUpColliders.h"
 #include "player/PlayerGFX.h"
 #include "player/WeaponManager.h"
-#include "weapons/GunScript.h"
+#include "common/HeldGun.h"
 #include "platform/anim/Animator.h"
 #include "platform/fx/CameraShake.h"
 #include "platform/net/NetworkView.h"
 #include "platform/render/Camera.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
-#include "frontend/ProfileKeys.h"
+#include "common/ProfileKeys.h"
 #include "platform/ui/UiText.h"
-#include "weapons/HudTags.h"
+#include "common/HudTags.h"
 
 namespace kestrel {
 
@@ -121,7 +121,7 @@ void Player::Reflect(TypeInfo<Player>& t) {
 }
 
 void Player::Start() {
-    manager = world().FindObjectOfType<Manager>();
+    manager = world().FindObjectOfType<MissionHub>();
     InvokeRepeating("SurrenderEnemyCheck", 1.0f, 0.5f);
     InvokeRepeating("KnifeCheck", 1.0f, 0.5f);
     for (const Ref<GameObject>& model : GadgetsInAnimation)
@@ -138,7 +138,7 @@ void Player::Start() {
     if (!hpText) hpText = FindHudText(world(), hud_tags::Health);
     if (!canvasAnims)
         if (GameObject* overlay = FindHudObject(world(), hud_tags::Anim)) canvasAnims = overlay->GetComponent<Animator>();
-    if (Manager* m = manager.get()) {
+    if (MissionHub* m = manager.get()) {
         audioManager = m->audioManager;
         m->player = this;
         m->UpdateAbilities();
@@ -154,7 +154,7 @@ void Player::Start() {
         if (auto* profile = world().GetService<ProfileStoreService>()) gun = profile->store().GetInt(profile_keys::CurrentGun);
         w->SetWeapon(gun, true);
     }
-    if (Manager* m = manager.get())
+    if (MissionHub* m = manager.get())
         for (const Ref<GameObject>& command : m->Commands)
             if (GameObject* c = command.get()) c->SetActive(false);
 }
@@ -206,7 +206,7 @@ void Player::UpdateSpeed() {
     // Each rule that applies replaces the ones before it: the factors never multiply.
     currentSpeed = default_speed;
     if (adrenaline_speed) currentSpeed = default_speed * 1.3f;
-    const GunScript* gun = currentGunScript.get();
+    const HeldGun* gun = currentGunScript.get();
     if (gun && gun->enabled() && gun->Aiming) currentSpeed = gun->PointAim ? default_speed / 1.7f : default_speed / 3.0f;
     if (Slowed) currentSpeed = default_speed * 0.5f;
     if (Downed) currentSpeed = default_speed * 0.5f;
@@ -217,7 +217,7 @@ void Player::UpdateCamshake() {
     if (!shake) return;
     shake->defaultPositionInfluence = {0.15f, 0.15f, 0.15f};
     shake->defaultRotationInfluence = {1, 1, 1};
-    const GunScript* gun = currentGunScript.get();
+    const HeldGun* gun = currentGunScript.get();
     if (!gun) return;
     if (gun->IsShootingLocal) {
         shake->defaultPositionInfluence = {0.1f, 0.1f, 0.1f};

@@ -23,8 +23,8 @@ class PickUpColliders;
 class Rigidbody;
 class PlayerGFX;
 class CameraShake;
-class GunScript;
-class Manager;
+class HeldGun;
+class MissionHub;
 class AudioManager;
 class UiText;
 class WeaponManager;
@@ -69,7 +69,7 @@ public:
     Ref<Animator> GFXAnim;
     /// Camera pitch pivot whose pitch drives "chestLook".
     Ref<GameObject> CamRotation;
-    Ref<Manager> manager;
+    Ref<MissionHub> manager;
     /// The weapon switcher among the children.
     Ref<WeaponManager> wep;
 
@@ -100,7 +100,7 @@ public:
     bool IsAction = false;
     /// The drawn gun and its controller.
     Ref<GameObject> currentGun;
-    Ref<GunScript> currentGunScript;
+    Ref<HeldGun> currentGunScript;
     bool hasPickup = false;
     Ref<PickUpColliders> curPickup;
     /// World point the kick prompt is shown over while something kickable is in reach.

@@ -1,8 +1,8 @@
 // The operator's vault, kick, lean, interaction probe and avatar parameters.
 #include <vector>
 
-#include "ai/DetectObstruction.h"
-#include "mission/Manager.h"
+#include "common/DetectObstruction.h"
+#include "common/MissionHub.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/fx/CameraShake.h"
@@ -18,7 +18,7 @@
 #include "player/PickUpColliders.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
-#include "weapons/GunScript.h"
+#include "common/HeldGun.h"
 
 namespace kestrel {
 
@@ -34,7 +34,7 @@ void CrossFade(const Ref<Animator>& anim, const char* state) {
 void Player::UpdateVault(float dt) {
     vault_cd -= dt;
     vaultcooldown -= dt;
-    const GunScript* gun = currentGunScript.get();
+    const HeldGun* gun = currentGunScript.get();
     const bool aiming = gun && gun->Aiming;
     const Rigidbody* body = rb.get();
     const float speed = body ? body->velocity().Magnitude() : 0.0f;
@@ -48,10 +48,10 @@ void Player::UpdateVault(float dt) {
         !up->Obstruction && GunDrawn() && vault_cd < 0.0f && end) {
         vaulInputTimer = -1.0f;
         vault_cd = 0.5f;
-        if (Manager* m = manager.get()) m->PlaySound("woosh");
+        if (MissionHub* m = manager.get()) m->PlaySound("woosh");
         CrossFade(LeanCamera, "Vault");
         CrossFade(LeanWeapon, "Vault");
-        if (GunScript* g = currentGunScript.get()) g->CancelReloadAnimation();
+        if (HeldGun* g = currentGunScript.get()) g->CancelReloadAnimation();
         Vaulting = true;
         currentposref = end->transform().position();
         playerpos = transform().position();
@@ -83,7 +83,7 @@ void Player::UpdateKick(float dt) {
         if (Animator* a = LeanCamera.get()) a->CrossFadeInFixedTime("Kick", 0.1f, 0);
         if (Animator* a = LeanWeapon.get()) a->CrossFadeInFixedTime("KickGun", 0.1f, 0);
         if (PlayerGFX* avatar = playerGFX.get()) avatar->KickAnim();
-        if (GunScript* g = currentGunScript.get()) g->CancelReloadAnimation();
+        if (HeldGun* g = currentGunScript.get()) g->CancelReloadAnimation();
         lean_left = lean_right = false;
     }
     if (Kicking && fps) fps->CamGoBack(5.0f);
@@ -142,7 +142,7 @@ void Player::PickUpColliderUpdate() {
     kickAnchor = pickup->transform().position();
     // The prompt sits over the kickable thing: anchored at the screen's lower left, so its anchored
     // position is the projected point in canvas units.
-    const Manager* m = manager.get();
+    const MissionHub* m = manager.get();
     const Camera* view = cam.get();
     RectTransform* prompt = m && m->Kick ? m->Kick->GetComponent<RectTransform>() : nullptr;
     if (!prompt || !view) return;
@@ -154,7 +154,7 @@ void Player::PickUpColliderUpdate() {
 }
 
 void Player::KnifeCheck() {
-    Manager* m = manager.get();
+    MissionHub* m = manager.get();
     PhysicsService* physics = PhysicsService::Of(world());
     hasPickup = false;
     curPickup.Reset();

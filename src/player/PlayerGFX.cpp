@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/ProfileKeys.h"
-#include "mission/Manager.h"
+#include "common/ProfileKeys.h"
+#include "common/MissionHub.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -31,10 +31,10 @@
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
 #include "player/PlayerHolder.h"
-#include "weapons/GunScript.h"
-#include "weapons/GunSoundManager.h"
-#include "weapons/SimplePool.h"
-#include "weapons/SoundManager.h"
+#include "common/HeldGun.h"
+#include "common/GunSoundManager.h"
+#include "common/SimplePool.h"
+#include "common/SoundManager.h"
 
 namespace kestrel {
 
@@ -223,7 +223,7 @@ void PlayerGFX::SetupOther() {
 }
 
 void PlayerGFX::Start() {
-    m = world().FindObjectOfType<Manager>();
+    m = world().FindObjectOfType<MissionHub>();
     onPrimary = true;
     std::string stored;
     if (auto* profile = world().GetService<ProfileStoreService>()) stored = profile->store().GetText(profile_keys::Name);
@@ -286,7 +286,7 @@ void PlayerGFX::Update() {
         SyncAnimator();
     }
 
-    if (const Manager* hub = m.get(); hub && !hub->GameStarted) IsShoot = false;
+    if (const MissionHub* hub = m.get(); hub && !hub->GameStarted) IsShoot = false;
     fire_timer -= dt;
     if (fire_timer < 0.0f && IsShoot && !Downed && !Reloading) {
         fire_timer = fireRate;
@@ -297,7 +297,7 @@ void PlayerGFX::Update() {
 
 void PlayerGFX::MirrorGun() {
     const Player* op = player.get();
-    const GunScript* gun = op ? op->currentGunScript.get() : nullptr;
+    const HeldGun* gun = op ? op->currentGunScript.get() : nullptr;
     if (!gun) return;
     auto mirror = [&](bool now, bool& sent, const char* on, const char* off) {
         if (now == sent) return;
@@ -356,7 +356,7 @@ void PlayerGFX::LateUpdate() {
     Vec3 end = start + dir * 50.0f;
     // The ray stops where this peer's own gun would hit: its enemy mask.
     RaycastHit hit;
-    const GunScript* localGun = local ? local->currentGunScript.get() : nullptr;
+    const HeldGun* localGun = local ? local->currentGunScript.get() : nullptr;
     if (auto* physics = PhysicsService::Of(world()); physics && localGun)
         if (physics->Raycast(start, dir, hit, 50.0f, localGun->enemylayer)) end = hit.point;
     laser->SetEnabled(true);

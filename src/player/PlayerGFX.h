@@ -18,7 +18,7 @@ class Animator;
 class AudioSource;
 class CapsuleCollider;
 class LineRenderer;
-class Manager;
+class MissionHub;
 class Player;
 class PlayerHolder;
 class RectTransform;
@@ -51,7 +51,7 @@ public:
     Ref<GameObject> Chest;
     /// The avatar's collider: off for the owner, on elsewhere.
     Ref<CapsuleCollider> cc;
-    Ref<Manager> m;
+    Ref<MissionHub> m;
     Ref<GameObject> MuzzlePos, MuzzlePosPistol, currentMuzzle;
     /// The animated body's local position at rest and at the height of a kick.
     Vec3 inipos_GFX, kickPos_GFX;

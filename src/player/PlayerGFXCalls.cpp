@@ -1,5 +1,5 @@
 // The avatar's remote calls: the owner's sending operations and every peer's handlers.
-#include "frontend/ProfileKeys.h"
+#include "common/ProfileKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -14,7 +14,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 #include "platform/ui/UiText.h"
-#include "mission/Manager.h"
+#include "common/MissionHub.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
 
@@ -163,7 +163,7 @@ void PlayerGFX::DoorBangSoundRPC() {
 
 void PlayerGFX::ForceKick() {
     auto* physics = PhysicsService::Of(world());
-    const Manager* hub = m.get();
+    const MissionHub* hub = m.get();
     if (!physics || !hub) return;
     const Vec3 self = transform().position();
     const Vec3 centre = self + transform().forward() * 0.6f;
@@ -337,7 +337,7 @@ void PlayerGFX::OpenNotificationUIRPC(const Vec3& position, int32_t index) {
     currentPingPos = position;
     UiText* label = NotificationUIText.get();
     if (!label) return;
-    const Manager* hub = m.get();
+    const MissionHub* hub = m.get();
     switch (index) {
     case 0: label->text = "Move"; break;
     case 1: label->text = "Watch"; break;

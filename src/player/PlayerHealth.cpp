@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "ai/DetectObstruction.h"
-#include "mission/Manager.h"
-#include "mission/MissionManagerStandIn.h"
+#include "common/DetectObstruction.h"
+#include "common/MissionHub.h"
+#include "common/DailyMissionProgress.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/fx/CameraShake.h"
@@ -17,21 +17,19 @@
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
-#include "weapons/HudTags.h"
+#include "common/HudTags.h"
 
 namespace kestrel {
 
 namespace {
 constexpr float kFromStart = 0.01f;
-/// Daily-mission progress kind of a revive.
-constexpr int32_t kReviveProgress = 6;
 
 void PlayOn(const Ref<Animator>& anim, const char* state, int layer) {
     if (Animator* a = anim.get()) a->Play(state, layer, kFromStart);
 }
 
 void ReportRevive(World& world) {
-    if (auto* missions = world.FindObjectOfType<MissionManagerStandIn>()) missions->CompleteMission(kReviveProgress);
+    CompleteDailyMission(world, DailyMissionType::Revive);
 }
 } // namespace
 
@@ -86,7 +84,7 @@ void Player::DownedRPC() {
     if (auto* rooms = world().GetService<net::RoomService>(); view && rooms && rooms->RpcSender() != 0 &&
                                                                rooms->RpcSender() != view->ownerActor())
         return;
-    if (Manager* m = manager.get()) m->GotDowned();
+    if (MissionHub* m = manager.get()) m->GotDowned();
 }
 
 void Player::Revive() {

@@ -1,6 +1,6 @@
 #include "player/PlayerHolder.h"
 
-#include "mission/Manager.h"
+#include "common/MissionHub.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 
@@ -9,7 +9,7 @@ namespace kestrel {
 void PlayerHolder::Reflect(TypeInfo<PlayerHolder>&) {}
 
 void PlayerHolder::Start() {
-    const Manager* m = world().FindObjectOfType<Manager>();
+    const MissionHub* m = world().FindObjectOfType<MissionHub>();
     GameObject* parent = m ? m->GlobalParent.get() : nullptr;
     if (parent) transform().SetParent(&parent->transform(), true);
 }

@@ -1,23 +1,22 @@
 // The operator's holster machinery (the gun goes away, the gadget hands show, the gun comes back),
 // leaving drone or wall-camera viewing, and adrenaline.
-#include "mission/Manager.h"
-#include "mission/MissionManagerStandIn.h"
+#include "common/MissionHub.h"
+#include "common/DailyMissionProgress.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/fx/CameraShake.h"
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
-#include "weapons/GunScript.h"
+#include "common/HeldGun.h"
 
 namespace kestrel {
 
 namespace {
-constexpr int32_t kGadgetProgress = 3;
 }
 
 void Player::HolsterGun() {
-    if (GunScript* gun = currentGunScript.get()) gun->Holster();
+    if (HeldGun* gun = currentGunScript.get()) gun->Holster();
 }
 
 void Player::Holster() {
@@ -35,7 +34,7 @@ void Player::UnHolster() {
     IsAction = false;
     if (GameObject* hands = Gadgets.get()) hands->SetActive(false);
     if (GameObject* gun = currentGun.get()) gun->SetActive(true);
-    if (GunScript* gun = currentGunScript.get()) gun->Unholster();
+    if (HeldGun* gun = currentGunScript.get()) gun->Unholster();
     for (const Ref<GameObject>& model : GadgetsInAnimation)
         if (GameObject* m = model.get()) m->SetActive(false);
 }
@@ -67,7 +66,7 @@ void Player::HolsterNoTimer_Instant() {
 
 void Player::RiotShieldHit() {
     if (CameraShake* shake = camshake.get()) shake->ShakeOnce(1.0f, 3.0f, 0.0f, 0.5f);
-    if (Manager* m = manager.get()) m->kit.ShieldHp -= 1.0f;
+    if (MissionHub* m = manager.get()) m->kit.ShieldHp -= 1.0f;
 }
 
 void Player::ForceGetOutDrone() {
@@ -92,13 +91,13 @@ void Player::ForceGetOutDrone() {
 void Player::UpdateAdrenaline() {
     // The kit the mission controller loaded from the operator's class is the one spent (its ability
     // slot shows what is left); a range without classes uses the operator's own.
-    Manager* m = manager.get();
+    MissionHub* m = manager.get();
     const bool classKit = m && (m->TestingAbilities || !m->classes.empty());
     const KeyCode key = classKit ? m->kit.AdrenalineHealth_Key : AdrenalineHealth_Key;
     int32_t& amount = classKit ? m->kit.AdrenalineHealth_Amount : AdrenalineHealth_Amount;
     if (key == KeyCode::None || !world().input().GetKeyDown(key)) return;
     if (IsAction || adrenaline_speed || amount <= 0) return;
-    if (auto* missions = world().FindObjectOfType<MissionManagerStandIn>()) missions->CompleteMission(kGadgetProgress);
+    CompleteDailyMission(world(), DailyMissionType::GadgetUsed);
     amount -= 1;
     if (m) m->AbilityAmountCheck();
     HolsterWeapon(1.0f);

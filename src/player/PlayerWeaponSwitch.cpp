@@ -1,7 +1,7 @@
 // The switch between the operator's primary and secondary gun: the avatar's switch gesture, the drawn
 // gun going away, the other gun made current while it is out of sight, and that gun coming back with
 // its draw.
-#include "mission/Manager.h"
+#include "common/MissionHub.h"
 #include "platform/core/World.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
@@ -25,7 +25,7 @@ void Player::SwitchWeapon() {
 void Player::UpdateWeaponSwitch() {
     if (!world().input().GetKeyDown(KeyCode::F) || !GunDrawn() || IsAction) return;
     // Before the start the operator stands in the start room with its first gun.
-    const Manager* m = manager.get();
+    const MissionHub* m = manager.get();
     if (!m || !m->GameStarted) return;
     if (PlayerGFX* avatar = playerGFX.get()) avatar->WeaponSwitchAnim();
     HolsterWeaponDelayed(0.3f);

@@ -7,6 +7,7 @@
 #include "player/PlayerGFX.h"
 #include "player/PlayerHolder.h"
 #include "player/ReviveCollider.h"
+#include "player/SoundCamshakeRadius.h"
 #include "player/WeaponManager.h"
 #include "player/DontDestroyPlayer.h"
 
@@ -21,6 +22,7 @@ void RegisterPlayerTypes(TypeRegistry& types) {
     types.Register<WeaponManager>();
     types.Register<ReviveCollider>();
     types.Register<DontDestroyPlayer>();
+    types.Register<SoundCamshakeRadius>();
 }
 
 } // namespace kestrel

@@ -1,6 +1,6 @@
 #include "player/ReviveCollider.h"
 
-#include "ai/DetectObstruction.h"
+#include "common/DetectObstruction.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/net/NetworkView.h"

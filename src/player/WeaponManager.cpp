@@ -1,6 +1,6 @@
 #include "player/WeaponManager.h"
 
-#include "frontend/ProfileKeys.h"
+#include "common/ProfileKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -8,8 +8,8 @@
 #include "platform/store/ProfileStoreService.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
-#include "weapons/FollowRotation.h"
-#include "weapons/GunScript.h"
+#include "common/FollowRotation.h"
+#include "common/HeldGun.h"
 
 namespace kestrel {
 
@@ -37,7 +37,7 @@ void WeaponManager::SetWeapon(int32_t index, bool /*startingGun*/) {
     shownIndex = index;
     Player* op = p.get();
     if (op) op->currentGun = gun;
-    GunScript* script = gun->GetComponent<GunScript>();
+    HeldGun* script = gun->GetComponent<HeldGun>();
     if (script) script->DrawGun();
     if (PlayerGFX* avatar = op ? op->playerGFX.get() : nullptr)
         avatar->WeaponSwitch(!OnPistol, script ? script->FireRate : 0.1f, script ? script->GunSoundIndex : 0);

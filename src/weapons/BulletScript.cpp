@@ -8,9 +8,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
-#include "weapons/BreakableWallStandIn.h"
-#include "weapons/PeerAuthority.h"
-#include "weapons/TeammateStandIn.h"
+#include "world/BreakableWall.h"
+#include "common/PeerAuthority.h"
+#include "ai/AllyAI.h"
 
 namespace kestrel {
 
@@ -62,15 +62,15 @@ void BulletScript::HitCheck() {
         // is that player's avatar, whose own peer's copy of this bullet does the damage.
         if (auto* player = go.GetComponentInParent<Player>(); player && player->IsLocalOperator())
             player->TakeDamage(damage);
-        if (auto* ally = go.GetComponentInParent<TeammateStandIn>())
+        if (auto* ally = go.GetComponentInParent<AllyAI>())
             ally->TakeDamage(damage, t.position() - forward * 2.0f);
         HasHitTarget = true;
     }
     if (go.CompareTag("Glass")) {
-        if (auto* wall = go.GetComponentInParent<BreakableWallStandIn>()) wall->FragmentNow();
+        if (auto* wall = go.GetComponentInParent<BreakableWall>()) wall->FragmentNow();
     }
     if (go.CompareTag("Wall")) {
-        if (auto* wall = go.GetComponentInParent<BreakableWallStandIn>(); wall && wall->IsGlass)
+        if (auto* wall = go.GetComponentInParent<BreakableWall>(); wall && wall->IsGlass)
             wall->FragmentNow();
         if (auto* mesh = go.GetComponentInParent<MeshDestroy>()) mesh->Damage(kWallDamage);
         if (IsHostPeer(world())) NetworkDestroy(gameObject());

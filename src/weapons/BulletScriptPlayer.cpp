@@ -6,9 +6,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/physics/Rigidbody.h"
-#include "weapons/BreakableWallStandIn.h"
-#include "weapons/PropStandIn.h"
-#include "weapons/SimplePool.h"
+#include "world/BreakableWall.h"
+#include "world/Props.h"
+#include "common/SimplePool.h"
 
 namespace kestrel {
 
@@ -66,8 +66,8 @@ void BulletScriptPlayer::OnHit(const RaycastHit& hit) {
     // The overlap's span is copied first: the knock-backs may query physics themselves.
     props_.clear();
     for (Collider* c : physics->OverlapSphere(here, 1.0f, LayerMask::Everything()))
-        if (auto* prop = c->gameObject().GetComponent<PropStandIn>()) props_.push_back(prop);
-    for (PropStandIn* prop : props_)
+        if (auto* prop = c->gameObject().GetComponent<Props>()) props_.push_back(prop);
+    for (Props* prop : props_)
         prop->KnockBack();
 
     if (Rigidbody* body = hit.rigidbody) {
@@ -75,7 +75,7 @@ void BulletScriptPlayer::OnHit(const RaycastHit& hit) {
         if (!HasHinge(body->gameObject())) body->AddForce(Vec3::Up() * 100.0f + forward * 100.0f);
     }
     if (hitObject.CompareTag("Wall")) SimplePool::Takeobj(gameObject());
-    if (auto* wall = hitObject.GetComponentInParent<BreakableWallStandIn>(); wall && wall->IsGlass)
+    if (auto* wall = hitObject.GetComponentInParent<BreakableWall>(); wall && wall->IsGlass)
         wall->FragmentNow();
     if (auto* decoy = hitObject.GetComponent<EnemyDecoy>()) decoy->GetShotFrom(here);
 }

@@ -11,7 +11,7 @@ namespace kestrel {
 
 template <class T> class TypeInfo;
 struct RaycastHit;
-class PropStandIn;
+class Props;
 
 class BulletScriptPlayer final : public Component {
 public:
@@ -32,7 +32,7 @@ public:
 private:
     void OnHit(const RaycastHit& hit);
     /// Scratch for one hit, kept so repeated shots allocate nothing.
-    std::vector<PropStandIn*> props_;
+    std::vector<Props*> props_;
     /// Seconds of life left. Counted here rather than scheduled: most tracers end early at a wall, and
     /// cancelling a scheduled call costs a search of every pending one.
     float life_ = 0.0f;

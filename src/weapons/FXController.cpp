@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/ProfileKeys.h"
+#include "common/ProfileKeys.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/render/PostEffects.h"
@@ -53,7 +53,7 @@ void FXController::Update() {
     if (fx == 0) return;
     if (PostEffects* volume = post.get()) volume->profile.lensDistortion.intensity = kLensIntensity;
     Player* op = player.get();
-    GunScript* gun = op ? op->currentGunScript.get() : nullptr;
+    GunScript* gun = op ? DrawnGun(*op) : nullptr;
     if (!gun || !gun->IsShooting) glitchValue -= world().time().deltaTime() * decreaseRateGlitch;
     glitchValue = std::clamp(glitchValue, kGlitchMin, kGlitchMax);
     if (PostEffects* g = Glitch()) {

@@ -1,8 +1,8 @@
 #include "weapons/GunScript.h"
 
 #include "ai/EnemyAI.h"
-#include "frontend/ProfileKeys.h"
-#include "mission/Manager.h"
+#include "common/ProfileKeys.h"
+#include "common/MissionHub.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Service.h"
@@ -19,10 +19,10 @@
 #include "platform/ui/UiText.h"
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
-#include "weapons/AudioManager.h"
-#include "weapons/CanvasHolder.h"
-#include "weapons/HudTags.h"
-#include "weapons/SoundCamshakeRadius.h"
+#include "common/AudioManager.h"
+#include "common/CanvasHolder.h"
+#include "common/HudTags.h"
+#include "player/SoundCamshakeRadius.h"
 
 namespace kestrel {
 
@@ -174,7 +174,7 @@ void GunScript::SetupFirst() {
     player = GetComponentInParent<Player>();
     rb = GetComponentInParent<Rigidbody>();
     rbfps = GetComponentInParent<FirstPersonBody>();
-    manager = world().FindObjectOfType<Manager>();
+    manager = world().FindObjectOfType<MissionHub>();
     if (Player* p = player.get()) {
         if (!cam.get()) cam = p->cam.get();
         if (!camshake.get()) camshake = p->camshake.get();
@@ -225,7 +225,7 @@ void GunScript::GameStart() {
     ReserveAlerts();
     if (Animator* animator = anim.get()) animator->speed = 1.0f;
     PlayState("draw");
-    if (Manager* m = manager.get()) m->PlaySound("Draw");
+    if (MissionHub* m = manager.get()) m->PlaySound("Draw");
     Activated(world()) = true;
     CancelInvoke("PointAimAlert");
     InvokeRepeating("PointAimAlert", 1.0f, 0.5f);
@@ -234,7 +234,7 @@ void GunScript::GameStart() {
 void GunScript::Unholster() {
     if (Animator* animator = anim.get()) animator->speed = 1.0f;
     PlayState("draw2");
-    if (Manager* m = manager.get()) m->PlaySound("Draw");
+    if (MissionHub* m = manager.get()) m->PlaySound("Draw");
     Activated(world()) = true;
 }
 
@@ -244,7 +244,7 @@ void GunScript::Holster() {
     if (Camera* c = Cam()) c->fieldOfView = kHipFov * FOVmultiplier;
     t = 0.0f;
     PlayState("holster");
-    if (Manager* m = manager.get()) m->PlaySound("Holster");
+    if (MissionHub* m = manager.get()) m->PlaySound("Holster");
     CancelReload();
 }
 
@@ -321,7 +321,7 @@ void GunScript::Update() {
     if (endFrame) return;
     AimLerp(dt);
 
-    if (Manager* m = manager.get()) {
+    if (MissionHub* m = manager.get()) {
         m->CrosshairActivate(true);
         if (Aiming) m->CrosshairActivate(false);
     }
@@ -346,13 +346,13 @@ bool GunScript::LayerZeroIn(std::string_view state) const {
 }
 
 void GunScript::PlayNamed(const std::string& name) {
-    Manager* m = manager.get();
+    MissionHub* m = manager.get();
     AudioManager* sounds = m ? m->audioManager.get() : nullptr;
     if (sounds && sounds->Find(name)) sounds->Play(name);
 }
 
 void GunScript::StopNamed(const std::string& name) {
-    Manager* m = manager.get();
+    MissionHub* m = manager.get();
     AudioManager* sounds = m ? m->audioManager.get() : nullptr;
     if (sounds && sounds->Find(name)) sounds->Stop(name);
 }
@@ -363,5 +363,7 @@ void GunScript::ShowTopBullet() {
     top->SetActive(true);
     if (currentammo <= 1.0f) top->SetActive(false);
 }
+
+GunScript* DrawnGun(const Player& op) { return dynamic_cast<GunScript*>(op.currentGunScript.get()); }
 
 } // namespace kestrel

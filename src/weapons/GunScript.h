@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/HeldGun.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Ref.h"
@@ -28,7 +29,7 @@ class CanvasHolder;
 class Collider;
 class FirstPersonBody;
 class LineRenderer;
-class Manager;
+class MissionHub;
 class MeshRenderer;
 class Player;
 class Rigidbody;
@@ -38,7 +39,7 @@ class UiText;
 struct RaycastHit;
 template <class T> class TypeInfo;
 
-class GunScript final : public Component {
+class GunScript final : public HeldGun {
 public:
     // --- Kind (at most one set; none: the gun takes the interchangeable sights) ---
     /// Nine pellets a shot, loads one round at a time, may fire while loading.
@@ -50,14 +51,10 @@ public:
     bool IsPistol = false;
 
     // --- Firing ---
-    /// Seconds between shots.
-    float FireRate = 0.1f;
     /// Seconds until the next shot may leave; below zero means ready.
     float fire_timer = 0.0f;
     /// Damage of one ray on a body hit.
     float GunDamage = 20.0f;
-    /// What the hit ray and the laser hit.
-    LayerMask enemylayer = LayerMask::Everything();
     /// Largest hip-fire offset from the screen centre, viewport units.
     float hipfire_error = 0.02f;
     /// Extra offset per metre per second of horizontal speed, viewport units.
@@ -71,8 +68,6 @@ public:
     bool PlayShootAnimation = false;
     /// Metres around the gun in which hostiles hear a shot.
     float soundRange = 2.0f;
-    /// Which clip the pooled gun-sound object plays.
-    int32_t GunSoundIndex = 0;
     /// Turned each shot to face the hit point; tracers and flashes leave from it.
     Ref<Transform> muzzlePos;
     /// Created at a body hit.
@@ -83,10 +78,6 @@ public:
     Vec3 newVel;
     /// Penetration penalty of the shot being resolved.
     float numberPenetrated = 0.0f;
-    /// Fired within the last 0.2 s (read by the avatar and the body-camera effect).
-    bool IsShooting = false;
-    /// Fired since the trigger was last idle for half a second (read by the operator's shake).
-    bool IsShootingLocal = false;
     float SoundAlert_timer = 0.0f;
 
     // --- Ammunition ---
@@ -120,7 +111,6 @@ public:
     uint32_t tweener = 0;
 
     // --- Aiming ---
-    bool Aiming = false, PointAim = false;
     /// Local positions: aimed through iron, red-dot and holographic sights, through the ACOG, and the
     /// hip position of the body-camera look.
     Vec3 ADSpos, ADSposACOG, offsetBodyCam;
@@ -157,7 +147,7 @@ public:
     Ref<Animator> anim;
     Ref<Rigidbody> rb;
     Ref<FirstPersonBody> rbfps;
-    Ref<Manager> manager;
+    Ref<MissionHub> manager;
     Ref<SoundCamshakeRadius> soundEmit;
     bool HasSetup = false;
 
@@ -166,12 +156,12 @@ public:
     static bool& Activated(World& world);
 
     // --- Called by other components ---
-    void DrawGun();
+    void DrawGun() override;
     void GameStart();
-    void Unholster();
-    void Holster();
+    void Unholster() override;
+    void Holster() override;
     void CancelReload();
-    void CancelReloadAnimation();
+    void CancelReloadAnimation() override;
     void RefillAmmo();
     void SetupFirst();
     void UpdateSights();
@@ -224,5 +214,8 @@ private:
     /// "ReloadAmmo" is scheduled: every shot cancels a reload, and most shots have none to cancel.
     bool reloadAmmoPending_ = false;
 };
+
+/// The gun the operator holds now as the weapons know it; null when none is drawn.
+GunScript* DrawnGun(const Player& op);
 
 } // namespace kestrel

@@ -2,7 +2,7 @@
 // the hit ray that passes through at most one penetrable surface.
 #include "ai/EnemyAI.h"
 #include "ai/EnemyHealth.h"
-#include "mission/Manager.h"
+#include "common/MissionHub.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -12,11 +12,11 @@
 #include "platform/render/Camera.h"
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
-#include "weapons/BreakableWallStandIn.h"
+#include "world/BreakableWall.h"
 #include "weapons/GunScript.h"
-#include "weapons/GunSoundManager.h"
-#include "weapons/SimplePool.h"
-#include "weapons/SoundCamshakeRadius.h"
+#include "common/GunSoundManager.h"
+#include "common/SimplePool.h"
+#include "player/SoundCamshakeRadius.h"
 
 namespace kestrel {
 
@@ -169,7 +169,7 @@ void GunScript::ShootRaycast(bool first, const Vec3& origin, const Vec3& directi
 bool GunScript::ResolveHit(const RaycastHit& hit) {
     GameObject& go = hit.collider->gameObject();
     if (go.CompareTag("Wall") || go.CompareTag("UnPenetrable")) {
-        if (auto* wall = go.GetComponentInParent<BreakableWallStandIn>(); wall && wall->IsGlass) {
+        if (auto* wall = go.GetComponentInParent<BreakableWall>(); wall && wall->IsGlass) {
             wall->FragmentNow();
             return true;
         }
@@ -209,7 +209,7 @@ bool GunScript::ResolveHit(const RaycastHit& hit) {
 void GunScript::AlertHostiles(float length) {
     auto* physics = world().GetService<PhysicsService>();
     const Camera* c = Cam();
-    const Manager* m = manager.get();
+    const MissionHub* m = manager.get();
     if (!physics || !c || !m) return;
     // The swept sphere of the alert, as the box that holds it: a little generous at the corners.
     const Transform& view = c->transform();

@@ -1,6 +1,6 @@
 // The gun's two reloads (by magazine, and round by round for the shotgun and the bolt rifle) and the
 // held-R magazine check with its worded answer.
-#include "mission/Manager.h"
+#include "common/MissionHub.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/World.h"
@@ -153,7 +153,7 @@ void GunScript::FinishMagCheck() {
         else
             animator->Play("reload", 0, checkClipLength / 60.0f);
     }
-    if (Manager* m = manager.get()) m->NotificationOpen(std::string(MagazineWord(currentammo, MagazineSize)), 1.0f);
+    if (MissionHub* m = manager.get()) m->NotificationOpen(std::string(MagazineWord(currentammo, MagazineSize)), 1.0f);
     Invoke("CancelReload", 0.5f);
 }
 

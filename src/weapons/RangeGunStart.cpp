@@ -22,7 +22,7 @@ void RangeGunStart::Start() {
     player_ = p;
     std::vector<GunScript*> guns;
     p->gameObject().GetComponentsInChildren(guns, true);
-    const GunScript* drawn = p->currentGunScript.get();
+    const GunScript* drawn = DrawnGun(*p);
     for (GunScript* g : guns) {
         if (g == drawn) current = static_cast<int32_t>(rack_.size());
         rack_.emplace_back(g);

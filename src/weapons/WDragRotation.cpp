@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/ProfileKeys.h"
+#include "common/ProfileKeys.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/store/ProfileStore.h"

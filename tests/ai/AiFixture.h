@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "ai/RegisterAiTypes.h"
-#include "mission/RegisterMissionTypes.h"
-#include "platform/anim/RegisterAnimTypes.h"
+#include "game/GameTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/nav/Navigation.h"
 #include "platform/net/NetworkView.h"
@@ -15,8 +13,6 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/fx/FxTypes.h"
-#include "player/RegisterPlayerTypes.h"
-#include "weapons/RegisterWeaponsTypes.h"
 #include "support/TestWorld.h"
 
 namespace kestrel::test {
@@ -42,26 +38,10 @@ inline json Zone(const std::string& name, json detector, Vec3 at = {}) {
             {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 2, 2}}}, detector}}};
 }
 
-/// Every type a hostile's scene uses.
-inline void RegisterAllTypes(TypeRegistry& types) {
-    RegisterPhysicsTypes(types);
-    RegisterNavTypes(types);
-    RegisterAnimTypes(types);
-    RegisterAudioTypes(types);
-    net::RegisterNetTypes(types);
-    RegisterUiTypes(types);
-    RegisterRenderTypes(types);
-    RegisterFxTypes(types);
-    RegisterPlayerTypes(types);
-    RegisterWeaponsTypes(types);
-    RegisterMissionTypes(types);
-    RegisterAiTypes(types);
-}
-
 struct AiWorld : ::testing::Test {
     TestWorld tw{TestWorld::Options{1, true}};
     AiWorld() {
-        RegisterAllTypes(tw.types());
+        RegisterGameTypes(tw.types());
         tw->AddService<PhysicsService>(tw.world());
     }
     void Load(json objects) {

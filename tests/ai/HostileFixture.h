@@ -12,7 +12,7 @@
 #include "ai/EnemyAI.h"
 #include "ai/EnemyHealth.h"
 #include "mission/Manager.h"
-#include "mission/MissionManagerStandIn.h"
+#include "frontend/MissionManager.h"
 #include "platform/anim/AnimationService.h"
 #include "platform/nav/StaticColliderSource.h"
 #include "platform/net/LoopbackNetwork.h"
@@ -28,7 +28,7 @@ inline json Ground(int32_t nightmode = 0) {
          {"components",
           {{{"type", "Manager"}, {"gameStart", true}, {"nightmode", nightmode}, {"PlayerHeadLayer", {"PlayerHead"}},
             {"WallFloorOpaqueOnly", {"Wall", "Floor"}}},
-           {{"type", "MissionManagerStandIn"}},
+           {{"type", "MissionManager"}},
            {{"type", "NavMeshSettings"}, {"layers", {"Wall", "Floor"}}}}}},
         {{"name", "Floor"}, {"layer", "Floor"}, {"transform", At({0, -0.1f, 0})},
          {"components", {{{"type", "BoxCollider"}, {"size", {40, 0.2, 40}}}}}},
@@ -62,7 +62,7 @@ struct HostilePeer {
 
     explicit HostilePeer(std::unique_ptr<net::RoomClient> client = nullptr, uint64_t seed = 1)
         : tw(TestWorld::Options{seed, true}) {
-        RegisterAllTypes(tw.types());
+        RegisterGameTypes(tw.types());
         tw->AddService<PhysicsService>(tw.world());
         tw->AddService<AnimationService>();
         tw->AddService<Navigation>();
@@ -81,7 +81,7 @@ struct HostilePeer {
     EnemyAI& AI(const std::string& name) { return *Get(name).GetComponent<EnemyAI>(); }
     EnemyHealth& Health(const std::string& name) { return *Get(name).GetComponent<EnemyHealth>(); }
     Manager& manager() { return *Get("Manager").GetComponent<Manager>(); }
-    std::vector<int32_t>& daily() { return Get("Manager").GetComponent<MissionManagerStandIn>()->completed; }
+    std::vector<int32_t>& daily() { return Get("Manager").GetComponent<MissionManager>()->completed; }
     /// Objects of the world whose name starts with `prefix`.
     int Count(const std::string& prefix) {
         int n = 0;

@@ -14,7 +14,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "player/Player.h"
-#include "weapons/SoundCamshakeRadius.h"
+#include "player/SoundCamshakeRadius.h"
 
 using namespace kestrel;
 using namespace kestrel::test;

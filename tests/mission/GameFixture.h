@@ -59,7 +59,7 @@ inline json GameObjects(const GameSpec& g = {}) {
                     {"ThermalVision", "ThermalVision"}, {"AmmoBag", "AmmoBag"}};
     objects.push_back({{"id", "Mission"}, {"name", "Mission"},
                        {"components", {{{"type", "NetworkView"}, {"view_id", 1}}, manager, {{"type", "AudioManager"}},
-                                       {{"type", "MissionManagerStandIn"}}, {{"type", "RenderSettings"}}}}});
+                                       {{"type", "MissionManager"}}, {{"type", "RenderSettings"}}}}});
     return objects;
 }
 

@@ -4,16 +4,14 @@
 
 #include <memory>
 
-#include "ai/DetectObstruction.h"
-#include "ai/RegisterAiTypes.h"
+#include "game/GameTypes.h"
+#include "common/DetectObstruction.h"
 #include "mission/BagIntel.h"
-#include "mission/IntroStandIn.h"
+#include "mission/IntroCutscene.h"
 #include "mission/LevelHolder.h"
 #include "mission/Manager.h"
-#include "mission/OfflineMenu.h"
-#include "mission/RegisterMissionTypes.h"
+#include "frontend/ManagerMenu.h"
 #include "platform/anim/AnimationService.h"
-#include "platform/anim/RegisterAnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/fx/FxTypes.h"
 #include "platform/nav/Navigation.h"
@@ -30,10 +28,8 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTypes.h"
 #include "player/Player.h"
-#include "player/RegisterPlayerTypes.h"
 #include "support/TestWorld.h"
 #include "weapons/GunScript.h"
-#include "weapons/RegisterWeaponsTypes.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -47,18 +43,7 @@ struct GameScene {
     TestWorld tw{TestWorld::Options{3, true}};
 
     GameScene() {
-        RegisterPhysicsTypes(tw.types());
-        RegisterNavTypes(tw.types());
-        RegisterAnimTypes(tw.types());
-        RegisterAudioTypes(tw.types());
-        RegisterFxTypes(tw.types());
-        net::RegisterNetTypes(tw.types());
-        RegisterUiTypes(tw.types());
-        RegisterRenderTypes(tw.types());
-        RegisterAiTypes(tw.types());
-        RegisterWeaponsTypes(tw.types());
-        RegisterPlayerTypes(tw.types());
-        RegisterMissionTypes(tw.types());
+        RegisterGameTypes(tw.types());
         tw->AddService<net::RoomService>(tw.world(), net::RoomClient::CreateOffline());
         tw->AddService<PhysicsService>(tw.world());
         tw->AddService<Navigation>().AddGeometrySource(statics);
@@ -80,7 +65,7 @@ struct GameScene {
 
 TEST(GameScene, FoodCourtOfflineFromTheStartRoomToThePaidReport) {
     GameScene g;
-    OfflineMenu::WriteLaunchKeys(*g.profile, 0, 0);
+    ManagerMenu::WriteLaunchKeys(*g.profile, 0, 0);
     g.profile->SetInt("Money", 500);
     // The walk to the bags is the operator's alone: the hostiles are removed at the start.
     g.profile->SetInt("DisableEnemies", 1);
@@ -102,7 +87,7 @@ TEST(GameScene, FoodCourtOfflineFromTheStartRoomToThePaidReport) {
     ASSERT_TRUE(g.RunUntil([&] { return m->gameStart; }, 10));
     EXPECT_FALSE(m->PlayerOnLevel);
     // The intro covers the screen with the map's title while its delay runs.
-    IntroStandIn* intro = g.tw->FindObjectOfType<IntroStandIn>();
+    IntroCutscene* intro = g.tw->FindObjectOfType<IntroCutscene>();
     ASSERT_TRUE(intro && intro->fadePanel && intro->titleText);
     g.tw.RunFor(2.0f);
     EXPECT_TRUE(intro->fadePanel->gameObject().activeSelf());
@@ -114,7 +99,7 @@ TEST(GameScene, FoodCourtOfflineFromTheStartRoomToThePaidReport) {
         atSpawn |= Vec3::Distance(op.transform().position(), s->transform().position() + Vec3{0, 1, 0}) < 0.05f;
     EXPECT_TRUE(atSpawn);
     // The gun comes out a second after the operator is placed.
-    GunScript* gun = op.currentGunScript.get();
+    GunScript* gun = DrawnGun(op);
     ASSERT_TRUE(gun);
     EXPECT_FALSE(gun->IsInvoking("PointAimAlert"));
     g.tw.RunFor(1.04f);
@@ -144,7 +129,7 @@ TEST(GameScene, FoodCourtOfflineFromTheStartRoomToThePaidReport) {
 
 TEST(GameScene, RestartingPlaysTheMapAgainAndTheMenuEndsTheRoom) {
     GameScene g;
-    OfflineMenu::WriteLaunchKeys(*g.profile, 0, 0);
+    ManagerMenu::WriteLaunchKeys(*g.profile, 0, 0);
     g.profile->SetInt("DisableEnemies", 1);
     ASSERT_TRUE(g.tw.LoadScene(std::string("Game")).ok());
     Manager* m = g.tw->FindObjectOfType<Manager>();
@@ -196,7 +181,7 @@ TEST(GameScene, TheIntroFadeRampsInHoldsAndRampsOutWithinItsLength) {
     };
     for (Case c : {Case{-0.1f, 0}, {0, 0}, {0.3f, 0.5f}, {0.6f, 1}, {5, 1}, {9.7f, 0.5f}, {10, 0}, {12, 0}}) {
         SCOPED_TRACE(c.elapsed);
-        EXPECT_NEAR(IntroStandIn::FadeAlpha(c.elapsed, 10.0f, 0.6f), c.alpha, 1e-4f);
+        EXPECT_NEAR(IntroCutscene::FadeAlpha(c.elapsed, 10.0f, 0.6f), c.alpha, 1e-4f);
     }
-    EXPECT_EQ(IntroStandIn::FadeAlpha(1.0f, 2.0f, 0.0f), 1.0f) << "no ramp: fully covered while it runs";
+    EXPECT_EQ(IntroCutscene::FadeAlpha(1.0f, 2.0f, 0.0f), 1.0f) << "no ramp: fully covered while it runs";
 }

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/RegisterAiTypes.h"
-#include "mission/RegisterMissionTypes.h"
-#include "player/RegisterPlayerTypes.h"
+#include "game/GameTypes.h"
 #include "platform/net/RoomService.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderTypes.h"
@@ -19,7 +17,6 @@
 #include "platform/ui/UiTypes.h"
 #include "support/LoopbackRoom.h"
 #include "support/TestWorld.h"
-#include "weapons/RegisterWeaponsTypes.h"
 
 namespace kestrel::test {
 
@@ -59,7 +56,7 @@ inline json MapObjects(const MapSpec& m) {
         objects.push_back({{"id", "manager"}, {"name", "Manager"},
                            {"components",
                             {{{"type", "Manager"}, {"audioManager", "#manager"}}, {{"type", "AudioManager"}},
-                             {{"type", "MissionManagerStandIn"}}, {{"type", "RenderSettings"}}}}});
+                             {{"type", "MissionManager"}}, {{"type", "RenderSettings"}}}}});
     json spawns = json::array();
     for (size_t i = 0; i < m.spawns.size(); ++i) {
         const std::string id = "Spawn" + std::to_string(i);
@@ -119,14 +116,7 @@ struct MissionPeer {
 
     explicit MissionPeer(std::unique_ptr<net::RoomClient> client = nullptr, uint64_t seed = 1)
         : tw(TestWorld::Options{seed, false}) {
-        RegisterPhysicsTypes(tw.types());
-        RegisterAiTypes(tw.types());
-        net::RegisterNetTypes(tw.types());
-        RegisterUiTypes(tw.types());
-        RegisterRenderTypes(tw.types());
-        RegisterWeaponsTypes(tw.types());
-        RegisterPlayerTypes(tw.types());
-        RegisterMissionTypes(tw.types());
+        RegisterGameTypes(tw.types());
         tw->AddService<PhysicsService>(tw.world());
         tw->AddService<ProfileStoreService>(*profile);
         if (client) rooms = &tw->AddService<net::RoomService>(tw.world(), std::move(client));

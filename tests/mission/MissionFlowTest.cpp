@@ -7,7 +7,7 @@
 
 #include "GameFixture.h"
 #include "mission/LevelHolder.h"
-#include "mission/MissionManagerStandIn.h"
+#include "frontend/MissionManager.h"
 #include "platform/net/RoomService.h"
 
 using namespace kestrel;
@@ -183,7 +183,7 @@ TEST(MissionFlow, TheReportPaysRanksAndRecordsTheMissionOnce) {
         peer.tw.RunFor(3.0f);
         EXPECT_EQ(peer.profile->GetInt("Money"), 1000 + c.money);
         EXPECT_EQ(peer.profile->GetInt("GamesPlayed"), 1);
-        EXPECT_EQ(peer.Get<MissionManagerStandIn>("Mission")->completed, std::vector<int32_t>{0});
+        EXPECT_EQ(peer.Get<MissionManager>("Mission")->completed, std::vector<int32_t>{0});
     }
 }
 

@@ -5,13 +5,11 @@
 #include <functional>
 #include <memory>
 
-#include "ai/RegisterAiTypes.h"
-#include "frontend/ProfileKeys.h"
+#include "game/GameTypes.h"
+#include "common/ProfileKeys.h"
 #include "mission/Manager.h"
-#include "mission/RegisterMissionTypes.h"
 #include "platform/anim/AnimationService.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/RegisterAnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/fx/FxTypes.h"
 #include "platform/net/LoopbackNetwork.h"
@@ -26,13 +24,11 @@
 #include "platform/ui/UiTypes.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
-#include "player/RegisterPlayerTypes.h"
 #include "player/WeaponManager.h"
 #include "OperatorFixture.h"
 #include "support/LoopbackRoom.h"
 #include "support/TestWorld.h"
-#include "weapons/RegisterWeaponsTypes.h"
-#include "weapons/SoundCamshakeRadius.h"
+#include "player/SoundCamshakeRadius.h"
 
 using namespace kestrel;
 using namespace kestrel::test;

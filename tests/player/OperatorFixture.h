@@ -7,14 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "ai/DetectObstruction.h"
-#include "ai/RegisterAiTypes.h"
+#include "game/GameTypes.h"
+#include "common/DetectObstruction.h"
 #include "mission/Manager.h"
-#include "mission/RegisterMissionTypes.h"
-#include "frontend/ProfileKeys.h"
+#include "common/ProfileKeys.h"
 #include "platform/anim/AnimationService.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/RegisterAnimTypes.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/physics/Rigidbody.h"
@@ -23,12 +21,10 @@
 #include "player/FirstPersonBody.h"
 #include "player/PickUpColliders.h"
 #include "player/Player.h"
-#include "player/RegisterPlayerTypes.h"
 #include "player/PlayerGFX.h"
 #include "platform/net/RoomService.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/ui/UiTypes.h"
-#include "weapons/RegisterWeaponsTypes.h"
 #include "platform/fx/CameraShake.h"
 #include "platform/fx/FxTypes.h"
 #include "platform/render/RenderTypes.h"
@@ -73,17 +69,7 @@ inline json OperatorAt(Vec3 feet) {
 
 /// Every type the operator's prefab and a mission scene use, and the services they need.
 inline void AddOperatorTypesAndServices(TestWorld& tw, ProfileStore& store) {
-    RegisterPhysicsTypes(tw.types());
-    RegisterAiTypes(tw.types());
-    RegisterPlayerTypes(tw.types());
-    RegisterAnimTypes(tw.types());
-    RegisterFxTypes(tw.types());
-    RegisterRenderTypes(tw.types());
-    RegisterUiTypes(tw.types());
-    RegisterAudioTypes(tw.types());
-    net::RegisterNetTypes(tw.types());
-    RegisterWeaponsTypes(tw.types());
-    RegisterMissionTypes(tw.types());
+    RegisterGameTypes(tw.types());
     tw->AddService<PhysicsService>(tw.world());
     tw->AddService<AnimationService>();
     tw->AddService<ProfileStoreService>(store);
@@ -118,7 +104,7 @@ struct OperatorWorld : ::testing::Test {
     Player& player() { return *op().GetComponent<Player>(); }
     FirstPersonBody& body() { return *op().GetComponent<FirstPersonBody>(); }
     Rigidbody& rb() { return *op().GetComponent<Rigidbody>(); }
-    GunScript& gun() { return *player().currentGunScript; }
+    GunScript& gun() { return *DrawnGun(player()); }
     Manager& manager() { return *tw->Find("Manager")->GetComponent<Manager>(); }
     PlayerGFX& avatar() { return *op().GetComponent<PlayerGFX>(); }
     Transform& pivot() { return *op().transform().Find("Controller/LeanRig/CamRotation"); }

@@ -2,13 +2,13 @@
 
 #include "platform/fx/MeshDestroy.h"
 #include "platform/physics/Rigidbody.h"
-#include "weapons/BreakableWallStandIn.h"
+#include "world/BreakableWall.h"
 #include "weapons/BulletScript.h"
 #include "ai/EnemyDecoy.h"
 #include "mission/Manager.h"
 #include "player/Player.h"
-#include "weapons/PropStandIn.h"
-#include "weapons/TeammateStandIn.h"
+#include "world/Props.h"
+#include "ai/AllyAI.h"
 
 namespace kestrel::test {
 
@@ -56,7 +56,7 @@ TEST_F(Tracer, WhatItHitsDependsOnTheSurface) {
         {"wall", Box("Target", "Wall", {0, 0, 1}), false},
         {"untagged", Box("Target", "Untagged", {0, 0, 1}), true},
         {"glass",
-         Box("Target", "Untagged", {0, 0, 1}, {{{"type", "BreakableWallStandIn"}, {"IsGlass", true}}}), true},
+         Box("Target", "Untagged", {0, 0, 1}, {{{"type", "BreakableWall"}, {"IsGlass", true}}}), true},
         {"decoy", Box("Target", "Untagged", {0, 0, 1}, {{{"type", "EnemyDecoy"}}}), true},
     };
     for (const Case& c : cases) {
@@ -68,7 +68,7 @@ TEST_F(Tracer, WhatItHitsDependsOnTheSurface) {
         tw.Step();
         EXPECT_EQ(t.activeSelf(), c.staysInFlight);
         GameObject& target = Get("Target");
-        if (auto* wall = target.GetComponent<BreakableWallStandIn>()) {
+        if (auto* wall = target.GetComponent<BreakableWall>()) {
             EXPECT_EQ(wall->fragmentCalls, 1);
         }
         if (auto* decoy = target.GetComponent<EnemyDecoy>()) {
@@ -99,9 +99,9 @@ TEST_F(Tracer, KnocksBackNearbyPropsAndPushesLooseBodiesUnlessHinged) {
         Load(PoolScene(
             1, false,
             {LooseBody("Body", {0, 0, 1.3f}, c.layer, extra),
-             Box("NearProp", "Untagged", {0.6f, 0, 0}, {{{"type", "PropStandIn"}}}, {0.2f, 0.2f, 0.2f}),
-             Box("BehindProp", "Untagged", {0, 0.5f, -0.5f}, {{{"type", "PropStandIn"}}}, {0.2f, 0.2f, 0.2f}),
-             Box("FarProp", "Untagged", {2.5f, 0, 0}, {{{"type", "PropStandIn"}}}, {0.2f, 0.2f, 0.2f})}));
+             Box("NearProp", "Untagged", {0.6f, 0, 0}, {{{"type", "Props"}}}, {0.2f, 0.2f, 0.2f}),
+             Box("BehindProp", "Untagged", {0, 0.5f, -0.5f}, {{{"type", "Props"}}}, {0.2f, 0.2f, 0.2f}),
+             Box("FarProp", "Untagged", {2.5f, 0, 0}, {{{"type", "Props"}}}, {0.2f, 0.2f, 0.2f})}));
         tw.Step();
         GameObject& t = Fire();
         tw.Step();
@@ -111,9 +111,9 @@ TEST_F(Tracer, KnocksBackNearbyPropsAndPushesLooseBodiesUnlessHinged) {
         EXPECT_NEAR(v.x, c.velocity.x, 0.05f);
         EXPECT_NEAR(v.y, c.velocity.y, 0.05f);
         EXPECT_NEAR(v.z, c.velocity.z, 0.05f);
-        EXPECT_EQ(Comp<PropStandIn>("NearProp").knockBacks, 1);
-        EXPECT_EQ(Comp<PropStandIn>("BehindProp").knockBacks, 1);
-        EXPECT_EQ(Comp<PropStandIn>("FarProp").knockBacks, 0);
+        EXPECT_EQ(Comp<Props>("NearProp").knockBacks, 1);
+        EXPECT_EQ(Comp<Props>("BehindProp").knockBacks, 1);
+        EXPECT_EQ(Comp<Props>("FarProp").knockBacks, 0);
     }
 }
 
@@ -202,11 +202,11 @@ TEST_F(HostileBullet, HurtsNeitherAnotherPlayersCopyNorAnyoneWithTheTeammatesBul
 TEST_F(HostileBullet, HurtsTheAITeammateFromTwoMetresBehindTheBullet) {
     json ally = {{"name", "Ally"},
                  {"transform", At({0, 0, 1})},
-                 {"components", {{{"type", "TeammateStandIn"}}}},
+                 {"components", {{{"type", "AllyAI"}}}},
                  {"children", {Box("Body", "Player", {0, 0, 0}, json::array(), {0.4f, 0.4f, 0.2f})}}};
     Load({ally, Bullet()});
     tw.Step();
-    auto& t = Comp<TeammateStandIn>("Ally");
+    auto& t = Comp<AllyAI>("Ally");
     EXPECT_EQ(t.hits, 1);
     EXPECT_EQ(t.damageTaken, 25);
     EXPECT_NEAR(t.lastDamageFrom.z, -2.0f, 0.05f);
@@ -219,9 +219,9 @@ TEST_F(HostileBullet, SurfacesByTag) {
         bool ends;
     };
     const Case cases[] = {
-        {"Glass", {{{"type", "BreakableWallStandIn"}}}, false},
-        {"Wall", {{{"type", "BreakableWallStandIn"}, {"IsGlass", true}}, {{"type", "MeshDestroy"}}}, true},
-        {"Wall", {{{"type", "BreakableWallStandIn"}, {"IsGlass", false}}}, true},
+        {"Glass", {{{"type", "BreakableWall"}}}, false},
+        {"Wall", {{{"type", "BreakableWall"}, {"IsGlass", true}}, {{"type", "MeshDestroy"}}}, true},
+        {"Wall", {{{"type", "BreakableWall"}, {"IsGlass", false}}}, true},
         {"Fragments", {{{"type", "Rigidbody"}, {"useGravity", false}}}, false},
         {"Untagged", json::array(), false},
     };
@@ -232,7 +232,7 @@ TEST_F(HostileBullet, SurfacesByTag) {
         tw.Step();
         EXPECT_EQ(tw->Find("Bullet") == nullptr, c.ends);
         GameObject& target = Get("Target");
-        if (auto* wall = target.GetComponent<BreakableWallStandIn>()) {
+        if (auto* wall = target.GetComponent<BreakableWall>()) {
             // A bullet lingering in a pane breaks it again each step; the wall ignores all but the first.
             EXPECT_EQ(wall->fragmentCalls > 0, std::string(c.tag) == "Glass" || wall->IsGlass);
         }

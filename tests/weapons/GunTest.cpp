@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "GunFixture.h"
-#include "weapons/BreakableWallStandIn.h"
+#include "world/BreakableWall.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -168,7 +168,7 @@ TEST_F(Gun, OneShotThroughWhatStandsBetweenTheGunAndAHostile) {
             float z = 3.0f;
             for (const Surface& s : r.between) {
                 json comps = json::array();
-                if (s.glass) comps.push_back({{"type", "BreakableWallStandIn"}, {"IsGlass", true}});
+                if (s.glass) comps.push_back({{"type", "BreakableWall"}, {"IsGlass", true}});
                 extra.push_back(Box(s.tag, s.tag, {0, 1.4f, z}, comps, {3, 3, 0.05f}));
                 z += 1.5f;
             }
@@ -182,7 +182,7 @@ TEST_F(Gun, OneShotThroughWhatStandsBetweenTheGunAndAHostile) {
             int broken = 0;
             for (const auto* s : {"Wall", "Penetrable"})
                 if (GameObject* pane = tw->Find(s))
-                    if (auto* glass = pane->GetComponent<BreakableWallStandIn>()) broken += glass->fragmentCalls;
+                    if (auto* glass = pane->GetComponent<BreakableWall>()) broken += glass->fragmentCalls;
             EXPECT_EQ(broken, r.panesBroken);
         }
 }

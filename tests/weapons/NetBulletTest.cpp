@@ -5,12 +5,12 @@
 #include <functional>
 #include <memory>
 
+#include "game/GameTypes.h"
 #include "platform/net/LoopbackNetwork.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/RoomService.h"
 #include "platform/physics/PhysicsService.h"
 #include "support/TestWorld.h"
-#include "weapons/RegisterWeaponsTypes.h"
 
 using namespace kestrel;
 using namespace kestrel::net;
@@ -26,9 +26,7 @@ struct NetPeer {
     test::TestWorld tw;
     RoomService* rooms = nullptr;
     NetPeer(LoopbackNetwork& net, const std::string& name) {
-        RegisterNetTypes(tw.types());
-        RegisterPhysicsTypes(tw.types());
-        RegisterWeaponsTypes(tw.types());
+        RegisterGameTypes(tw.types());
         tw.WriteData("resources/Bullets/EnemyBullet.json", json::parse(kBullet));
         tw->AddService<PhysicsService>(tw.world());
         rooms = &tw->AddService<RoomService>(tw.world(), RoomClient::CreateLoopback(net));

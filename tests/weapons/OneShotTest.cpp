@@ -1,11 +1,11 @@
+#include "game/GameTypes.h"
 #include "PoolFixture.h"
 
-#include "frontend/ProfileKeys.h"
+#include "common/ProfileKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/PostEffects.h"
-#include "weapons/DestroyIn.h"
+#include "common/DestroyIn.h"
 #include "weapons/FXController.h"
-#include "player/RegisterPlayerTypes.h"
 #include "weapons/GunScript.h"
 
 using namespace kestrel;
@@ -55,7 +55,7 @@ namespace {
 struct BodyCam : WeaponsWorld {
     BodyCam() { RegisterExtra(); }
     void RegisterExtra() override {
-        RegisterPlayerTypes(tw.types());
+        RegisterGameTypes(tw.types());
     }
     void Start(int effects, float glitchStart) {
         UseProfile().SetInt(profile_keys::Effects, effects);

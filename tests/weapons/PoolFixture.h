@@ -1,7 +1,7 @@
 #pragma once
 // A game scene's pool with the four slots the takers rely on, each with a few copies of a small template.
 #include "WeaponsFixture.h"
-#include "weapons/SimplePool.h"
+#include "common/SimplePool.h"
 
 namespace kestrel::test {
 

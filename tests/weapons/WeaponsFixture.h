@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "game/GameTypes.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/fx/FxTypes.h"
 #include "platform/net/NetworkView.h"
@@ -15,11 +16,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 #include "support/TestWorld.h"
-#include "ai/RegisterAiTypes.h"
-#include "mission/RegisterMissionTypes.h"
 #include "platform/ui/UiTypes.h"
-#include "player/RegisterPlayerTypes.h"
-#include "weapons/RegisterWeaponsTypes.h"
 
 namespace kestrel::test {
 
@@ -67,14 +64,7 @@ struct WeaponsWorld : ::testing::Test {
     /// Types a test adds of its own (test stand-ins), registered again by Fresh.
     virtual void RegisterExtra() {}
     void Build() {
-        RegisterPhysicsTypes(tw.types());
-        RegisterWeaponsTypes(tw.types());
-        RegisterMissionTypes(tw.types());
-        RegisterAiTypes(tw.types());
-        RegisterPlayerTypes(tw.types());
-        RegisterUiTypes(tw.types());
-        RegisterRenderTypes(tw.types());
-        RegisterFxTypes(tw.types());
+        RegisterGameTypes(tw.types());
         tw.Register<AudioSource>();
         tw.Register<net::NetworkView>();
         RegisterExtra();

@@ -1,12 +1,12 @@
 #include "demo/autoplay/AutoplaySight.h"
 
-#include "ai/DetectObstruction.h"
+#include "common/DetectObstruction.h"
 #include "ai/EnemyAI.h"
 #include "ai/EnemyHealth.h"
 #include "mission/BagIntel.h"
 #include "mission/LevelHolder.h"
 #include "mission/Manager.h"
-#include "mission/OfflineMenu.h"
+#include "frontend/ManagerMenu.h"
 #include "platform/ui/Button.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -109,7 +109,7 @@ bool AutoplaySight::downed() const {
 
 bool AutoplaySight::Gun(float& loaded, float& magazine, int& spare, bool& reloading) const {
     const Player* p = player_.get();
-    const GunScript* gun = p ? p->currentGunScript.get() : nullptr;
+    const GunScript* gun = p ? DrawnGun(*p) : nullptr;
     if (!gun) return false;
     loaded = gun->currentammo;
     magazine = gun->MagazineSize;
@@ -139,7 +139,7 @@ float AutoplaySight::DegreesPerCountY() const {
 }
 
 bool AutoplaySight::MenuPlayButtonCentre(float& x, float& y) const {
-    if (manager_.get() || !world_.FindObjectOfType<OfflineMenu>()) return false;
+    if (manager_.get() || !world_.FindObjectOfType<ManagerMenu>()) return false;
     // The placeholder has one button, and it plays the map offline.
     const Button* play = world_.FindObjectOfType<Button>();
     const RectTransform* rt = play && play->interactable ? play->gameObject().GetComponent<RectTransform>() : nullptr;

@@ -9,7 +9,7 @@
 
 #include "GameSession.h"
 #include "demo/autoplay/AutoplayOperator.h"
-#include "mission/OfflineMenu.h"
+#include "frontend/ManagerMenu.h"
 #include "platform/diag/HeapCounter.h"
 #include "support/TempDir.h"
 
@@ -32,8 +32,8 @@ uint64_t AllocationsInWarmTicks(const SliceCase& c, double warmup, std::string& 
         return ~0ull;
     }
     World& world = session->world();
-    OfflineMenu::WriteLaunchKeys(*session->profile(), 0, c.night ? 1 : 0);
-    auto loaded = world.LoadSceneNow(world.sceneList().at(size_t(OfflineMenu::kGameScene)));
+    ManagerMenu::WriteLaunchKeys(*session->profile(), 0, c.night ? 1 : 0);
+    auto loaded = world.LoadSceneNow(world.sceneList().at(size_t(ManagerMenu::kGameScene)));
     if (!loaded.ok()) {
         out = loaded.FirstError();
         return ~0ull;

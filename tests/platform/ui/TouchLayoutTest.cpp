@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "frontend/HudLayoutText.h"
+#include "common/HudLayoutText.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/TouchLayout.h"
 #include "platform/ui/TouchLayoutEditor.h"

@@ -1,0 +1,48 @@
+#include "common/HudLayoutText.h"
+
+#include <cmath>
+
+#include "platform/store/InvariantText.h"
+
+namespace kestrel {
+
+namespace {
+// Infinity would write as "inf" and never read back as a position; store what the reader would see.
+float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+
+float ReadPart(std::string_view part) {
+    auto value = ParseInvariantFloat(part);
+    return value && std::isfinite(*value) ? *value : 0.0f;
+}
+} // namespace
+
+void AppendHudControl(std::string& text, const HudControlLayout& control) {
+    for (float value : {control.x, control.y, control.scale}) {
+        text += FormatInvariantFloat(Finite(value));
+        text += 'I';
+    }
+}
+
+std::string FormatHudLayout(std::span<const HudControlLayout> controls) {
+    std::string text;
+    for (const HudControlLayout& control : controls) AppendHudControl(text, control);
+    return text;
+}
+
+std::vector<HudControlLayout> ParseHudLayout(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        size_t cut = text.find('I');
+        parts.push_back(text.substr(0, cut));
+        if (cut == std::string_view::npos) break;
+        text.remove_prefix(cut + 1);
+    }
+    // The "I" that ends the last number leaves an empty part behind it; it is not a number.
+    if (parts.back().empty()) parts.pop_back();
+    std::vector<HudControlLayout> controls;
+    for (size_t k = 0; 3 * k + 2 < parts.size(); ++k)
+        controls.push_back({ReadPart(parts[3 * k]), ReadPart(parts[3 * k + 1]), ReadPart(parts[3 * k + 2])});
+    return controls;
+}
+
+} // namespace kestrel

@@ -1,0 +1,12 @@
+#include "world/BreakableWall.h"
+
+#include "platform/core/Reflect.h"
+
+namespace kestrel {
+
+void BreakableWall::Reflect(TypeInfo<BreakableWall>& t) {
+    using T = BreakableWall;
+    t.field("IsGlass", &T::IsGlass, false);
+}
+
+} // namespace kestrel
