@@ -4,21 +4,12 @@
 #include <optional>
 
 #include "game/GameTypes.h"
+#include "game/GameWorld.h"
 #include "platform/core/Log.h"
-#include "platform/nav/NavGeometrySource.h"
-#include "platform/physics/PhysicsService.h"
-#include "platform/nav/Navigation.h"
-#include "platform/nav/StaticColliderSource.h"
-#include "platform/anim/AnimationService.h"
-#include "platform/audio/AudioService.h"
 #include "platform/store/ProfileDir.h"
 #include "platform/store/ProfileStore.h"
-#include "platform/store/ProfileStoreService.h"
-#include "platform/input/InputService.h"
 #include "common/ProfileKeys.h"
-#include "platform/ui/UiService.h"
 #include "platform/net/RoomClient.h"
-#include "platform/net/RoomService.h"
 #include "platform/net/Transport.h"
 
 namespace kestrel {
@@ -56,7 +47,6 @@ std::unique_ptr<net::RoomClient> OnlineClient(const std::filesystem::path& dataD
 GameSession::~GameSession() {
     // The world first: its services flush into the profile and reach the registry.
     world_.reset();
-    navSource_.reset();
     profile_.reset();
 }
 
@@ -86,33 +76,19 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
         log::Warning("cannot write the log file {}", (dir.dir / "kestrel.log").string());
 
     s->world_ = std::make_unique<World>(*s->types_, WorldOptions{options.seed, options.dataDir});
-    World& w = *s->world_;
-    // Service order is hook order: devices first, then the UI that reads them; physics steps before
-    // navigation moves agents; the store flushes last.
-    InputOptions input;
-    input.openDevices = !options.headless;
-    input.playing = !options.headless;
-    input.userDataDir = dir.dir;
-    AttachInput(w, input);
-    AttachUi(w);
-    if (rooms.region.empty()) {
-        w.AddService<net::RoomService>(w, net::RoomClient::CreateOffline());
-    } else {
-        auto client = OnlineClient(options.dataDir, rooms, s->roomServer_);
-        if (!client) return nullptr;
-        w.AddService<net::RoomService>(w, std::move(client));
+    GameServiceOptions services;
+    services.input.openDevices = !options.headless;
+    services.input.playing = !options.headless;
+    services.input.userDataDir = dir.dir;
+    services.audio.device = !options.headless;
+    services.audio.recordFile = options.recordAudio;
+    if (!rooms.region.empty()) {
+        services.rooms = OnlineClient(options.dataDir, rooms, s->roomServer_);
+        if (!services.rooms) return nullptr;
     }
-    w.AddService<PhysicsService>(w);
-    NavigationOptions nav;
-    if (s->profile_) nav.cacheDirectory = dir.dir / "navcache";
-    s->navSource_ = std::make_unique<StaticColliderSource>();
-    w.AddService<Navigation>(nav).AddGeometrySource(*s->navSource_);
-    w.AddService<AnimationService>();
-    AudioOptions audio;
-    audio.device = !options.headless;
-    audio.recordFile = options.recordAudio;
-    AttachAudio(w, audio);
-    w.AddService<ProfileStoreService>(*s->profile_);
+    services.profile = s->profile_.get();
+    if (s->profile_) services.navCacheDirectory = dir.dir / "navcache";
+    AddGameServices(*s->world_, std::move(services));
     return s;
 }
 

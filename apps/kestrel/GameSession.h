@@ -10,7 +10,6 @@
 namespace kestrel {
 
 class ProfileStore;
-class NavGeometrySource;
 
 struct SessionOptions {
     std::filesystem::path dataDir;
@@ -47,7 +46,6 @@ private:
     std::unique_ptr<TypeRegistry> types_;
     // The profile and the bake's geometry source outlive the world, whose services refer to them.
     std::unique_ptr<ProfileStore> profile_;
-    std::unique_ptr<NavGeometrySource> navSource_;
     std::unique_ptr<World> world_;
     std::string roomServer_;
 };

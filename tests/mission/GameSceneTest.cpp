@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/GameTypes.h"
+#include "game/GameWorld.h"
 #include "common/DetectObstruction.h"
 #include "mission/BagIntel.h"
 #include "mission/IntroCutscene.h"
@@ -15,7 +16,6 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/fx/FxTypes.h"
 #include "platform/nav/Navigation.h"
-#include "platform/nav/StaticColliderSource.h"
 #include "platform/net/RoomService.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/core/Scene.h"
@@ -38,17 +38,14 @@ namespace {
 
 struct GameScene {
     std::unique_ptr<ProfileStore> profile = ProfileStore::CreateInMemory();
-    /// Declared before the world, whose navigation reads it until the world is gone.
-    StaticColliderSource statics;
     TestWorld tw{TestWorld::Options{3, true}};
 
+    /// The game's own world, as `kestrel play --headless` builds it, offline.
     GameScene() {
         RegisterGameTypes(tw.types());
-        tw->AddService<net::RoomService>(tw.world(), net::RoomClient::CreateOffline());
-        tw->AddService<PhysicsService>(tw.world());
-        tw->AddService<Navigation>().AddGeometrySource(statics);
-        tw->AddService<AnimationService>();
-        tw->AddService<ProfileStoreService>(*profile);
+        GameServiceOptions services;
+        services.profile = profile.get();
+        AddGameServices(tw.world(), std::move(services));
     }
     /// Puts the operator's feet at `at`, still.
     void Teleport(Player& p, Vec3 at) {

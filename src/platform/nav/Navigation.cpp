@@ -41,6 +41,12 @@ void Navigation::AddGeometrySource(NavGeometrySource& source) {
     if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
 }
 
+NavGeometrySource& Navigation::AdoptGeometrySource(std::unique_ptr<NavGeometrySource> source) {
+    ownedSources_.push_back(std::move(source));
+    AddGeometrySource(*ownedSources_.back());
+    return *ownedSources_.back();
+}
+
 void Navigation::RemoveGeometrySource(NavGeometrySource& source) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), &source), sources_.end());
 }

@@ -37,6 +37,9 @@ public:
 
     /// Adds a provider of static geometry (not owned; remove it before it dies).
     void AddGeometrySource(NavGeometrySource& source);
+    /// Adds a source the service keeps for its own lifetime, for builders that have nowhere else to
+    /// keep it. Returns the source.
+    NavGeometrySource& AdoptGeometrySource(std::unique_ptr<NavGeometrySource> source);
     void RemoveGeometrySource(NavGeometrySource& source);
 
     /// Bakes (or loads from the cache) the mesh for the loaded scenes. Scenes that have neither a
@@ -73,6 +76,7 @@ private:
 
     NavigationOptions options_;
     std::vector<NavGeometrySource*> sources_;
+    std::vector<std::unique_ptr<NavGeometrySource>> ownedSources_;
     std::optional<NavMesh> mesh_;
     NavCrowd crowd_;
     std::vector<Entry> agents_;
