@@ -18,7 +18,7 @@
 #include "MissionReportFile.h"
 #include "mission/MissionMaps.h"
 #include "frontend/ManagerMenu.h"
-#include "mission/RoomLaunch.h"
+#include "frontend/RoomLaunch.h"
 #include "platform/store/ProfileStore.h"
 #define KESTREL_PLAY_MAPS 1
 #include "platform/render/WindowedRun.h"

@@ -1,5 +1,6 @@
 #include "frontend/RegisterFrontendTypes.h"
 
+#include "frontend/ConnectAndJoinRandom.h"
 #include "frontend/ManagerMenu.h"
 #include "frontend/MissionManager.h"
 #include "platform/core/TypeRegistry.h"
@@ -8,6 +9,7 @@ namespace kestrel {
 
 void RegisterFrontendTypes(TypeRegistry& types) {
     types.Register<ManagerMenu>();
+    types.Register<ConnectAndJoinRandom>();
     types.Register<MissionManager>();
 }
 

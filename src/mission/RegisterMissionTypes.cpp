@@ -6,7 +6,6 @@
 #include "mission/IntroCutscene.h"
 #include "mission/NetObjectDestroy.h"
 #include "mission/NetObjectManager.h"
-#include "mission/OfflineConnection.h"
 #include "mission/OutOfBoundTrigger.h"
 #include "mission/QuitOnEscapeOrBack.h"
 #include "mission/ShowStatusWhenConnecting.h"
@@ -24,7 +23,6 @@ void RegisterMissionTypes(TypeRegistry& types) {
     types.Register<ShowStatusWhenConnecting>();
     types.Register<QuitOnEscapeOrBack>();
     types.Register<IntroCutscene>();
-    types.Register<OfflineConnection>();
 }
 
 } // namespace kestrel

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "MissionFixture.h"
-#include "mission/OfflineConnection.h"
-#include "mission/RoomLaunch.h"
+#include "frontend/ConnectAndJoinRandom.h"
+#include "frontend/RoomLaunch.h"
 #include "mission/ShowStatusWhenConnecting.h"
 #include "platform/ui/UiText.h"
 
@@ -118,7 +118,7 @@ TEST(ConnectionStatus, TheLaunchsRoomIsMadeOrJoinedInItsRegionAndAMissingOneSays
     Session s;
     const json scene = json::array({
         {{"name", "Connection"},
-         {"components", {{{"type", "OfflineConnection"}, {"playerPrefab", "Token"}, {"ConnectingStatus", "#status"}}}}},
+         {"components", {{{"type", "ConnectAndJoinRandom"}, {"playerPrefab", "Token"}, {"ConnectingStatus", "#status"}}}}},
         {{"id", "status"}, {"name", "Status"}, {"components", {{{"type", "UiText"}, {"text", "Connecting..."}}}}},
     });
     auto enter = [&](const RoomLaunch& launch) -> MissionPeer& {
@@ -129,7 +129,7 @@ TEST(ConnectionStatus, TheLaunchsRoomIsMadeOrJoinedInItsRegionAndAMissingOneSays
         p.Load(scene, "Game");
         return p;
     };
-    auto connection = [](MissionPeer& p) -> OfflineConnection& { return *p.Get<OfflineConnection>("Connection"); };
+    auto connection = [](MissionPeer& p) -> ConnectAndJoinRandom& { return *p.Get<ConnectAndJoinRandom>("Connection"); };
     auto status = [](MissionPeer& p) { return p.Get<UiText>("Status")->text; };
 
     MissionPeer& host = enter({"2345", 2, true});

@@ -1,4 +1,4 @@
-#include "mission/RoomLaunch.h"
+#include "frontend/RoomLaunch.h"
 
 #include <array>
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
-#include "mission/OfflineConnection.h"
+#include "frontend/ConnectAndJoinRandom.h"
 
 #include "common/ProfileKeys.h"
-#include "mission/RoomLaunch.h"
+#include "frontend/RoomLaunch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Scene.h"
@@ -18,17 +18,17 @@ namespace {
 constexpr uint8_t kRoomPlayers = 4;
 } // namespace
 
-void OfflineConnection::Reflect(TypeInfo<OfflineConnection>& t) {
-    t.field("playerPrefab", &OfflineConnection::playerPrefab, std::string("Player"))
+void ConnectAndJoinRandom::Reflect(TypeInfo<ConnectAndJoinRandom>& t) {
+    t.field("playerPrefab", &ConnectAndJoinRandom::playerPrefab, std::string("Player"))
         .doc("resource spawned as this peer's player object");
-    t.field("spawnPoint", &OfflineConnection::spawnPoint);
-    t.field("roomName", &OfflineConnection::roomName, std::string("Offline"));
-    t.field("Version", &OfflineConnection::Version, 1).doc("first part of the game version");
-    t.field("ConnectingStatus", &OfflineConnection::ConnectingStatus);
-    t.field("spawned", &OfflineConnection::spawned, false);
+    t.field("spawnPoint", &ConnectAndJoinRandom::spawnPoint);
+    t.field("roomName", &ConnectAndJoinRandom::roomName, std::string("Offline"));
+    t.field("Version", &ConnectAndJoinRandom::Version, 1).doc("first part of the game version");
+    t.field("ConnectingStatus", &ConnectAndJoinRandom::ConnectingStatus);
+    t.field("spawned", &ConnectAndJoinRandom::spawned, false);
 }
 
-void OfflineConnection::Update() {
+void ConnectAndJoinRandom::Update() {
     if (spawned) return;
     auto* service = world().GetService<net::RoomService>();
     if (!service) {
@@ -53,13 +53,13 @@ void OfflineConnection::Update() {
     if (client.InRoom()) SpawnPlayer();
 }
 
-void OfflineConnection::OnDestroy() {
+void ConnectAndJoinRandom::OnDestroy() {
     if (!listening_) return;
     if (auto* service = world().GetService<net::RoomService>()) service->client().RemoveListener(this);
     listening_ = false;
 }
 
-OfflineConnection::Mode OfflineConnection::Decide(const net::RoomClient& client) {
+ConnectAndJoinRandom::Mode ConnectAndJoinRandom::Decide(const net::RoomClient& client) {
     // A client made for offline play settles it, whatever an earlier launch left in the profile.
     if (client.OfflineMode()) return Mode::Offline;
     auto* profile = world().GetService<ProfileStoreService>();
@@ -74,7 +74,7 @@ OfflineConnection::Mode OfflineConnection::Decide(const net::RoomClient& client)
     return Mode::Online;
 }
 
-bool OfflineConnection::UpdateOnline(net::RoomClient& client) {
+bool ConnectAndJoinRandom::UpdateOnline(net::RoomClient& client) {
     switch (client.State()) {
     case net::ClientState::Disconnected:
         // One attempt: a failure is reported through the callbacks and the run decides what follows.
@@ -106,7 +106,7 @@ bool OfflineConnection::UpdateOnline(net::RoomClient& client) {
     return false;
 }
 
-void OfflineConnection::SpawnPlayer() {
+void ConnectAndJoinRandom::SpawnPlayer() {
     auto* service = world().GetService<net::RoomService>();
     spawned = true;
     const GameObject* at = spawnPoint.get();
@@ -116,37 +116,37 @@ void OfflineConnection::SpawnPlayer() {
     if (!playerObject) log::Error("connection: could not spawn the player object \"{}\"", playerPrefab);
 }
 
-void OfflineConnection::SetStatus(const std::string& text) {
+void ConnectAndJoinRandom::SetStatus(const std::string& text) {
     if (UiText* status = ConnectingStatus.get()) status->text = text;
 }
 
-void OfflineConnection::OnConnectedToMaster() {
+void ConnectAndJoinRandom::OnConnectedToMaster() {
     log::Info("connection: reached the {} room server", RoomLaunch::RegionLabel(region_));
 }
 
-void OfflineConnection::OnConnectFailed(net::DisconnectCause cause) {
+void ConnectAndJoinRandom::OnConnectFailed(net::DisconnectCause cause) {
     log::Error("connection: Cause: {}", net::CauseName(cause));
     SetStatus("Cannot reach the room server");
 }
 
-void OfflineConnection::OnDisconnected(net::DisconnectCause cause) {
+void ConnectAndJoinRandom::OnDisconnected(net::DisconnectCause cause) {
     if (cause == net::DisconnectCause::ClientDisconnect) return;
     log::Error("connection: the room server connection was lost: {}", net::CauseName(cause));
 }
 
-void OfflineConnection::OnJoinedRoom() {
+void ConnectAndJoinRandom::OnJoinedRoom() {
     auto* service = world().GetService<net::RoomService>();
     const int players = service ? service->client().PlayerCount() : 0;
     log::Info("connection: in room {} ({}), {} player{}", code_, RoomLaunch::RegionLabel(region_), players,
               players == 1 ? "" : "s");
 }
 
-void OfflineConnection::OnJoinRoomFailed(int16_t code, const std::string& message) {
+void ConnectAndJoinRandom::OnJoinRoomFailed(int16_t code, const std::string& message) {
     if (code == static_cast<int16_t>(net::JoinError::RoomNotFound)) SetStatus("Room not found");
     log::Warning("connection: could not join room {}: {} ({})", code_, message, code);
 }
 
-void OfflineConnection::OnCreateRoomFailed(int16_t code, const std::string& message) {
+void ConnectAndJoinRandom::OnCreateRoomFailed(int16_t code, const std::string& message) {
     log::Warning("connection: could not create room {}: {} ({})", code_, message, code);
 }
 

@@ -17,7 +17,7 @@ class RoomClient;
 }
 template <class T> class TypeInfo;
 
-class OfflineConnection final : public Component, private net::RoomListener {
+class ConnectAndJoinRandom final : public Component, private net::RoomListener {
 public:
     /// Resource spawned as this peer's player object.
     std::string playerPrefab = "Player";
@@ -36,7 +36,7 @@ public:
 
     void Update() override;
     void OnDestroy() override;
-    static void Reflect(TypeInfo<OfflineConnection>& t);
+    static void Reflect(TypeInfo<ConnectAndJoinRandom>& t);
 
 private:
     enum class Mode { Undecided, Offline, Online };
