@@ -60,7 +60,7 @@ case "$cmd" in
     filter=${1:-}
     status=0
     for b in build/release/bench/*; do
-      [ -x "$b" ] || continue
+      [ -f "$b" ] && [ -x "$b" ] || continue
       name=$(basename "$b")
       [[ -n "$filter" && "$name" != *"$filter"* ]] && continue
       echo "== $name"
