@@ -12,7 +12,10 @@ target_compile_options(kestrel_warnings INTERFACE
   $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<CONFIG:Release>>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow>)
 # Invariant checks (KESTREL_ASSERT) run in every build but release, which is what the benchmarks time.
 target_compile_definitions(kestrel_warnings INTERFACE $<IF:$<CONFIG:Release>,KESTREL_ENABLE_ASSERTS=0,KESTREL_ENABLE_ASSERTS=1>)
-if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
+# Warnings are errors in CI (.ci/run sets CI) and wherever KESTREL_WERROR is on; a local build only
+# reports them, so a newer compiler's new warning does not stop someone mid-change.
+option(KESTREL_WERROR "Treat compiler warnings as errors" OFF)
+if(KESTREL_WERROR OR (DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false"))
   target_compile_options(kestrel_warnings INTERFACE -Werror)
 endif()
 if(KESTREL_SANITIZE)
