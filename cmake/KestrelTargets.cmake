@@ -32,10 +32,12 @@ function(kestrel_library name)
   target_link_libraries(${name} PUBLIC kestrel_warnings ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# kestrel_test(NAME LABEL unit|integration|slow SOURCES ... DEPS ...)
-# One GoogleTest executable; every test case becomes a CTest entry carrying the label.
+# kestrel_test(NAME LABEL unit|integration|slow SOURCES ... DEPS ... [NAME_SUFFIX .suffix])
+# One GoogleTest executable; every test case becomes a CTest entry carrying the label. NAME_SUFFIX
+# tells apart the cases of a second build of the same sources (a longer run under another label), so
+# no two CTest entries share a name.
 function(kestrel_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;NAME_SUFFIX" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -49,8 +51,13 @@ function(kestrel_test name)
     KESTREL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/data" KESTREL_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   target_link_libraries(${name} PRIVATE kestrel_warnings kestrel_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(suffix)
+  if(ARG_NAME_SUFFIX)
+    set(suffix TEST_SUFFIX ${ARG_NAME_SUFFIX})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    ${suffix}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
 endfunction()
