@@ -1,5 +1,7 @@
 // The gun's aim: the tap and long-press input, the move into the sights, the sight models, the
 // sniper scope and the point-aim laser.
+#include <nlohmann/json.hpp>
+
 #include "platform/anim/Animator.h"
 #include "platform/core/RefHelpers.h"
 #include "platform/core/TypeInfo.h"

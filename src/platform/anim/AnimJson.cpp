@@ -1,6 +1,7 @@
 #include "platform/anim/AnimJson.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace kestrel::animjson {
 

@@ -1,6 +1,7 @@
 #include "platform/core/DataCheck.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/ObjectBuilder.h"
 #include "platform/core/World.h"

@@ -1,6 +1,7 @@
 #include "platform/core/Resources.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace kestrel {
@@ -18,6 +19,15 @@ bool IsSafeRelativePath(std::string_view path) {
         start = slash + 1;
     }
     return true;
+}
+
+Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {}
+
+Resources::~Resources() = default;
+
+void Resources::ClearCache() {
+    cache_.clear();
+    files_.clear();
 }
 
 const std::filesystem::path& Resources::PrefabFile(std::string_view path) const {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace kestrel {
 
@@ -13,7 +13,8 @@ namespace kestrel {
 /// same resource parse it once.
 class Resources {
 public:
-    explicit Resources(std::filesystem::path root = {}) : root_(std::move(root)) {}
+    explicit Resources(std::filesystem::path root = {});
+    ~Resources(); // out of line: the cached JSON is a complete type only in Resources.cpp
     const std::filesystem::path& root() const { return root_; }
 
     /// File of a prefab resource: resources/<path>.json, else prefabs/<path>.json. Empty when absent
@@ -23,10 +24,7 @@ public:
     bool Exists(std::string_view path) const { return !PrefabFile(path).empty(); }
     /// Parsed JSON of a data file, cached; null with `error` set when it cannot be read or parsed.
     const nlohmann::json* LoadJson(const std::filesystem::path& file, std::string& error);
-    void ClearCache() {
-        cache_.clear();
-        files_.clear();
-    }
+    void ClearCache();
 
 private:
     std::filesystem::path root_;

@@ -1,6 +1,7 @@
 #include "platform/render/MaterialCheck.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "platform/core/Resources.h"
