@@ -49,7 +49,7 @@ void InputService::OnFrameBegin(World& world) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) world.RequestQuit();
-            else devices_.HandleEvent(e, input);
+            else devices_.HandleEvent(PlatformEventFromNative(&e), input);
         }
     }
     devices_.Update(world.time().unscaledDeltaTime(), input);

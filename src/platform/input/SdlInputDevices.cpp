@@ -92,7 +92,9 @@ void SdlInputDevices::ControllerAxis(int axis, float value, InputState& input) {
     }
 }
 
-bool SdlInputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
+bool SdlInputDevices::HandleEvent(const PlatformEvent& event, InputState& input) {
+    if (!event.native) return false;
+    const SDL_Event& e = *static_cast<const SDL_Event*>(event.native);
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -163,7 +165,7 @@ bool SdlInputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
         return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: return FingerEvent(e, input);
+    case SDL_FINGERUP: return FingerEvent(event, input);
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Keys released while another window has focus would otherwise stay held.
@@ -193,7 +195,8 @@ Vec2 SdlInputDevices::Pointer(int x, int y, unsigned windowId) const {
     return {static_cast<float>(x), static_cast<float>(h - 1 - y)};
 }
 
-bool SdlInputDevices::FingerEvent(const SDL_Event& e, InputState& input) {
+bool SdlInputDevices::FingerEvent(const PlatformEvent& event, InputState& input) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(event.native);
     touchSeen_ = true;
     TouchPoint p;
     p.id = e.tfinger.fingerId;

@@ -8,10 +8,9 @@
 #include "platform/core/InputState.h"
 #include "platform/input/CursorLock.h"
 #include "platform/input/Gyroscope.h"
+#include "platform/input/PlatformEvent.h"
 #include "platform/input/TouchControls.h"
 #include "platform/math/Vec2.h"
-
-union SDL_Event;
 
 namespace kestrel {
 
@@ -33,8 +32,8 @@ public:
     bool Open();
     void Close();
 
-    /// Feeds one SDL event; true when it was an input event.
-    bool HandleEvent(const SDL_Event& event, InputState& input);
+    /// Feeds one event (read through its native SDL event); true when it was an input event.
+    bool HandleEvent(const PlatformEvent& event, InputState& input);
     /// Once a frame, after the frame's events: touch controls, right-stick look, gyro and the
     /// cursor capture. `deltaTime` in seconds.
     void Update(float deltaTime, InputState& input);
@@ -67,7 +66,7 @@ private:
     void OpenController(int deviceIndex);
     void CloseController(InputState* input);
     void ControllerAxis(int axis, float value, InputState& input);
-    bool FingerEvent(const SDL_Event& e, InputState& input);
+    bool FingerEvent(const PlatformEvent& event, InputState& input);
     /// Engine pointer position (origin bottom left) of a window position (origin top left).
     Vec2 Pointer(int x, int y, unsigned windowId) const;
 

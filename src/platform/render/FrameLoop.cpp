@@ -38,7 +38,10 @@ int RunFrameLoop(Window* window, Renderer& renderer, Display& display, const Loo
 
     while (true) {
         if (window) {
-            WindowEvents ev = window->Poll(hooks.onEvent);
+            WindowEvents ev = window->Poll([&](const PlatformEvent& e) {
+                if (hooks.onPlatformEvent) hooks.onPlatformEvent(e);
+                if (hooks.onEvent) hooks.onEvent(*static_cast<const SDL_Event*>(e.native));
+            });
             if (ev.quit) break;
             if (options.pauseOnFocusLoss && options.frames == 0) {
                 if (ev.focusLost) paused = true;

@@ -13,6 +13,8 @@ bool EnvSet(const char* name) {
     return v && *v;
 }
 
+SDL_Window* Sdl(void* window) { return static_cast<SDL_Window*>(window); }
+
 } // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
@@ -49,11 +51,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        if (w->window_) SDL_DestroyWindow(w->window_);
+        if (w->window_) SDL_DestroyWindow(Sdl(w->window_));
         w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       std::max(64, options.width), std::max(64, options.height), flags);
         if (!w->window_) continue;
-        w->context_ = SDL_GL_CreateContext(w->window_);
+        w->context_ = SDL_GL_CreateContext(Sdl(w->window_));
         w->es_ = es;
     }
     if (!w->window_) {
@@ -68,7 +70,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail(why);
     }
-    SDL_GL_MakeCurrent(w->window_, w->context_);
+    SDL_GL_MakeCurrent(Sdl(w->window_), w->context_);
     w->fullscreen_ = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     w->SetVsync(options.vsync);
     return w;
@@ -77,12 +79,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) {
-        SDL_DestroyWindow(window_);
+        SDL_DestroyWindow(Sdl(window_));
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 
-WindowEvents Window::Poll(const std::function<void(const SDL_Event&)>& forward) {
+WindowEvents Window::Poll(const std::function<void(const PlatformEvent&)>& forward) {
     WindowEvents out;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -103,30 +105,36 @@ WindowEvents Window::Poll(const std::function<void(const SDL_Event&)>& forward) 
             break;
         default: break;
         }
-        if (forward) forward(e);
+        if (forward) forward(PlatformEventFromNative(&e));
     }
     return out;
 }
 
 void Window::WaitForEvent(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() { SDL_GL_SwapWindow(Sdl(window_)); }
 
 PixelSize Window::DrawableSize() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
+    SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
+    return {std::max(1, w), std::max(1, h)};
+}
+
+PixelSize Window::Size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(Sdl(window_), &w, &h);
     return {std::max(1, w), std::max(1, h)};
 }
 
 PixelSize Window::NativeSize() const {
     SDL_DisplayMode mode;
-    int index = SDL_GetWindowDisplayIndex(window_);
+    int index = SDL_GetWindowDisplayIndex(Sdl(window_));
     if (index >= 0 && SDL_GetDesktopDisplayMode(index, &mode) == 0) return {mode.w, mode.h};
     return DrawableSize();
 }
 
 void Window::SetFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    if (SDL_SetWindowFullscreen(Sdl(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
 }
 
 void Window::SetVsync(bool on) {
@@ -135,9 +143,9 @@ void Window::SetVsync(bool on) {
     SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
-bool Window::HasFocus() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+bool Window::HasFocus() const { return (SDL_GetWindowFlags(Sdl(window_)) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(Sdl(window_), title.c_str()); }
 
 void Window::SetMouseCaptured(bool captured) { SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE); }
 

@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/input/PlatformEvent.h"
 #include "platform/render/CameraMath.h"
 
-union SDL_Event;
+// Only for the app code that still reads SDL itself (Native()); the engine's own face is PlatformEvent.
 struct SDL_Window;
 
 namespace kestrel {
@@ -42,12 +43,14 @@ public:
 
     /// Drains the event queue: F11 toggles full screen here, every event also goes to `forward`
     /// (input backends, the UI).
-    WindowEvents Poll(const std::function<void(const SDL_Event&)>& forward = {});
+    WindowEvents Poll(const std::function<void(const PlatformEvent&)>& forward = {});
     /// Waits up to `ms` for an event; used while paused so an unfocused game sleeps.
     void WaitForEvent(int ms);
     void Swap();
 
     PixelSize DrawableSize() const;
+    /// Size in window pixels, the space of mouse positions (smaller than the drawable on a high-DPI screen).
+    PixelSize Size() const;
     /// Size of the desktop the window is on.
     PixelSize NativeSize() const;
     void SetFullscreen(bool on);
@@ -59,12 +62,15 @@ public:
     void SetMouseCaptured(bool captured);
     const char* VideoDriver() const;
     bool IsEs() const { return es_; }
-    SDL_Window* Native() const { return window_; }
+    /// The SDL window, for the platform's back ends (the ImGui layer).
+    void* NativeHandle() const { return window_; }
+    /// Same, typed, for app code written before PlatformEvent; new code uses NativeHandle().
+    SDL_Window* Native() const { return static_cast<SDL_Window*>(window_); }
     void* GlContext() const { return context_; }
 
 private:
     Window() = default;
-    SDL_Window* window_ = nullptr;
+    void* window_ = nullptr; ///< SDL_Window*
     void* context_ = nullptr;
     bool fullscreen_ = false;
     bool es_ = false;

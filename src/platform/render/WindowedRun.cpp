@@ -54,10 +54,11 @@ int RunWindowed(World& world, const WindowedOptions& options) {
     if (options.onReady) options.onReady(window.get(), render);
 
     LoopHooks hooks;
-    hooks.onEvent = [&](const SDL_Event& e) {
+    hooks.onPlatformEvent = [&](const PlatformEvent& e) {
         if (input) input->devices().HandleEvent(e, world.input());
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.input().ReleaseAll();
-        if (options.onEvent) options.onEvent(e);
+        if (e.kind == PlatformEvent::Kind::FocusLost) world.input().ReleaseAll();
+        if (options.onPlatformEvent) options.onPlatformEvent(e);
+        if (options.onEvent) options.onEvent(*static_cast<const SDL_Event*>(e.native));
     };
     hooks.update = [&](double dt) {
         world.Frame(float(dt));

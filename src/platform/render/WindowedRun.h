@@ -23,7 +23,9 @@ struct WindowedOptions {
     float headlessSeconds = 10.0f;
     /// Called once the renderer exists (UI set-up); the window is null when headless.
     std::function<void(Window*, RenderService&)> onReady;
-    /// Every SDL event, after the input devices had it (the UI).
+    /// Every event of the window, after the input devices had it (the UI).
+    std::function<void(const PlatformEvent&)> onPlatformEvent;
+    /// The same events as SDL's, for app code written before PlatformEvent; goes once no caller sets it.
     std::function<void(const SDL_Event&)> onEvent;
     /// Drawn over the scene each frame (the UI).
     std::function<void()> drawOverlay;

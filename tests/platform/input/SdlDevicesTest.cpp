@@ -43,6 +43,9 @@ TEST(SdlKeyMap, TranslatesSdlKeysMouseAndPadButtons) {
 
 namespace {
 
+/// The devices read events as the window hands them on: through the engine's view of the SDL event.
+bool Feed(SdlInputDevices& dev, const SDL_Event& e, InputState& in) { return dev.HandleEvent(PlatformEventFromNative(&e), in); }
+
 SDL_Event Key(SDL_Keycode k, bool down, bool repeat = false) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -84,8 +87,8 @@ TEST(SdlInputDevices, KeyboardAndMouseWithCursorCapture) {
     dev.cursor().SetPlaying(true);
     ASSERT_TRUE(dev.cursor().locked());
 
-    dev.HandleEvent(Key(SDLK_w, true), in);
-    dev.HandleEvent(Motion(5, -3), in);
+    Feed(dev, Key(SDLK_w, true), in);
+    Feed(dev, Motion(5, -3), in);
     in.BeginFrame(0.02f);
     EXPECT_TRUE(in.GetKeyDown(KeyCode::W));
     EXPECT_FLOAT_EQ(in.GetAxis("Mouse X"), 0.5f);
@@ -94,37 +97,37 @@ TEST(SdlInputDevices, KeyboardAndMouseWithCursorCapture) {
     EXPECT_EQ(in.mousePosition().y, 720.0f - 1 - 20) << "pointer origin is bottom left";
 
     // Esc frees the pointer: motion no longer turns the view.
-    dev.HandleEvent(Key(SDLK_ESCAPE, true), in);
+    Feed(dev, Key(SDLK_ESCAPE, true), in);
     EXPECT_FALSE(dev.cursor().locked());
-    dev.HandleEvent(Motion(50, 0), in);
+    Feed(dev, Motion(50, 0), in);
     in.BeginFrame(0.02f);
     EXPECT_EQ(in.GetAxis("Mouse X"), 0.0f);
     // The click that takes the pointer back is not a shot; the next one is.
-    dev.HandleEvent(Click(true), in);
-    dev.HandleEvent(Click(false), in);
+    Feed(dev, Click(true), in);
+    Feed(dev, Click(false), in);
     in.BeginFrame(0.02f);
     EXPECT_TRUE(dev.cursor().locked());
     EXPECT_FALSE(in.GetKeyDown(KeyCode::Mouse0));
-    dev.HandleEvent(Click(true), in);
+    Feed(dev, Click(true), in);
     in.BeginFrame(0.02f);
     EXPECT_TRUE(in.GetButtonDown("Fire1"));
     // Auto-repeat is not a new press.
-    dev.HandleEvent(Key(SDLK_w, true, true), in);
+    Feed(dev, Key(SDLK_w, true, true), in);
     in.BeginFrame(0.02f);
     EXPECT_FALSE(in.GetKeyDown(KeyCode::W));
     // Typed text is collected for the UI, once.
     SDL_Event typed{};
     typed.type = SDL_TEXTINPUT;
     SDL_strlcpy(typed.text.text, "gö", sizeof typed.text.text);
-    dev.HandleEvent(typed, in);
-    dev.HandleEvent(typed, in);
+    Feed(dev, typed, in);
+    Feed(dev, typed, in);
     EXPECT_EQ(dev.TakeText(), "gögö");
     EXPECT_EQ(dev.TakeText(), "");
     // Losing focus lets go of everything.
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    dev.HandleEvent(focus, in);
+    Feed(dev, focus, in);
     in.BeginFrame(0.02f);
     EXPECT_FALSE(in.GetKey(KeyCode::W));
     EXPECT_FALSE(in.GetKey(KeyCode::Mouse0));
@@ -135,30 +138,30 @@ TEST(SdlInputDevices, ControllerSticksTriggersAndButtons) {
     SdlInputDevices dev;
     InputState in;
     dev.gamepad.deadZone = 0.2f;
-    dev.HandleEvent(Axis(SDL_CONTROLLER_AXIS_LEFTX, 3000), in); // under 10 %: drift
+    Feed(dev, Axis(SDL_CONTROLLER_AXIS_LEFTX, 3000), in); // under 10 %: drift
     in.BeginFrame(0.02f);
     EXPECT_EQ(in.GetAxisRaw("Horizontal"), 0.0f);
-    dev.HandleEvent(Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767), in);
-    dev.HandleEvent(Axis(SDL_CONTROLLER_AXIS_LEFTY, 0), in);
+    Feed(dev, Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767), in);
+    Feed(dev, Axis(SDL_CONTROLLER_AXIS_LEFTY, 0), in);
     in.BeginFrame(0.02f);
     EXPECT_FLOAT_EQ(in.GetAxisRaw("Horizontal"), 1.0f);
-    dev.HandleEvent(Axis(SDL_CONTROLLER_AXIS_LEFTX, 0), in);
-    dev.HandleEvent(Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768), in);
+    Feed(dev, Axis(SDL_CONTROLLER_AXIS_LEFTX, 0), in);
+    Feed(dev, Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768), in);
     in.BeginFrame(0.02f);
     EXPECT_FLOAT_EQ(in.GetAxisRaw("Vertical"), 1.0f) << "stick pushed away is forward";
 
-    dev.HandleEvent(Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000), in);
+    Feed(dev, Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000), in);
     SDL_Event a{};
     a.type = SDL_CONTROLLERBUTTONDOWN;
     a.cbutton.button = SDL_CONTROLLER_BUTTON_A;
-    dev.HandleEvent(a, in);
-    dev.HandleEvent(Axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767), in);
+    Feed(dev, a, in);
+    Feed(dev, Axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767), in);
     dev.Update(0.5f, in);
     in.BeginFrame(0.02f);
     EXPECT_TRUE(in.GetButtonDown("Fire1"));
     EXPECT_TRUE(in.GetKeyDown(KeyCode::JoystickButton0));
     EXPECT_FLOAT_EQ(in.GetAxis("Mouse X"), 600.0f * 0.5f * 0.1f) << "right stick looks at lookSpeed";
-    dev.HandleEvent(Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1000), in);
+    Feed(dev, Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1000), in);
     in.BeginFrame(0.02f);
     EXPECT_TRUE(in.GetButtonUp("Fire1"));
 }
@@ -174,7 +177,7 @@ TEST(SdlInputDevices, FingersDriveTheTouchControls) {
     f.tfinger.fingerId = 4;
     f.tfinger.x = fire.x / 1280.0f;
     f.tfinger.y = fire.y / 720.0f;
-    dev.HandleEvent(f, in);
+    Feed(dev, f, in);
     in.BeginFrame(0.02f); // no Update needed: a tap counts in the frame it was read before
     EXPECT_TRUE(dev.touchSeen());
     EXPECT_TRUE(in.GetButtonDown("Fire1"));
@@ -224,11 +227,11 @@ TEST(SdlInputDevices, TheMouseIsAFingerOnTheTouchControlsAndAClickEverywhereElse
     const TouchControls& touch = dev.touch();
     Vec2 reload = touch.buttons[static_cast<size_t>(touch.FindButton("Reload"))].position;
     auto press = [&](Vec2 at) {
-        dev.HandleEvent(ClickAt(at, true), in);
+        Feed(dev, ClickAt(at, true), in);
         in.BeginFrame(0.02f);
     };
     auto release = [&](Vec2 at) {
-        dev.HandleEvent(ClickAt(at, false), in);
+        Feed(dev, ClickAt(at, false), in);
         in.BeginFrame(0.02f);
     };
 
@@ -251,7 +254,7 @@ TEST(SdlInputDevices, TheMouseIsAFingerOnTheTouchControlsAndAClickEverywhereElse
     // Held on a button it presses its key, and keeps it while sliding off, until released.
     press(reload);
     EXPECT_TRUE(in.GetKeyDown(KeyCode::R));
-    dev.HandleEvent(MoveTo(reload + Vec2{-200, 0}), in);
+    Feed(dev, MoveTo(reload + Vec2{-200, 0}), in);
     in.BeginFrame(0.02f);
     EXPECT_TRUE(in.GetKey(KeyCode::R));
     release(reload + Vec2{-200, 0});
@@ -259,7 +262,7 @@ TEST(SdlInputDevices, TheMouseIsAFingerOnTheTouchControlsAndAClickEverywhereElse
 
     // Dragged on the stick it steers.
     press(touch.joystick.position);
-    dev.HandleEvent(MoveTo(touch.joystick.position + Vec2{touch.joystick.radius * touch.joystick.scale, 0}), in);
+    Feed(dev, MoveTo(touch.joystick.position + Vec2{touch.joystick.radius * touch.joystick.scale, 0}), in);
     in.BeginFrame(0.02f);
     EXPECT_FLOAT_EQ(in.GetAxisRaw("Horizontal"), 1.0f);
     release(touch.joystick.position);
@@ -281,7 +284,7 @@ TEST(SdlInputDevices, TheMouseIsAFingerOnTheTouchControlsAndAClickEverywhereElse
     f.tfinger.fingerId = 7;
     f.tfinger.x = reload.x / 1280.0f;
     f.tfinger.y = reload.y / 720.0f;
-    dev.HandleEvent(f, in);
+    Feed(dev, f, in);
     in.BeginFrame(0.02f);
     EXPECT_TRUE(in.GetKey(KeyCode::Mouse0));
     EXPECT_FALSE(in.GetKey(KeyCode::R));
