@@ -101,4 +101,16 @@ void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& lis
     }
 }
 
+void DrawTextPanel(std::span<const char* const> lines) {
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    float width = 0.0f;
+    for (const char* l : lines) width = std::max(width, ImGui::CalcTextSize(l).x);
+    const float left = std::max(6.0f, (ImGui::GetIO().DisplaySize.x - width) * 0.5f - 6.0f);
+    const float rows = static_cast<float>(lines.size());
+    list->AddRectFilled({left, 6}, {left + width + 12, 14 + line * rows}, IM_COL32(0, 0, 0, 170), 4.0f);
+    for (size_t i = 0; i < lines.size(); ++i)
+        list->AddText({left + 6, 10 + line * static_cast<float>(i)}, IM_COL32(255, 255, 255, 255), lines[i]);
+}
+
 } // namespace kestrel

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <vector>
 
 #include "platform/ui/UiPainter.h"
@@ -13,5 +14,9 @@ namespace kestrel {
 /// row first (as Renderer::CreateTexture leaves it in GL), or null to leave images out.
 void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& list, float screenHeight,
                      void* icons = nullptr);
+
+/// A few lines of white text on a dark rounded box at the top centre of the screen (the corners
+/// belong to the HUD), with the current ImGui font, inside the current frame.
+void DrawTextPanel(std::span<const char* const> lines);
 
 } // namespace kestrel
