@@ -144,35 +144,36 @@ int main(int argc, char** argv) {
     RenderFrame frame;
 
     LoopHooks hooks;
-    hooks.onEvent = [&](const SDL_Event& e) {
-        if (e.type == SDL_MOUSEMOTION && captured) {
-            input.lookX += float(e.motion.xrel);
-            input.lookY += float(e.motion.yrel);
+    hooks.onPlatformEvent = [&](const PlatformEvent& e) {
+        using Kind = PlatformEvent::Kind;
+        if (e.kind == Kind::MouseMove && captured) {
+            input.lookX += e.motion.x;
+            input.lookY += e.motion.y;
         }
-        if (e.type == SDL_MOUSEBUTTONDOWN && window && !captured) {
+        if (e.kind == Kind::MouseDown && window && !captured) {
             captured = true;
             window->SetMouseCaptured(true);
         }
-        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-            switch (e.key.keysym.sym) {
-            case SDLK_ESCAPE:
+        if (e.kind == Kind::KeyDown && !e.repeat) {
+            switch (e.key) {
+            case KeyCode::Escape:
                 if (captured && window) window->SetMouseCaptured(captured = false);
                 else display.Quit();
                 break;
-            case SDLK_1: profile.colorGrading.enabled = !profile.colorGrading.enabled; break;
-            case SDLK_2: profile.vignette.enabled = !profile.vignette.enabled; break;
-            case SDLK_3: profile.bloom.enabled = !profile.bloom.enabled; break;
-            case SDLK_4:
+            case KeyCode::Alpha1: profile.colorGrading.enabled = !profile.colorGrading.enabled; break;
+            case KeyCode::Alpha2: profile.vignette.enabled = !profile.vignette.enabled; break;
+            case KeyCode::Alpha3: profile.bloom.enabled = !profile.bloom.enabled; break;
+            case KeyCode::Alpha4:
                 profile.lensDistortion.enabled = !profile.lensDistortion.enabled;
                 profile.lensDistortion.intensity = 50.0f;
                 break;
-            case SDLK_5:
+            case KeyCode::Alpha5:
                 profile.glitch.enabled = !profile.glitch.enabled;
                 profile.glitch.scanLineJitter = 0.3f;
                 profile.glitch.colorDrift = 0.1f;
                 break;
-            case SDLK_6: profile.blur.enabled = !profile.blur.enabled; break;
-            case SDLK_0: display.SetQualityLevel(display.QualityLevelIndex() == 0 ? 1 : 0); break;
+            case KeyCode::Alpha6: profile.blur.enabled = !profile.blur.enabled; break;
+            case KeyCode::Alpha0: display.SetQualityLevel(display.QualityLevelIndex() == 0 ? 1 : 0); break;
             default: break;
             }
         }

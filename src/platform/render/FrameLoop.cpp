@@ -1,7 +1,5 @@
 #include "platform/render/FrameLoop.h"
 
-#include <SDL2/SDL.h>
-
 #include <chrono>
 #include <thread>
 
@@ -38,10 +36,7 @@ int RunFrameLoop(Window* window, Renderer& renderer, Display& display, const Loo
 
     while (true) {
         if (window) {
-            WindowEvents ev = window->Poll([&](const PlatformEvent& e) {
-                if (hooks.onPlatformEvent) hooks.onPlatformEvent(e);
-                if (hooks.onEvent) hooks.onEvent(*static_cast<const SDL_Event*>(e.native));
-            });
+            WindowEvents ev = window->Poll(hooks.onPlatformEvent);
             if (ev.quit) break;
             if (options.pauseOnFocusLoss && options.frames == 0) {
                 if (ev.focusLost) paused = true;

@@ -8,8 +8,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
-union SDL_Event;
-
 namespace kestrel {
 
 struct LoopOptions {
@@ -26,9 +24,6 @@ struct LoopOptions {
 struct LoopHooks {
     /// Every event of the window, after the window had it (F11, quit, focus).
     std::function<void(const PlatformEvent&)> onPlatformEvent;
-    /// The same events as SDL's, for app code written before PlatformEvent; new code uses
-    /// onPlatformEvent, and this goes once no caller sets it.
-    std::function<void(const SDL_Event&)> onEvent;
     /// Simulation for `dt` seconds of real time (the world runs its fixed steps inside).
     std::function<void(double dt)> update;
     /// Builds and renders the frame.

@@ -8,6 +8,9 @@
 #include "platform/render/FrameLoop.h"
 #include "platform/render/Window.h"
 
+// Only for onEvent, kept while app code still reads SDL events; the engine's own face is PlatformEvent.
+union SDL_Event;
+
 namespace kestrel {
 
 class World;
