@@ -14,17 +14,21 @@ if(KESTREL_BUILD_BENCH)
   find_package(benchmark QUIET)
 endif()
 
-# Bullet's CMake package is broken on Debian; pkg-config works.
-pkg_check_modules(BULLET IMPORTED_TARGET bullet)
-pkg_check_modules(ENET IMPORTED_TARGET libenet)
-pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
-pkg_check_modules(EPOXY IMPORTED_TARGET epoxy)
+# Every engine part is built and links these, so a missing one stops the configure by name
+# (./kestrel.sh installs them all). Bullet's CMake package is broken on Debian; pkg-config works.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 
 # Recast/Detour ship no pkg-config file: find the headers and libraries by name.
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation)
 foreach(lib Recast Detour DetourCrowd DetourTileCache)
   find_library(${lib}_LIBRARY ${lib})
-  if(${lib}_LIBRARY AND RECAST_INCLUDE_DIR AND NOT TARGET Recast::${lib})
+  if(NOT ${lib}_LIBRARY OR NOT RECAST_INCLUDE_DIR)
+    message(FATAL_ERROR "Recast/Detour (${lib}) not found: install librecast-dev")
+  endif()
+  if(NOT TARGET Recast::${lib})
     add_library(Recast::${lib} UNKNOWN IMPORTED)
     set_target_properties(Recast::${lib} PROPERTIES
       IMPORTED_LOCATION ${${lib}_LIBRARY}
@@ -34,4 +38,4 @@ endforeach()
 
 # Dear ImGui is a static archive with its own pkg-config file; the SDL2/OpenGL3 backends are
 # compiled from the packaged sources where present.
-pkg_check_modules(IMGUI IMPORTED_TARGET imgui)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
