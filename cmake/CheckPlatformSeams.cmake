@@ -7,10 +7,6 @@ if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<checkout> -P CheckPlatformSeams.cmake")
 endif()
 
-# Places that still reach past the seams, each to go once its caller moves to the platform's face.
-set(IMGUI_STILL_DIRECT apps/kestrel/UiOverlay.cpp apps/kestrel/PerfOverlay.cpp)
-set(SDL_STILL_IN_HEADER src/platform/render/Window.h src/platform/render/WindowedRun.h)
-
 set(failures)
 
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
@@ -18,9 +14,6 @@ file(GLOB_RECURSE sources RELATIVE ${ROOT}
   ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp ${ROOT}/bench/*.h ${ROOT}/bench/*.cpp)
 foreach(file ${sources})
   if(file MATCHES "^src/platform/(ui|render)/" OR file MATCHES "^tests/platform/ui/")
-    continue()
-  endif()
-  if(file IN_LIST IMGUI_STILL_DIRECT)
     continue()
   endif()
   file(STRINGS ${ROOT}/${file} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](backends/)?imgui")
@@ -31,9 +24,6 @@ endforeach()
 
 file(GLOB_RECURSE headers RELATIVE ${ROOT} ${ROOT}/src/platform/*.h)
 foreach(file ${headers})
-  if(file IN_LIST SDL_STILL_IN_HEADER)
-    continue()
-  endif()
   file(STRINGS ${ROOT}/${file} lines REGEX "SDL")
   foreach(line ${lines})
     # Comments may name SDL (what a native handle is); code may not.

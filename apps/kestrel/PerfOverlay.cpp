@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <imgui.h>
 
 #include "platform/core/Service.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderService.h"
 #include "platform/net/RoomClient.h"
 #include "platform/net/RoomService.h"
+#include "platform/ui/UiImGui.h"
 
 namespace kestrel {
 
@@ -86,15 +86,9 @@ void PerfOverlay::Draw() {
         s.frame = {};
         s.tick = {};
     }
-    ImDrawList* list = ImGui::GetForegroundDrawList();
-    const float line = ImGui::GetTextLineHeightWithSpacing();
-    float width = 0.0f;
-    for (const char* l : s.lines) width = std::max(width, ImGui::CalcTextSize(l).x);
     // Top centre: the corners belong to the objectives, the pause button and the health.
-    const float left = std::max(6.0f, (ImGui::GetIO().DisplaySize.x - width) * 0.5f - 6.0f);
-    list->AddRectFilled({left, 6}, {left + width + 12, 14 + line * 4}, IM_COL32(0, 0, 0, 170), 4.0f);
-    for (int i = 0; i < 4; ++i)
-        list->AddText({left + 6, 10 + line * static_cast<float>(i)}, IM_COL32(255, 255, 255, 255), s.lines[i]);
+    const char* lines[] = {s.lines[0], s.lines[1], s.lines[2], s.lines[3]};
+    DrawTextPanel(lines);
 }
 
 } // namespace kestrel

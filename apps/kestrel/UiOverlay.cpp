@@ -1,25 +1,21 @@
 #include "UiOverlay.h"
 
-#include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
 #include <cstdint>
-#include <filesystem>
-#include <imgui.h>
 #include <optional>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/PlatformEvent.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowedRun.h"
 #include "platform/ui/IconAtlas.h"
+#include "platform/ui/ImGuiLayer.h"
 #include "platform/ui/TouchHud.h"
 #include "platform/ui/TouchLayout.h"
 #include "platform/ui/TouchLayoutEditor.h"
 #include "platform/ui/TouchPainter.h"
-#include "platform/ui/UiImGui.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiService.h"
 #include "platform/input/InputService.h"
@@ -60,6 +56,7 @@ void SaveTouchLayout(World& world, const TouchLayout& layout) {
 struct UiOverlay::State {
     World& world;
     Window* window = nullptr;
+    ImGuiLayer imgui;
     bool ready = false;
     float height = 720.0f;
     // Touch controls.
@@ -84,7 +81,7 @@ struct UiOverlay::State {
         TouchHud* h = Hud();
         return touchShown && (h ? h->editing : editing);
     }
-    Vec2 Pointer(int x, int y) const { return {static_cast<float>(x), touchScreen.y - 1.0f - static_cast<float>(y)}; }
+    Vec2 Pointer(Vec2 window) const { return {window.x, touchScreen.y - 1.0f - window.y}; }
     SdlInputDevices* Devices() const {
         auto* input = world.GetService<InputService>();
         return input ? &input->devices() : nullptr;
@@ -92,7 +89,7 @@ struct UiOverlay::State {
     void SetUpIcons(RenderService& render);
     void SetUpTouch();
     void UpdateTouch();
-    void EditEvent(const SDL_Event& e);
+    void EditEvent(const PlatformEvent& e);
     std::vector<std::function<void()>> panels;
 };
 
@@ -146,9 +143,8 @@ void UiOverlay::State::UpdateTouch() {
         SaveTouchLayout(world, layout);
     }
     if (window) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window->Native(), &w, &h);
-        touchScreen = {static_cast<float>(w), static_cast<float>(h)};
+        PixelSize size = window->Size();
+        touchScreen = {static_cast<float>(size.width), static_cast<float>(size.height)};
     }
     devices->screenSize = touchScreen;
     // Hidden controls take no fingers (those work the UI as a pointer), nor do they while edited.
@@ -157,9 +153,10 @@ void UiOverlay::State::UpdateTouch() {
     layout.Place(devices->touch(), touchScreen);
 }
 
-void UiOverlay::State::EditEvent(const SDL_Event& e) {
+void UiOverlay::State::EditEvent(const PlatformEvent& e) {
+    using Kind = PlatformEvent::Kind;
     if (!touchShown) return;
-    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F2) {
+    if (e.kind == Kind::KeyDown && !e.repeat && e.key == KeyCode::F2) {
         if (TouchHud* h = Hud()) h->editing = !h->editing;
         else {
             // Without the scene's buttons, leaving the editor is its save.
@@ -169,31 +166,30 @@ void UiOverlay::State::EditEvent(const SDL_Event& e) {
         return;
     }
     if (!Editing()) return;
-    switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-            editor.PointerDown(Pointer(e.button.x, e.button.y), touchScreen);
+    switch (e.kind) {
+    case Kind::MouseDown:
+        if (!e.fromTouch && e.key == KeyCode::Mouse0) editor.PointerDown(Pointer(e.position), touchScreen);
         break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) editor.PointerMove(Pointer(e.motion.x, e.motion.y), touchScreen);
+    case Kind::MouseMove:
+        if (!e.fromTouch) editor.PointerMove(Pointer(e.position), touchScreen);
         break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) editor.PointerUp();
+    case Kind::MouseUp:
+        if (!e.fromTouch && e.key == KeyCode::Mouse0) editor.PointerUp();
         break;
-    case SDL_MOUSEWHEEL:
-        if (e.wheel.which != SDL_TOUCH_MOUSEID) editor.Scale(static_cast<float>(e.wheel.y));
+    case Kind::MouseWheel:
+        if (!e.fromTouch) editor.Scale(e.wheel);
         break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION: {
-        Vec2 p{e.tfinger.x * touchScreen.x, touchScreen.y - 1.0f - e.tfinger.y * touchScreen.y};
-        if (e.type == SDL_FINGERDOWN) editor.PointerDown(p, touchScreen);
+    case Kind::FingerDown:
+    case Kind::FingerMove: {
+        Vec2 p{e.position.x * touchScreen.x, touchScreen.y - 1.0f - e.position.y * touchScreen.y};
+        if (e.kind == Kind::FingerDown) editor.PointerDown(p, touchScreen);
         else editor.PointerMove(p, touchScreen);
         break;
     }
-    case SDL_FINGERUP: editor.PointerUp(); break;
-    case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_r) editor.Scale(1);
-        if (e.key.keysym.sym == SDLK_e) editor.Scale(-1);
+    case Kind::FingerUp: editor.PointerUp(); break;
+    case Kind::KeyDown:
+        if (e.key == KeyCode::R) editor.Scale(1);
+        if (e.key == KeyCode::E) editor.Scale(-1);
         break;
     default: break;
     }
@@ -201,10 +197,7 @@ void UiOverlay::State::EditEvent(const SDL_Event& e) {
 
 UiOverlay::UiOverlay(World& world, bool touch) : state_(std::make_unique<State>(world, touch)) {}
 
-UiOverlay::~UiOverlay() {
-    // The GL context is gone by now (the window closed with the loop), so only the CPU side is freed.
-    if (state_->ready) ImGui::DestroyContext();
-}
+UiOverlay::~UiOverlay() = default;
 
 void UiOverlay::AddPanel(std::function<void()> draw) { state_->panels.push_back(std::move(draw)); }
 
@@ -213,18 +206,7 @@ void UiOverlay::Install(WindowedOptions& options) {
     options.onReady = [s](Window* window, RenderService& render) {
         if (!window) return; // headless: nothing to draw on
         s->window = window;
-        IMGUI_CHECKVERSION();
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr; // the game's layout is data, not an imgui.ini beside the binary
-        const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        std::error_code ec;
-        // The first size is ImGui's own default; the larger bakes keep big titles and buttons sharp,
-        // as the UI drawer picks the nearest size at or above what a label asks for.
-        if (std::filesystem::exists(font, ec))
-            for (float size : {18.0f, 36.0f, 72.0f}) io.Fonts->AddFontFromFileTTF(font, size);
-        ImGui_ImplSDL2_InitForOpenGL(window->Native(), window->GlContext());
-        ImGui_ImplOpenGL3_Init(window->IsEs() ? "#version 300 es" : "#version 330 core");
+        s->imgui.Open(*window);
         s->ready = true;
         s->SetUpIcons(render);
         auto size = window->DrawableSize();
@@ -234,14 +216,14 @@ void UiOverlay::Install(WindowedOptions& options) {
         s->SetUpTouch();
         s->UpdateTouch();
     };
-    options.onEvent = [s](const SDL_Event& e) {
+    options.onPlatformEvent = [s](const PlatformEvent& e) {
         if (!s->ready) return;
-        ImGui_ImplSDL2_ProcessEvent(&e);
+        s->imgui.HandleEvent(e);
         s->EditEvent(e);
         auto* ui = s->world.GetService<UiService>();
         if (!ui) return;
-        if (e.type == SDL_TEXTINPUT) ui->Text(e.text.text);
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && s->window) {
+        if (e.kind == PlatformEvent::Kind::Text) ui->Text(e.text);
+        if (e.kind == PlatformEvent::Kind::Resized && s->window) {
             auto size = s->window->DrawableSize();
             s->height = static_cast<float>(size.height);
             ui->events().SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
@@ -251,10 +233,7 @@ void UiOverlay::Install(WindowedOptions& options) {
     options.drawOverlay = [s]() {
         if (!s->ready) return;
         s->UpdateTouch();
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
-        ImDrawList& list = *ImGui::GetForegroundDrawList();
+        s->imgui.BeginFrame();
         // Under the UI: a menu opened over the controls covers them, as it takes their presses.
         if (SdlInputDevices* devices = s->Devices(); devices && s->touchShown) {
             TouchPaintOptions paint;
@@ -263,15 +242,14 @@ void UiOverlay::Install(WindowedOptions& options) {
             paint.canvasScale = s->layout.ScaleFactor(s->touchScreen);
             if (TouchHud* hud = s->Hud()) paint.opacity = hud->opacity;
             paint.icons = s->icons ? &*s->icons : nullptr;
-            DrawUiWithImGui(PaintTouchControls(&s->world, devices->touch(), s->touchScreen, paint), list, s->height,
-                            s->iconTexture);
+            s->imgui.Draw(PaintTouchControls(&s->world, devices->touch(), s->touchScreen, paint), s->height,
+                          s->iconTexture);
         }
         auto* ui = s->world.GetService<UiService>();
-        DrawUiWithImGui(PaintUi(s->world, ui ? ui->events().selected() : nullptr, s->icons ? &*s->icons : nullptr), list,
-                        s->height, s->iconTexture);
+        s->imgui.Draw(PaintUi(s->world, ui ? ui->events().selected() : nullptr, s->icons ? &*s->icons : nullptr),
+                      s->height, s->iconTexture);
         for (auto& panel : s->panels) panel();
-        ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        s->imgui.EndFrame();
     };
 }
 

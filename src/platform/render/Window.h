@@ -8,9 +8,6 @@
 #include "platform/input/PlatformEvent.h"
 #include "platform/render/CameraMath.h"
 
-// Only for the app code that still reads SDL itself (Native()); the engine's own face is PlatformEvent.
-struct SDL_Window;
-
 namespace kestrel {
 
 struct WindowOptions {
@@ -64,8 +61,6 @@ public:
     bool IsEs() const { return es_; }
     /// The SDL window, for the platform's back ends (the ImGui layer).
     void* NativeHandle() const { return window_; }
-    /// Same, typed, for app code written before PlatformEvent; new code uses NativeHandle().
-    SDL_Window* Native() const { return static_cast<SDL_Window*>(window_); }
     void* GlContext() const { return context_; }
 
 private:

@@ -1,7 +1,5 @@
 #include "platform/render/WindowedRun.h"
 
-#include <SDL2/SDL.h>
-
 #include <cstdio>
 
 #include "platform/core/Log.h"
@@ -58,7 +56,6 @@ int RunWindowed(World& world, const WindowedOptions& options) {
         if (input) input->devices().HandleEvent(e, world.input());
         if (e.kind == PlatformEvent::Kind::FocusLost) world.input().ReleaseAll();
         if (options.onPlatformEvent) options.onPlatformEvent(e);
-        if (options.onEvent) options.onEvent(*static_cast<const SDL_Event*>(e.native));
     };
     hooks.update = [&](double dt) {
         world.Frame(float(dt));

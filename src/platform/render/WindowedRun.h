@@ -8,9 +8,6 @@
 #include "platform/render/FrameLoop.h"
 #include "platform/render/Window.h"
 
-// Only for onEvent, kept while app code still reads SDL events; the engine's own face is PlatformEvent.
-union SDL_Event;
-
 namespace kestrel {
 
 class World;
@@ -28,8 +25,6 @@ struct WindowedOptions {
     std::function<void(Window*, RenderService&)> onReady;
     /// Every event of the window, after the input devices had it (the UI).
     std::function<void(const PlatformEvent&)> onPlatformEvent;
-    /// The same events as SDL's, for app code written before PlatformEvent; goes once no caller sets it.
-    std::function<void(const SDL_Event&)> onEvent;
     /// Drawn over the scene each frame (the UI).
     std::function<void()> drawOverlay;
 };
