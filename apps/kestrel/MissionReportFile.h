@@ -23,8 +23,6 @@ public:
     /// Writing failed (the message is printed once).
     bool failed() const { return failed_; }
 
-    /// The mission keys of `r` as a JSON object text.
-    static std::string ToJson(const MissionReport& r);
     /// Writes the mission keys (when there is a report) followed by the keys of `extraJson`, a JSON
     /// object whose keys the mission's own override.
     bool WriteMerged(const std::string& extraJson);
