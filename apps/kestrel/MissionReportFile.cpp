@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 #include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/World.h"
 
@@ -16,15 +15,6 @@ MissionReportFile::MissionReportFile(World& world, std::filesystem::path file, b
         report_ = r;
         if (writeAtOnce_) Write(MissionReportText(r));
     });
-}
-
-bool MissionReportFile::WriteMerged(const std::string& extraJson) {
-    nlohmann::ordered_json j = report_ ? MissionReportJson(*report_) : nlohmann::ordered_json::object();
-    auto extra = nlohmann::ordered_json::parse(extraJson, nullptr, false);
-    if (extra.is_object())
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            if (!j.contains(it.key())) j[it.key()] = it.value();
-    return Write(j.dump(2) + "\n");
 }
 
 bool MissionReportFile::Write(const std::string& text) {
