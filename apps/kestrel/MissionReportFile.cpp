@@ -1,33 +1,11 @@
 #include "MissionReportFile.h"
 
-#include <cmath>
 #include <fmt/format.h>
 #include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/World.h"
 
 namespace kestrel {
-
-namespace {
-nlohmann::ordered_json MissionKeys(const MissionReport& r) {
-    nlohmann::ordered_json j;
-    j["level"] = r.level;
-    j["map"] = r.map;
-    j["night"] = r.night;
-    j["completed"] = r.completed;
-    j["hostiles_neutralized"] = r.hostilesNeutralized;
-    j["hostiles_needed"] = r.hostilesNeeded;
-    j["intel_collected"] = r.intelCollected;
-    j["intel_needed"] = r.intelNeeded;
-    j["surrendered_killed"] = r.surrenderedKilled;
-    j["money_earned"] = r.moneyEarned;
-    j["rank"] = r.rank;
-    // Rounded so the text does not depend on how the printer spells a double.
-    j["simulated_seconds"] = std::round(r.simulatedSeconds * 100.0) / 100.0;
-    return j;
-}
-} // namespace
 
 MissionReportFile::MissionReportFile(World& world, std::filesystem::path file, bool writeAtOnce)
     : file_(std::move(file)), writeAtOnce_(writeAtOnce) {
@@ -35,19 +13,8 @@ MissionReportFile::MissionReportFile(World& world, std::filesystem::path file, b
         // A restarted mission reports again; the file keeps the first, which ended the run.
         if (report_) return;
         report_ = r;
-        if (writeAtOnce_) Write(ToJson(r));
+        if (writeAtOnce_) Write(MissionReportText(r));
     });
-}
-
-std::string MissionReportFile::ToJson(const MissionReport& r) { return MissionKeys(r).dump(2) + "\n"; }
-
-bool MissionReportFile::WriteMerged(const std::string& extraJson) {
-    nlohmann::ordered_json j = report_ ? MissionKeys(*report_) : nlohmann::ordered_json::object();
-    auto extra = nlohmann::ordered_json::parse(extraJson, nullptr, false);
-    if (extra.is_object())
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            if (!j.contains(it.key())) j[it.key()] = it.value();
-    return Write(j.dump(2) + "\n");
 }
 
 bool MissionReportFile::Write(const std::string& text) {

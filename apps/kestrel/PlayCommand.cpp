@@ -81,28 +81,19 @@ AutoplayOptions AutoplayOptionsOf(const PlayOptions& options) {
     return a;
 }
 
-/// Prints the report, writes it where asked (with the mission's keys when the mission reported), and
-/// turns it into the exit code.
-int FinishAutoplay(const AutoplayOperator& op, const PlayOptions& options, MissionReportFile* missionReport) {
+/// Prints the report with the mission's when it came, writes the same text where asked, and turns it
+/// into the exit code.
+int FinishAutoplay(const AutoplayOperator& op, const PlayOptions& options, MissionReportFile& missionReport) {
     AutoplayReport report = op.Report();
-    fmt::print("{}", report.ToJson());
-#ifdef KESTREL_PLAY_MAPS
-    if (missionReport) {
-        if (!missionReport->WriteMerged(report.ToJson())) return 1;
-        return report.extracted ? 0 : 3;
-    }
-#endif
-    if (!options.report.empty()) {
-        std::string error;
-        if (!report.WriteFile(options.report, error)) {
-            fmt::print(stderr, "kestrel: {}\n", error);
-            return 1;
-        }
-    }
+    report.mission = missionReport.report();
+    const std::string text = report.ToJson();
+    fmt::print("{}", text);
+    std::fflush(stdout);
+    if (!options.report.empty() && !missionReport.Write(text)) return 1;
     return report.extracted ? 0 : 3;
 }
 
-int RunAutoplayHeadless(World& world, const PlayOptions& options, MissionReportFile* missionReport) {
+int RunAutoplayHeadless(World& world, const PlayOptions& options, MissionReportFile& missionReport) {
     AutoplayOperator op(world, AutoplayOptionsOf(options));
     const float dt = world.time().fixedDeltaTime();
     Pace pace(!options.room.empty());
@@ -211,12 +202,13 @@ int RunPlay(const PlayOptions& options) {
     std::unique_ptr<RoomRunWatch> roomWatch;
     if (!options.room.empty()) roomWatch = std::make_unique<RoomRunWatch>(*session, options.room, options.region);
     auto onlineFailed = [&] { return roomWatch && roomWatch->failed(); };
-#ifdef KESTREL_PLAY_MAPS
-    // The autoplay operator's run writes one file at its end; any other run writes the mission's
-    // report the moment its screen opens.
+    // The autoplay operator's run keeps the mission's report, with or without --report, to print it
+    // with its own keys at its end and write that text; any other run writes the mission's report the
+    // moment its screen opens.
     std::optional<MissionReportFile> missionReport;
-    if (!options.report.empty()) missionReport.emplace(world, options.report, !options.autoplay);
+    if (options.autoplay || !options.report.empty()) missionReport.emplace(world, options.report, !options.autoplay);
     MissionReportFile* reportFile = missionReport ? &*missionReport : nullptr;
+#ifdef KESTREL_PLAY_MAPS
     // Without a report the run has failed its purpose: exit 1.
     auto reportWritten = [reportFile] { return reportFile && reportFile->written(); };
     auto reportCode = [&](int rc) {
@@ -230,7 +222,6 @@ int RunPlay(const PlayOptions& options) {
     };
     std::function<bool()> stopHeadless = [reportFile] { return reportFile && reportFile->written(); };
 #else
-    MissionReportFile* reportFile = nullptr;
     auto reportWritten = [] { return false; };
     auto reportCode = [&](int rc) { return onlineFailed() ? 1 : rc; };
     std::function<bool()> stopHeadless;
@@ -255,7 +246,7 @@ int RunPlay(const PlayOptions& options) {
             AutoplayOperator op(world, AutoplayOptionsOf(options));
             world.AddService<AutoplayService>(op);
             int rc = RunWindowed(world, w);
-            if (rc == 0) rc = FinishAutoplay(op, options, reportFile);
+            if (rc == 0) rc = FinishAutoplay(op, options, *reportFile);
             if (onlineFailed() && !reportWritten()) rc = 1;
             world.Shutdown();
             return rc;
@@ -265,7 +256,7 @@ int RunPlay(const PlayOptions& options) {
         return rc;
     }
     if (options.autoplay) {
-        int rc = RunAutoplayHeadless(world, options, reportFile);
+        int rc = RunAutoplayHeadless(world, options, *reportFile);
         if (onlineFailed() && !reportWritten()) rc = 1;
         world.Shutdown();
         return rc;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "GameSession.h"
 #include "demo/autoplay/AutoplayOperator.h"
 #include "frontend/ManagerMenu.h"
+#include "mission/MissionReport.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/diag/HeapCounter.h"
@@ -96,6 +98,11 @@ bool PlayOnce(const Args& args, uint64_t seed, const std::filesystem::path& prof
         std::fprintf(stderr, "%s\n", loaded.FirstError().c_str());
         return false;
     }
+    // As `kestrel play --autoplay` does, the run keeps the mission's report for its own.
+    std::optional<MissionReport> mission;
+    world.AddService<MissionReportService>([&mission](const MissionReport& r) {
+        if (!mission) mission = r;
+    });
     AutoplayOptions options;
     options.seed = seed;
     options.timeLimit = args.seconds;
@@ -121,11 +128,15 @@ bool PlayOnce(const Args& args, uint64_t seed, const std::filesystem::path& prof
         }
         op.AfterFrame();
     }
-    AutoplayReport report = op.Report();
+    const AutoplayReport report = op.Report();
+    const double simulated = world.time().time();
     world.Shutdown();
-    std::printf("run: %s seed %llu, %zu ticks measured, %.1f s simulated, extracted %s, hostiles %d, intel %d\n",
-                report.map.c_str(), static_cast<unsigned long long>(seed), ticks.size() - before,
-                report.simulatedSeconds, report.extracted ? "yes" : "no", report.hostilesNeutralised, report.bags);
+    std::printf("run: %s seed %llu, %zu ticks measured, %.1f s simulated, extracted %s",
+                mission ? mission->map.c_str() : scene.c_str(),
+                static_cast<unsigned long long>(seed), ticks.size() - before, simulated,
+                report.extracted ? "yes" : "no");
+    if (mission) std::printf(", hostiles %d, intel %d\n", mission->hostilesNeutralized, mission->intelCollected);
+    else std::printf(", no mission report\n");
     return true;
 }
 

@@ -2,8 +2,10 @@
 // The mission report as the report screen shows it, handed to whoever runs the game (a command line
 // writing it to a file, a test) without the mission knowing who that is: they add a
 // MissionReportService with a callback, and the mission controller calls it when the screen opens.
+// Its JSON form is made here and nowhere else, so every reader sees one spelling of each fact.
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "platform/core/Service.h"
@@ -24,6 +26,14 @@ struct MissionReport {
     std::string rank;          ///< "S" to "F"
     double simulatedSeconds = 0.0;  ///< world time when the screen opened
 };
+
+/// The report as one JSON object, keys in the order above: `level`, `map`, `night` (a boolean),
+/// `completed`, `hostiles_neutralized`, `hostiles_needed`, `intel_collected`, `intel_needed`,
+/// `surrendered_killed`, `money_earned`, `rank`, `simulated_seconds` (seconds, to 0.01). Callers that
+/// add keys of their own start from this object.
+nlohmann::ordered_json MissionReportJson(const MissionReport& r);
+/// MissionReportJson as the text a report file holds: indented by two, ending with a newline.
+std::string MissionReportText(const MissionReport& r);
 
 class MissionReportService final : public Service {
 public:

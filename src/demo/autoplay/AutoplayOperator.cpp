@@ -169,26 +169,15 @@ void AutoplayOperator::AfterFrame() {
         phase_ = Phase::Done;
         hands_.ReleaseAll(world_.input());
     }
-    if (phase_ == Phase::Done && options_.progress) {
-        AutoplayReport r = Report();
-        Say(fmt::format("{}: hostiles {}, intel {}, {} M", r.extracted ? "extracted" : "not extracted",
-                        r.hostilesNeutralised, r.bags, r.money));
-    }
 }
 
 AutoplayReport AutoplayOperator::Report() const {
     const SeenMission& m = sight_.mission();
     AutoplayReport r;
-    r.map = sight_.mapName();
     r.mapIndex = m.present ? m.levelIndex : -1;
-    r.night = m.night;
     r.seed = options_.seed;
     r.extracted = m.ended && m.complete;
     r.gaveUp = gaveUp_;
-    r.hostilesNeutralised = m.hostiles;
-    r.bags = m.bags;
-    r.money = m.money;
-    r.simulatedSeconds = now();
     r.stateHash = world_.StateHash();
     return r;
 }

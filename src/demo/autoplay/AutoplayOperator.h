@@ -39,7 +39,8 @@ public:
     /// Notices what changed (objectives, the end) and reports progress.
     void AfterFrame();
     bool finished() const { return phase_ == Phase::Done; }
-    /// The run so far (final once finished).
+    /// The operator's part of the run's report, final once finished; the mission's report is added by
+    /// whoever listened for it.
     AutoplayReport Report() const;
     /// The phase's name, for progress lines and the overlay.
     const char* phaseName() const;

@@ -67,24 +67,14 @@ void AutoplaySight::Look() {
     s.reportShown = ActiveInHierarchy(m->LevelFinishScreen);
     s.extractOffered = ActiveInHierarchy(m->ExtractNowButton);
     s.levelIndex = m->levelindex;
-    s.night = m->nightmode;
     s.hostiles = m->EnemiesKilled;
     s.hostilesNeeded = m->EnemiesKilledNeeded;
     s.bags = m->BagsCollected;
     s.bagsNeeded = m->BagsNeeded;
-    s.money = m->moneyEarned;
     if (const DetectObstruction* room = m->detectPlayerStartRoom.get()) {
         s.hasStartRoom = true;
         s.startRoom = room->transform().position();
     }
-}
-
-std::string AutoplaySight::mapName() const {
-    const Manager* m = manager_.get();
-    if (const LevelHolder* level = m ? m->levelholder.get() : nullptr)
-        if (const Scene* scene = level->gameObject().scene()) return scene->name();
-    const Scene* active = world_.activeScene();
-    return active ? active->name() : std::string();
 }
 
 bool AutoplaySight::OperatorPose(Vec3& feet, Vec3& eye, Vec3& viewForward) const {

@@ -40,8 +40,8 @@ struct SeenMission {
     bool starting = false, started = false, onLevel = false, ended = false, complete = false;
     bool reportShown = false;
     bool extractOffered = false;
-    int32_t levelIndex = -1, night = 0;
-    int32_t hostiles = 0, hostilesNeeded = 0, bags = 0, bagsNeeded = 0, money = 0;
+    int32_t levelIndex = -1;
+    int32_t hostiles = 0, hostilesNeeded = 0, bags = 0, bagsNeeded = 0;
     bool hasStartRoom = false;
     Vec3 startRoom;
 };
@@ -56,8 +56,6 @@ public:
     void Survey();
 
     const SeenMission& mission() const { return mission_; }
-    /// The map's scene (the one holding the level holder), else the active scene; "" with neither.
-    std::string mapName() const;
     Manager* manager() const;
     Player* player() const;
     /// Feet, eye and view direction of the operator; false when there is none.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,25 +15,32 @@ namespace {
 struct AutoplayRun {
     int code = -1;
     std::string out;
+    std::string text;  ///< the report file's bytes; empty without --report
     nlohmann::json report;
 };
 
-AutoplayRun Autoplay(const std::string& args, const std::string& tag) {
+std::string ReadText(const std::filesystem::path& file) {
+    std::stringstream ss;
+    ss << std::ifstream(file, std::ios::binary).rdbuf();
+    return ss.str();
+}
+
+AutoplayRun Autoplay(const std::string& args, const std::string& tag, bool reportFile = true) {
     const char* bin = std::getenv("KESTREL_BIN_DIR");
     kestrel::test::TempDir tmp("kestrel-autoplay-" + tag);
-    auto reportFile = tmp.path() / "report.json";
+    auto file = tmp.path() / "report.json";
     auto outFile = tmp.path() / "out.txt";
     std::string cmd = std::string(bin ? bin : "build/bin") + "/kestrel play --headless --autoplay " + args +
-                      " --profile-dir " + (tmp.path() / "profile").string() + " --report " + reportFile.string() +
-                      " >" + outFile.string() + " 2>&1";
+                      " --profile-dir " + (tmp.path() / "profile").string() +
+                      (reportFile ? " --report " + file.string() : std::string()) + " >" + outFile.string() + " 2>&1";
     int status = std::system(cmd.c_str());
     AutoplayRun r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::stringstream ss;
-    ss << std::ifstream(outFile).rdbuf();
-    r.out = ss.str();
-    std::ifstream in(reportFile);
-    if (in) r.report = nlohmann::json::parse(in, nullptr, false);
+    r.out = ReadText(outFile);
+    if (std::filesystem::exists(file)) {
+        r.text = ReadText(file);
+        r.report = nlohmann::json::parse(r.text, nullptr, false);
+    }
     return r;
 }
 
@@ -46,18 +54,23 @@ TEST(Autoplay, SameSeedAndMapGiveTheSameReportAndStateHash) {
     ASSERT_TRUE(a.report.is_object()) << a.out;
     EXPECT_EQ(a.report["map"], "Food Court");
     EXPECT_NE(a.out.find("s] clearing"), std::string::npos) << "progress lines carry the simulated time:\n" << a.out;
-    AutoplayRun b = Autoplay(map + " --seed 5", "b");
-    EXPECT_EQ(a.report.dump(), b.report.dump());
+    // The second run only prints its report: the same bytes, the mission's report included.
+    AutoplayRun b = Autoplay(map + " --seed 5", "b", false);
+    ASSERT_TRUE(b.code == 0 || b.code == 3) << b.out;
+    EXPECT_NE(b.out.find(a.text), std::string::npos) << "expected the report\n" << a.text << "printed:\n" << b.out;
     // Another seed makes other choices, so the world ends elsewhere.
     AutoplayRun c = Autoplay(map + " --seed 6", "c");
     EXPECT_EQ(c.report["seed"], 6);
     EXPECT_NE(a.report["state_hash"], c.report["state_hash"]);
-    // The report's money is the mission's own pay: 5 a hostile, 10 a bag, 100 for extracting.
+    // The report's money is the mission's own pay: 5 a hostile, 10 an intel bag, 100 for extracting.
     for (const AutoplayRun* r : {&a, &c}) {
         const auto& j = r->report;
-        int expected = 5 * j["hostiles_neutralised"].get<int>() + 10 * j["bags"].get<int>() + (j["extracted"] ? 100 : 0);
-        if (!j["gave_up"]) {
-            EXPECT_EQ(j["money"].get<int>(), expected) << j.dump();
+        if (!j.contains("money_earned")) {
+            EXPECT_EQ(j["gave_up"], true) << "a run that did not give up saw the report: " << j.dump();
+            continue;
         }
+        int expected = 5 * j["hostiles_neutralized"].get<int>() + 10 * j["intel_collected"].get<int>() +
+                       (j["completed"] ? 100 : 0);
+        EXPECT_EQ(j["money_earned"].get<int>(), expected) << j.dump();
     }
 }

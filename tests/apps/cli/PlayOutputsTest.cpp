@@ -1,7 +1,9 @@
-// What kestrel play writes beside the game: the mission report (merged with the autoplay operator's), the event log.
+// What kestrel play writes beside the game: the mission report (carried by the autoplay operator's), the event log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "CliRun.h"
@@ -13,7 +15,14 @@ namespace {
 const char* const kMissionKeys[] = {"level", "map", "night", "completed", "hostiles_neutralized",
                                     "hostiles_needed", "intel_collected", "intel_needed", "surrendered_killed",
                                     "money_earned", "rank", "simulated_seconds"};
+const char* const kOperatorKeys[] = {"map_index", "seed", "extracted", "gave_up", "state_hash"};
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::stringstream ss;
+    ss << std::ifstream(file, std::ios::binary).rdbuf();
+    return ss.str();
 }
+} // namespace
 
 TEST(PlayReport, ARunThatEndsBeforeTheReportWritesNothingAndExitsOne) {
     test::TempDir tmp("kestrel-report-none");
@@ -24,27 +33,53 @@ TEST(PlayReport, ARunThatEndsBeforeTheReportWritesNothingAndExitsOne) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST(PlayReport, AutoplayKeepsOneFileWithTheMissionKeysAndItsOwn) {
-    test::TempDir tmp("kestrel-report-autoplay");
-    auto file = tmp.path() / "report.json";
-    auto run = Kestrel("play --headless --autoplay --map 0 --seed 5 --time-limit 60 --report " + file.string());
-    ASSERT_TRUE(run.code == 0 || run.code == 3) << run.out;
-    auto j = test::ReadJson(file);
-    ASSERT_TRUE(j.is_object()) << run.out;
-    for (const char* key : {"seed", "extracted", "gave_up", "state_hash", "money"})
-        EXPECT_TRUE(j.contains(key)) << key << ": " << j.dump();
-    if (j["gave_up"] == false) {
-        for (const char* key : kMissionKeys) EXPECT_TRUE(j.contains(key)) << key << ": " << j.dump();
+TEST(PlayReport, AutoplayPrintsAndWritesOneReportWithEachFactOnce) {
+    struct Row {
+        const char* limit;
+        bool beforeTheReport; ///< gives up in the intro, long before the report screen
+    };
+    for (const Row& row : {Row{"5", true}, Row{"60", false}}) {
+        SCOPED_TRACE(std::string("--time-limit ") + row.limit);
+        test::TempDir tmp("kestrel-report-autoplay");
+        auto file = tmp.path() / "report.json";
+        auto run = Kestrel(std::string("play --headless --autoplay --map 0 --seed 5 --time-limit ") + row.limit +
+                           " --report " + file.string());
+        ASSERT_TRUE(run.code == 0 || run.code == 3) << run.out;
+        const std::string written = ReadText(file);
+        auto j = nlohmann::ordered_json::parse(written, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << run.out;
+        EXPECT_NE(run.out.find(written), std::string::npos) << "the printed report is the file, byte for byte:\n"
+                                                            << written << "\nprinted:\n" << run.out;
+        std::vector<std::string> expected;
+        // A run that saw the report screen carries the mission's report first, as the mission wrote it.
+        const bool hasMission = j.contains("rank");
+        EXPECT_TRUE(hasMission || j["gave_up"] == true) << "a run that did not give up saw the report: " << j.dump();
+        if (row.beforeTheReport) {
+            EXPECT_FALSE(hasMission) << j.dump();
+        }
+        if (hasMission) expected.assign(std::begin(kMissionKeys), std::end(kMissionKeys));
+        expected.insert(expected.end(), std::begin(kOperatorKeys), std::end(kOperatorKeys));
+        std::vector<std::string> keys;
+        for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+        EXPECT_EQ(keys, expected) << j.dump();
+        EXPECT_EQ(j["seed"], 5);
+        EXPECT_EQ(j["map_index"], 0);
+        if (row.beforeTheReport) {
+            EXPECT_EQ(j["gave_up"], true);
+        }
+        if (!hasMission) continue;
         EXPECT_EQ(j["map"], "Food Court");
         EXPECT_EQ(j["level"], 0);
         EXPECT_EQ(j["night"], false);
         EXPECT_EQ(j["completed"], j["extracted"]);
-        EXPECT_EQ(j["money_earned"], j["money"]);
         const int paid = 5 * j["hostiles_neutralized"].get<int>() + 10 * j["intel_collected"].get<int>() +
                          (j["completed"] == true ? 100 : 0);
         EXPECT_EQ(j["money_earned"].get<int>(), paid) << j.dump();
     }
-    // A report that cannot be written fails the run.
+}
+
+TEST(PlayReport, AnAutoplayReportThatCannotBeWrittenFailsTheRun) {
+    test::TempDir tmp("kestrel-report-unwritable");
     auto unwritable = Kestrel("play --headless --autoplay --map 0 --seed 5 --time-limit 60 --report " +
                               (tmp.path() / "no/such/folder/report.json").string());
     EXPECT_EQ(unwritable.code, 1) << unwritable.out;
