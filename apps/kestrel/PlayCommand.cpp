@@ -20,7 +20,6 @@
 #include "frontend/ManagerMenu.h"
 #include "frontend/RoomLaunch.h"
 #include "platform/store/ProfileStore.h"
-#define KESTREL_PLAY_MAPS 1
 #include "platform/render/WindowedRun.h"
 #include "PerfOverlay.h"
 #include "UiOverlay.h"
@@ -118,7 +117,6 @@ std::string PrepareScene(GameSession& session, const PlayOptions& options, int& 
     World& world = session.world();
     exitCode = 0;
     if (options.map >= 0 || !options.room.empty()) {
-#ifdef KESTREL_PLAY_MAPS
         const bool online = !options.room.empty();
         const bool chooses = !online || options.create;  // a joiner plays the host's map
         const int32_t level = options.map >= 0 ? options.map : 0;
@@ -160,11 +158,6 @@ std::string PrepareScene(GameSession& session, const PlayOptions& options, int& 
                            options.map >= 0 ? " (--map is ignored)" : "");
         }
         return world.sceneList()[size_t(ManagerMenu::kGameScene)];
-#else
-        fmt::print(stderr, "kestrel: this build has no missions\n");
-        exitCode = 1;
-        return {};
-#endif
     }
     if (!options.scene.empty()) return options.scene;
     if (world.sceneList().empty()) {
@@ -208,7 +201,6 @@ int RunPlay(const PlayOptions& options) {
     std::optional<MissionReportFile> missionReport;
     if (options.autoplay || !options.report.empty()) missionReport.emplace(world, options.report, !options.autoplay);
     MissionReportFile* reportFile = missionReport ? &*missionReport : nullptr;
-#ifdef KESTREL_PLAY_MAPS
     // Without a report the run has failed its purpose: exit 1.
     auto reportWritten = [reportFile] { return reportFile && reportFile->written(); };
     auto reportCode = [&](int rc) {
@@ -221,11 +213,6 @@ int RunPlay(const PlayOptions& options) {
         return 0;
     };
     std::function<bool()> stopHeadless = [reportFile] { return reportFile && reportFile->written(); };
-#else
-    auto reportWritten = [] { return false; };
-    auto reportCode = [&](int rc) { return onlineFailed() ? 1 : rc; };
-    std::function<bool()> stopHeadless;
-#endif
     auto loaded = world.LoadSceneNow(scene);
     if (!loaded.ok()) {
         for (const auto& e : loaded.errors) fmt::print(stderr, "{}\n", e.ToString());
