@@ -1,6 +1,7 @@
 #pragma once
 // The gun in the operator's hands, as the operator and its avatar read it: whether it is aimed or
-// firing, and the four things the operator asks of it when it switches, holsters or is interrupted.
+// firing, the four things the operator asks of it when it switches, holsters or is interrupted, and
+// the two it passes on from the mission as it starts.
 // The gun itself (`GunScript`, in weapons/) derives from this, so the operator below the weapons
 // never includes them.
 #include <cstdint>
@@ -31,6 +32,10 @@ public:
     virtual void Holster() = 0;
     /// Stops a reload's animation without finishing the reload.
     virtual void CancelReloadAnimation() = 0;
+    /// Settles the trigger as a fresh draw does: free to fire, no shot counted as recent.
+    virtual void RestTrigger() = 0;
+    /// Brings the gun out for the mission: its draw animation and sound, and the point-aim alerts.
+    virtual void GameStart() = 0;
 };
 
 } // namespace kestrel

@@ -20,7 +20,7 @@ namespace kestrel {
 
 class AudioManager;
 class GameObject;
-class Player;
+class MissionOperator;
 class UiText;
 
 class MissionHub : public Component {
@@ -57,8 +57,8 @@ public:
 
     /// 0 day, 1 night.
     int32_t nightmode = 0;
-    /// The local operator; registers itself at its start.
-    Ref<Player> player;
+    /// The local operator; registers itself at its start. The mission drives it through this face only.
+    Ref<MissionOperator> player;
     /// Operator classes, in the menu's order.
     std::vector<ClassObject> classes;
     /// The local operator's gadget amounts and keys, loaded from its class by `UpdateAbilities`.

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "common/DetectObstruction.h"
+#include "common/MissionOperator.h"
 #include "mission/LevelHolder.h"
 #include "mission/ManagerShared.h"
 #include "mission/ShowStatusWhenConnecting.h"
@@ -19,7 +20,6 @@
 #include "platform/render/TextMesh.h"
 #include "platform/ui/TouchButtonAnimator.h"
 #include "platform/ui/UiText.h"
-#include "player/Player.h"
 #include "common/AudioManager.h"
 
 namespace kestrel {

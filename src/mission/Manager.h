@@ -23,8 +23,7 @@ class Collider;
 class DetectObstruction;
 enum class IntroKind;
 class LevelHolder;
-class Player;
-class PlayerGFX;
+class Downable;
 class ShowStatusWhenConnecting;
 class TextMesh;
 class TouchButtonAnimator;
@@ -191,7 +190,7 @@ private:
     /// The last unusable map the room named, warned about once.
     std::string unusableMap_;
     /// The avatars counted when someone is downed, kept so the count allocates nothing.
-    std::vector<PlayerGFX*> avatarsScratch_;
+    std::vector<Downable*> avatarsScratch_;
     /// This peer chooses the map, starts and fails the mission (offline, or the room's master).
     bool IsHost() const;
     bool IsOffline() const;

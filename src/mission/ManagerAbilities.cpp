@@ -6,13 +6,13 @@
 #include <iterator>
 #include <utility>
 
+#include "common/MissionOperator.h"
 #include "common/ProfileKeys.h"
 #include "mission/ManagerShared.h"
 #include "mission/MissionMaps.h"
 #include "platform/core/Log.h"
 #include "platform/ui/TouchButtonAnimator.h"
 #include "platform/ui/UiText.h"
-#include "player/Player.h"
 
 namespace kestrel {
 
@@ -70,7 +70,7 @@ void Manager::UpdateAbilities() {
         class_index = 0;
     }
     const ClassObject& c = classes[static_cast<size_t>(class_index)];
-    if (Player* p = player.get()) p->health = c.Health;
+    if (MissionOperator* p = player.get()) p->SetClassHealth(c.Health);
     kit.GrenadeAmount = c.Grenade_Amount;
     kit.FlashAmount = c.Flashbang_Amount;
     kit.EMPAmount = c.EMP_Amount;

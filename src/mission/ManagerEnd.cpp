@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "common/Downable.h"
+#include "common/MissionOperator.h"
 #include "common/ProfileKeys.h"
 #include "mission/LevelHolder.h"
 #include "mission/ManagerShared.h"
@@ -18,8 +20,6 @@
 #include "platform/core/Scene.h"
 #include "platform/net/NetworkView.h"
 #include "platform/ui/UiText.h"
-#include "player/Player.h"
-#include "player/PlayerGFX.h"
 
 namespace kestrel {
 
@@ -44,10 +44,10 @@ void Manager::GotDownedRPCAll() {
 void Manager::GotDownedRPC() {
     // Only the host decides failure, whoever sends this.
     if (!IsHost()) return;
-    std::vector<PlayerGFX*>& avatars = avatarsScratch_;
+    std::vector<Downable*>& avatars = avatarsScratch_;
     world().FindObjectsOfType(avatars);
     const bool allDown =
-        !avatars.empty() && std::all_of(avatars.begin(), avatars.end(), [](const PlayerGFX* a) { return a->Downed; });
+        !avatars.empty() && std::all_of(avatars.begin(), avatars.end(), [](const Downable* a) { return a->IsDown(); });
     avatars.clear(); // no pointers kept past this call
     if (allDown) MissionFailed();
 }
@@ -64,7 +64,7 @@ void Manager::MissionFailedRPC() {
 void Manager::PlayersCoverEyes() { RpcAll("PlayersCoverEyesRPC"); }
 
 void Manager::PlayersCoverEyesRPC() {
-    if (Player* p = player.get()) CallIfDeclared(*p, "CoverEyes");
+    if (MissionOperator* p = player.get()) CallIfDeclared(*p, "CoverEyes");
 }
 
 // --- The end and the report ---

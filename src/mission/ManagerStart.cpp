@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "ai/EnemyAI.h"
+#include "common/MissionOperator.h"
 #include "common/ProfileKeys.h"
 #include "mission/IntroCutscene.h"
 #include "mission/LevelHolder.h"
@@ -14,11 +14,7 @@
 #include "common/ReflectedCalls.h"
 #include "mission/ShowStatusWhenConnecting.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "player/FirstPersonBody.h"
-#include "player/Player.h"
-#include "weapons/GunScript.h"
 
 namespace kestrel {
 
@@ -137,7 +133,10 @@ void Manager::MovetoLevelStart() {
     Show(StartingRoomLight, false);
     gameStart = true;
     GameStarted = true;
-    for (EnemyAI* hostile : world().FindObjectsOfType<EnemyAI>(true)) hostile->UpdateLevel(levelindex);
+    // The hostiles sit beside the mission, not below it: they learn the map's index by name.
+    std::vector<Component*> hostiles;
+    FindAllDeclaring(world(), "UpdateLevel", hostiles);
+    for (Component* hostile : hostiles) hostile->CallMethod("UpdateLevel", {Value(levelindex)});
     if (DisableCutscene) {
         Invoke("MoveToLevelStart2", 0.0f);
         return;
@@ -166,13 +165,12 @@ void Manager::RequestIntro(IntroKind kind) {
 }
 
 void Manager::MoveToLevelStart2() {
-    Player* p = player.get();
+    MissionOperator* p = player.get();
     if (!p) {
         log::Warning("mission: no local operator to place on the map");
         return;
     }
-    p->IsAction = false;
-    if (GunScript* gun = DrawnGun(*p)) gun->fire_timer = -0.5f;
+    p->LeaveStartRoom();
     if (nightmode == 1) Invoke("OpenNightVision", 2.5f);
     Invoke("TakeOutGun", 1.0f);
 
@@ -186,10 +184,7 @@ void Manager::MoveToLevelStart2() {
     } else {
         size_t i = static_cast<size_t>(world().random().Range(0, static_cast<int>(free.size())));
         const Transform& spawn = free[i]->transform();
-        p->transform().SetPosition(spawn.position() + Vec3{0, 1, 0});
-        if (Rigidbody* body = p->rb.get()) body->SetVelocity(Vec3{});
-        if (FirstPersonBody* look = p->rbfps.get()) look->ChangeRotation(spawn.rotation());
-        else p->transform().SetRotation(spawn.rotation());
+        p->PlaceAt(spawn.position() + Vec3{0, 1, 0}, spawn.rotation());
         free.erase(free.begin() + static_cast<std::ptrdiff_t>(i));
     }
     GameObject* allySpawn = nullptr;
@@ -200,20 +195,19 @@ void Manager::MoveToLevelStart2() {
 }
 
 void Manager::SetFog() {
-    Player* p = player.get();
-    Camera* camera = p ? p->cam.get() : nullptr;
+    MissionOperator* p = player.get();
+    Camera* camera = p ? p->ViewCamera() : nullptr;
     if (!camera) return;
     const int32_t distance = ProfileInt(world(), profile_keys::RenderDistance);
     camera->farClipPlane = distance == 1 ? 35.0f : distance == 2 ? 45.0f : 25.0f;
 }
 
 void Manager::TakeOutGun() {
-    Player* p = player.get();
-    if (GunScript* gun = p ? DrawnGun(*p) : nullptr) gun->GameStart();
+    if (MissionOperator* p = player.get()) p->ReadyGun();
 }
 
 void Manager::OpenNightVision() {
-    if (Player* p = player.get()) CallIfDeclared(*p, "NightVision");
+    if (MissionOperator* p = player.get()) CallIfDeclared(*p, "NightVision");
 }
 
 void Manager::SpawnAlly(GameObject* spawn) {

@@ -1,6 +1,6 @@
 #include "mission/OutOfBoundTrigger.h"
 
-#include "player/Player.h"
+#include "common/MissionOperator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/Collider.h"
@@ -11,7 +11,7 @@ void OutOfBoundTrigger::Reflect(TypeInfo<OutOfBoundTrigger>&) {}
 
 void OutOfBoundTrigger::OnTriggerEnter(Collider& col) {
     // The operator component lives only on its owner's peer, so whoever carries one is the local player.
-    if (auto* player = col.gameObject().GetComponent<Player>()) player->DieOutOfBounds();
+    if (auto* player = col.gameObject().GetComponent<MissionOperator>()) player->DieOutOfBounds();
 }
 
 } // namespace kestrel

@@ -2,10 +2,12 @@
 // The local operator's controller: its start, its frame order, and the flags that gate its actions.
 // This file holds locomotion (speed, gravity and drag, capsule, lean, vault, kick, fall damage and the
 // safe position, slowing, camera-shake settings, the interaction probe and the avatar parameters).
-// Health, downing and revival live in PlayerHealth.cpp, the holster machinery in PlayerHolster.cpp;
-// gadgets, the rope and the knife add their own fields and steps to the same frame.
+// Health, downing and revival live in PlayerHealth.cpp, the holster machinery in PlayerHolster.cpp,
+// what the mission asks of it at its start (common/MissionOperator.h) in PlayerMission.cpp; gadgets,
+// the rope and the knife add their own fields and steps to the same frame.
 #include <vector>
 
+#include "common/MissionOperator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/KeyCode.h"
 #include "platform/core/LayerMask.h"
@@ -33,7 +35,7 @@ namespace net {
 class NetworkView;
 }
 
-class Player final : public Component {
+class Player final : public MissionOperator {
 public:
     // --- Speed ---
     /// Walking force factor in use this frame; its scene value is the base speed.
@@ -166,7 +168,7 @@ public:
     void Slow(int32_t slowTime);
     void StopSlow() { Slowed = false; }
     void StopKick();
-    void DieOutOfBounds();
+    void DieOutOfBounds() override;
     void PickUpColliderUpdate();
     /// The interaction probe: kick prompt and knife-button colour.
     void KnifeCheck();
@@ -204,6 +206,13 @@ public:
     void SurrenderEnemyCheck() {}
 
     bool grounded() const;
+
+    // What the mission asks of it (common/MissionOperator.h).
+    void SetClassHealth(int32_t classHealth) override { health = classHealth; }
+    void LeaveStartRoom() override;
+    void PlaceAt(const Vec3& position, const Quat& rotation) override;
+    void ReadyGun() override;
+    Camera* ViewCamera() const override;
 
     void Start() override;
     void Update() override;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Downable.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vec2.h"
@@ -33,7 +34,7 @@ class TransformSync;
 enum class RpcTarget : uint8_t;
 }
 
-class PlayerGFX final : public Component {
+class PlayerGFX final : public Component, public Downable {
 public:
     /// Root of the player object.
     Ref<PlayerHolder> playerHolder;
@@ -190,6 +191,8 @@ public:
     void CloseNotification() { HasPing = false; }
     void FinishReload() { Reloading = false; }
 
+    /// The player behind it is down (the mission's failure check, common/Downable.h).
+    bool IsDown() const override { return Downed; }
     /// This peer owns the player object.
     bool IsMine() const;
     /// The remote call running now comes from the player object's owner (or from no peer at all).

@@ -157,7 +157,8 @@ public:
 
     // --- Called by other components ---
     void DrawGun() override;
-    void GameStart();
+    void GameStart() override;
+    void RestTrigger() override { fire_timer = -0.5f; }
     void Unholster() override;
     void Holster() override;
     void CancelReload();

@@ -77,7 +77,7 @@ TEST(GameScene, FoodCourtOfflineFromTheStartRoomToThePaidReport) {
     const int32_t bagsNeeded = m->BagsNeeded;
     EXPECT_EQ(bagsNeeded, static_cast<int32_t>(map.Bags.size()) - LevelHolder::Removals(map.BagsDivision, map.Bags.size()));
     g.tw.Step(30);
-    Player& op = *m->player;
+    Player& op = dynamic_cast<Player&>(*m->player);
     EXPECT_FALSE(m->starting) << "started before anyone stood in the start room";
 
     g.Teleport(op, m->detectPlayerStartRoom->transform().position());

@@ -1,14 +1,17 @@
-// One peer offline: the start room, the intro delay and the placing of the operator, quick play, the
-// objective text and the extract offer, the report and its pay, doubling, the ability slots and the
-// operator's class.
+// One peer offline: the start room, the intro delay and the placing of the operator, what the start
+// tells the hostiles, the operator's view and its gun, quick play, the objective text and the extract
+// offer, the report and its pay, doubling, the ability slots and the operator's class.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "GameFixture.h"
+#include "ai/EnemyAI.h"
 #include "mission/LevelHolder.h"
 #include "frontend/MissionManager.h"
 #include "platform/net/RoomService.h"
+#include "platform/render/Camera.h"
+#include "weapons/GunScript.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -70,7 +73,60 @@ TEST(MissionFlow, OfflineTheStartRoomStartsAtOnceAndTheIntroDelayPlacesTheOperat
         EXPECT_TRUE(m.PlayerOnLevel);
         const Vec3 at = peer.Find("Operator")->transform().position();
         EXPECT_TRUE(AtASpawn(at, kFoodCourt)) << at.x << " " << at.y << " " << at.z;
-        EXPECT_FALSE(m.player->IsAction);
+        EXPECT_FALSE(peer.Get<Player>("Operator")->IsAction);
+    }
+}
+
+// The mission reaches the hostiles by the name of their method and the operator through its face: a
+// renamed method or a face left unimplemented would skip these quietly, so each is watched here.
+TEST(MissionFlow, TheStartTellsEveryHostileItsMapAndReadiesTheOperatorsViewAndGun) {
+    struct Case {
+        const char* map;
+        int32_t level, renderDistance;
+        bool canSurrender;
+        float farClip;  // metres
+    };
+    const Case cases[] = {
+        {"Food Court", 0, 1, true, 35.0f},
+        {"Plane", 3, 2, false, 45.0f},  // nobody surrenders on the plane
+        {"Food Court", 0, 0, true, 25.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.map << ", render distance " << c.renderDistance);
+        OfflinePeer peer;
+        MapSpec map = kFoodCourt;
+        map.name = c.map;
+        map.levelindex = c.level;
+        WriteMap(peer, map);
+        peer.profile->SetInt("CurrentLevelIndex", c.level);
+        peer.profile->SetInt("RenderDistance", c.renderDistance);
+        StartGame(peer, {.disableCutscene = true});
+        peer.tw.Step(10);
+        ASSERT_TRUE(Controller(peer).levelholder) << "the map was not loaded";
+        // Neither has woken (their objects are off), yet both are the mission's to set up.
+        auto r = peer.tw.LoadScene(json{{"objects", {{{"name", "Guard"}, {"active", false},
+                                                      {"components", {{{"type", "EnemyAI"}, {"IsSMG", true}}}}},
+                                                     {{"name", "Rifle"}, {"active", false},
+                                                      {"components", {{{"type", "GunScript"}, {"fire_timer", 3.0f}}}}}}}},
+                                   "Extras", LoadSceneMode::Additive);
+        ASSERT_TRUE(r.ok()) << r.FirstError();
+        Player& op = *peer.Get<Player>("Operator");
+        auto* guard = peer.tw->FindObjectOfType<EnemyAI>(true);
+        auto* gun = peer.tw->FindObjectOfType<GunScript>(true);
+        ASSERT_TRUE(guard && gun);
+        op.currentGunScript = gun;
+        op.cam = peer.Find("Operator")->AddComponent<Camera>();
+
+        peer.Find("Operator")->transform().SetPosition(kStartPad);
+        peer.tw.Step(3);
+        ASSERT_TRUE(Controller(peer).PlayerOnLevel);
+        EXPECT_EQ(guard->Can_Surrender, c.canSurrender);
+        EXPECT_EQ(guard->surrenderLikelihood, 0.15f);
+        EXPECT_EQ(op.cam->farClipPlane, c.farClip);
+        EXPECT_EQ(gun->fire_timer, -0.5f) << "the gun still counts a shot from the start room";
+        EXPECT_FALSE(GunScript::Activated(peer.tw.world()));
+        peer.tw.RunFor(1.1f);
+        EXPECT_TRUE(GunScript::Activated(peer.tw.world())) << "the gun was not brought out a second after the spawn";
     }
 }
 

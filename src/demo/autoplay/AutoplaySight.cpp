@@ -52,7 +52,7 @@ void AutoplaySight::Look() {
     }
     Manager* m = manager_.get();
     // The mission's own idea of the local operator wins once it has one.
-    if (m && m->player.get()) player_ = m->player;
+    if (auto* p = m ? dynamic_cast<Player*>(m->player.get()) : nullptr) player_ = p;
 
     SeenMission& s = mission_;
     s = SeenMission{};
