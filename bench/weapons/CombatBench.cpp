@@ -11,6 +11,7 @@
 // `ratio combat_allocs_per_tick <heap allocations per frame of ours after warm-up>`.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/diag/HeapCounter.h"
 #include "platform/fx/FxTypes.h"
 #include "platform/net/RoomService.h"
 #include "platform/physics/Collider.h"
@@ -34,8 +36,6 @@
 #include "common/GunSoundManager.h"
 #include "common/SimplePool.h"
 #include "player/SoundCamshakeRadius.h"
-
-#include "AllocationCount.h"
 
 using namespace kestrel;
 using nlohmann::json;
@@ -259,6 +259,16 @@ double Trial(Fight& f) {
     return Seconds(start);
 }
 
+/// A trial of ours with the heap counter on: every malloc, calloc, realloc and operator new it makes.
+double CountedTrial(Fight& f, uint64_t& allocations) {
+    const uint64_t before = diag::HeapAllocations();
+    diag::SetHeapCounting(true);
+    const double seconds = Trial(f);
+    diag::SetHeapCounting(false);
+    allocations += diag::HeapAllocations() - before;
+    return seconds;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -280,30 +290,24 @@ int main() {
         raw.Frame();
     }
     const float healthBefore = Health(*ours.world);
-    const long allocsBefore = AllocationCount();
     double oursAllocFrames = 0;
-    long oursAllocs = 0;
+    uint64_t oursAllocs = 0;
     std::vector<double> ratios, a, b;
     for (int trial = 0; trial < kTrials; ++trial) {
         // Alternate which side goes first, so neither always runs on a warmer cache.
         double o = 0, r = 0;
         if (trial % 2 == 0) {
-            const long before = AllocationCount();
-            o = Trial(ours);
-            oursAllocs += AllocationCount() - before;
+            o = CountedTrial(ours, oursAllocs);
             r = Trial(raw);
         } else {
             r = Trial(raw);
-            const long before = AllocationCount();
-            o = Trial(ours);
-            oursAllocs += AllocationCount() - before;
+            o = CountedTrial(ours, oursAllocs);
         }
         oursAllocFrames += kFramesPerTrial;
         a.push_back(o);
         b.push_back(r);
         ratios.push_back(o / r);
     }
-    (void)allocsBefore;
     std::printf("ours: %.1f us/frame, %.0f damage dealt in the trials\n", Median(a) / kFramesPerTrial * 1e6,
                 (healthBefore - Health(*ours.world)));
     std::printf("raw:  %.1f us/frame, %ld hits and alerts\n", Median(b) / kFramesPerTrial * 1e6, raw.hits);

@@ -1,6 +1,6 @@
 #include "platform/core/Routine.h"
 
-#include "platform/core/RoutineFramePool.h"
+#include "platform/core/BlockPool.h"
 #include "platform/core/World.h"
 
 namespace kestrel {
@@ -9,7 +9,7 @@ void* detail::AllocateRoutineFrame(const Component* owner, std::size_t bytes) {
     return World::AllocateRoutineFrame(owner, bytes);
 }
 
-void detail::FreeRoutineFrame(void* frame) noexcept { RoutineFramePool::Free(frame); }
+void detail::FreeRoutineFrame(void* frame) noexcept { BlockPool::Free(frame); }
 
 void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
     auto& p = h.promise();

@@ -19,7 +19,7 @@ class World;
 class Component;
 
 namespace detail {
-/// A frame from the owner's world's frame pool (RoutineFramePool), or from the heap without one.
+/// A frame from the owner's world's block pool, or from the heap without one.
 void* AllocateRoutineFrame(const Component* owner, std::size_t bytes);
 void FreeRoutineFrame(void* frame) noexcept;
 } // namespace detail

@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
-#include "platform/core/RoutineFramePool.h"
 
 namespace kestrel {
+namespace {
+
+// A routine started again and again (a hostile's burst of shots) would otherwise take a fresh frame
+// from the heap each time. Frames are mostly under 200 bytes and a mission keeps a few dozen alive:
+// two 16 KiB chunks hold some 170 of them, and bound what a passing crowd of routines leaves behind.
+// Larger frames, and frames past the bound, come from the heap.
+constexpr BlockPoolDesc kRoutineFrames{.largestClass = 2048, .chunkBytes = 16 * 1024, .maxChunks = 2};
+
+} // namespace
 
 const ObjectTable& TableOf(const Object& object) { return object.world().objects(); }
 
@@ -51,7 +60,7 @@ void World::ReleaseComponent(Component* c) {
 
 World::World(const TypeRegistry& types, WorldOptions options)
     : types_(types), options_(std::move(options)), random_(options_.seed), resources_(options_.dataRoot),
-      routineFrames_(RoutineFramePool::Create()) {
+      routineFrames_(new BlockPool(kRoutineFrames)) {
     // Components joining the phase lists during one update (a ragdoll, a burst of effects).
     phasePending_.reserve(4 * kFrameQueueRoom);
     pendingStarts_.reserve(kFrameQueueRoom);
@@ -779,7 +788,7 @@ GameObject* World::Instantiate(const GameObject& original, const Vec3& position,
 void* World::AllocateRoutineFrame(const Component* owner, size_t bytes) {
     // A component is in a world from the moment it is built; one that is not gets a heap frame.
     World* world = owner ? owner->world_ : nullptr;
-    return world ? world->routineFrames_->Allocate(bytes) : RoutineFramePool::AllocateUnpooled(bytes);
+    return world ? world->routineFrames_->Allocate(bytes) : BlockPool::AllocateHeap(bytes);
 }
 
 size_t World::SpareRoutineFrames() const { return routineFrames_->FreeCount(); }

@@ -42,7 +42,7 @@ template <class T> struct LoadResult {
 
 /// One peer's simulation: objects, scenes, clock, scheduler, random source, input and services.
 /// There are no singletons; components reach all of this through `world()`.
-class RoutineFramePool;
+class BlockPool;
 
 class World {
 public:
@@ -338,7 +338,7 @@ private:
     std::vector<Transform*> treeScratch_;
     std::vector<std::pair<uint64_t, uint32_t>> slotScratch_;
     /// Closed, not deleted, with the world: a frame still out gives its memory back later.
-    RoutineFramePool* routineFrames_ = nullptr;
+    BlockPool* routineFrames_ = nullptr;
     uint64_t nextCreationId_ = 1;
     bool quitRequested_ = false;
     bool shutDown_ = false;
