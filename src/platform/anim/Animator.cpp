@@ -36,9 +36,9 @@ const char* TypeName(AnimParameterType t) {
 
 void Animator::Reflect(TypeInfo<Animator>& t) {
     t.field("controller", &Animator::controller).doc("controller under data/anim/controllers, without .json");
-    t.field("speed", &Animator::speed, 1.0f).doc("playback speed multiplier of every layer");
-    t.field("unscaledTime", &Animator::unscaledTime, false).doc("advance on unscaled time (plays while paused)");
-    t.field("keepStateOnDisable", &Animator::keepStateOnDisable, false)
+    t.field("speed", &Animator::speed).doc("playback speed multiplier of every layer");
+    t.field("unscaledTime", &Animator::unscaledTime).doc("advance on unscaled time (plays while paused)");
+    t.field("keepStateOnDisable", &Animator::keepStateOnDisable)
         .doc("keep states and parameters when disabled instead of resetting them");
 }
 

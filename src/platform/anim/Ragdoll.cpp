@@ -10,7 +10,7 @@ namespace kestrel {
 
 void Ragdoll::Reflect(TypeInfo<Ragdoll>& t) {
     t.field("source", &Ragdoll::source).doc("living rig whose pose the ragdoll takes when it starts");
-    t.field("startFrozen", &Ragdoll::startFrozen, false).doc("bones start kinematic until dropped");
+    t.field("startFrozen", &Ragdoll::startFrozen).doc("bones start kinematic until dropped");
 }
 
 void Ragdoll::Awake() { Collect(); }

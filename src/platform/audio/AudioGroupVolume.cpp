@@ -9,8 +9,8 @@
 namespace kestrel {
 
 void AudioGroupVolume::Reflect(TypeInfo<AudioGroupVolume>& t) {
-    t.field("group", &AudioGroupVolume::group, std::string("Master")).doc("mixer group name");
-    t.field("volume", &AudioGroupVolume::volume, 1.0f).doc("linear gain, 0..1");
+    t.field("group", &AudioGroupVolume::group).doc("mixer group name");
+    t.field("volume", &AudioGroupVolume::volume).doc("linear gain, 0..1");
     t.invokable("SetVolume", &AudioGroupVolume::SetVolume);
 }
 

@@ -10,14 +10,14 @@ namespace kestrel {
 
 void AudioSource::Reflect(TypeInfo<AudioSource>& t) {
     t.field("clip", &AudioSource::clip).doc("clip name, e.g. \"Shot/Rifle\"");
-    t.field("group", &AudioSource::group, std::string("Effects")).doc("mixer group");
-    t.field("volume", &AudioSource::volume, 1.0f).doc("linear gain, 0..1");
-    t.field("pitch", &AudioSource::pitch, 1.0f).doc("playback speed factor");
-    t.field("loop", &AudioSource::loop, false);
-    t.field("playOnAwake", &AudioSource::playOnAwake, false).doc("play the clip whenever enabled");
-    t.field("spatialBlend", &AudioSource::spatialBlend, 0.0f).doc("0 = flat, 1 = positional");
-    t.field("minDistance", &AudioSource::minDistance, 1.0f).doc("metres of full volume");
-    t.field("maxDistance", &AudioSource::maxDistance, 500.0f).doc("metres beyond which it is silent");
+    t.field("group", &AudioSource::group).doc("mixer group");
+    t.field("volume", &AudioSource::volume).doc("linear gain, 0..1");
+    t.field("pitch", &AudioSource::pitch).doc("playback speed factor");
+    t.field("loop", &AudioSource::loop);
+    t.field("playOnAwake", &AudioSource::playOnAwake).doc("play the clip whenever enabled");
+    t.field("spatialBlend", &AudioSource::spatialBlend).doc("0 = flat, 1 = positional");
+    t.field("minDistance", &AudioSource::minDistance).doc("metres of full volume");
+    t.field("maxDistance", &AudioSource::maxDistance).doc("metres beyond which it is silent");
     t.invokable("Play", &AudioSource::Play);
     t.invokable("Stop", &AudioSource::Stop);
     t.invokable("PlayOneShot", &AudioSource::PlayOneShotByName);

@@ -9,8 +9,8 @@
 namespace kestrel {
 
 void SoundCheck::Reflect(TypeInfo<SoundCheck>& t) {
-    t.field("gap", &SoundCheck::gap, 0.25f).doc("seconds of silence between clips");
-    t.field("repeat", &SoundCheck::repeat, false).doc("start over after the last clip");
+    t.field("gap", &SoundCheck::gap).doc("seconds of silence between clips");
+    t.field("repeat", &SoundCheck::repeat).doc("start over after the last clip");
 }
 
 void SoundCheck::Update() {

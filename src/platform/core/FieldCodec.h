@@ -312,8 +312,17 @@ template <ReflectedRecord F> struct FieldCodec<F> {
     static std::string Name() { return TypeOf<F>().name(); }
 };
 
-template <class T, class F, class C> nlohmann::json FieldAccessT<T, F, C>::Write(const void* owner) const {
-    return FieldCodec<F>::Write(static_cast<const T*>(owner)->*member_);
+template <class T, class F, class P> nlohmann::json FieldAccessT<T, F, P>::Write(const void* owner) const {
+    return FieldCodec<F>::Write(Get(owner));
+}
+template <class T, class F, class P> nlohmann::json FieldAccessT<T, F, P>::WriteDefault() const {
+    return default_ ? FieldCodec<F>::Write(*default_) : nlohmann::json();
+}
+template <class T, class F, class P> bool FieldAccessT<T, F, P>::IsDefault(const void* owner) const {
+    if (!default_) return false;
+    // Compared as data: references and records have no ==, and data is what a writer would keep.
+    if constexpr (std::is_arithmetic_v<F> || std::is_enum_v<F>) return Get(owner) == *default_;
+    else return FieldCodec<F>::Write(Get(owner)) == FieldCodec<F>::Write(*default_);
 }
 
 } // namespace kestrel

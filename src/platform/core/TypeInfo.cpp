@@ -3,8 +3,13 @@
 #include <cxxabi.h>
 #include <fmt/format.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace kestrel {
+
+namespace {
+constexpr size_t kListedDefaultChars = 40;
+} // namespace
 
 std::string TypeNameOf(const std::type_info& info) {
     int status = 0;
@@ -48,9 +53,13 @@ const MethodInfo* TypeInfoBase::FindRpc(std::string_view n) const {
 
 std::string TypeInfoBase::Describe() const {
     std::string out = fmt::format("{}{}\n", name_, isComponent_ ? "" : " (record)");
-    for (const auto& f : fields_)
-        out += fmt::format("  field  {:<28} {}{}{}\n", f.name, f.access->TypeName(), f.doc.empty() ? "" : "  -- ",
-                           f.doc);
+    for (const auto& f : fields_) {
+        // Long defaults (lists, records) would drown the line; their type says enough.
+        std::string def = f.access->HasDefault() ? f.access->WriteDefault().dump() : "";
+        if (def.size() > kListedDefaultChars) def.clear();
+        out += fmt::format("  field  {:<28} {}{}{}{}{}\n", f.name, f.access->TypeName(), def.empty() ? "" : " = ", def,
+                           f.doc.empty() ? "" : "  -- ", f.doc);
+    }
     for (const auto& m : methods_) {
         std::string params;
         for (ValueKind k : m.params) params += (params.empty() ? "" : ", ") + std::string(KindName(k));

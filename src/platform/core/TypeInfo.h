@@ -4,10 +4,16 @@
 // cloning, state hashing, delayed calls, UI bindings, remote calls and the debug listing.
 //
 //     void Gun::Reflect(TypeInfo<Gun>& t) {
-//         t.field("fire_rate", &Gun::fire_rate, 0.1f).doc("seconds between shots");
+//         t.field("fire_rate", &Gun::fire_rate).doc("seconds between shots");
+//         t.field("radius", &Gun::spread, &SpreadDesc::radius); // a field of a member struct, flat in data
 //         t.invokable("Reload", &Gun::Reload);
 //         t.rpc("ShootRPC", &Gun::ShootRPC);
 //     }
+//
+// A field's default is its member initialiser: the type is default-constructed once, when its
+// description is built, and each field keeps the value found there. Nothing restates it, so the
+// listing, data writers and new instances cannot disagree. A type that cannot be built bare has no
+// defaults; its instances come from its own constructors.
 #include <functional>
 #include <memory>
 #include <new>
@@ -44,9 +50,15 @@ public:
     virtual nlohmann::json Write(const void* owner) const = 0;
     virtual void Copy(void* dst, const void* src, const CloneMap& map) const = 0;
     virtual void Hash(const void* owner, StateHasher& h) const = 0;
-    virtual void ApplyDefault(void* owner) const = 0;
+    /// False when the owner type cannot be default-constructed.
     virtual bool HasDefault() const = 0;
+    /// The default as data; null without one.
+    virtual nlohmann::json WriteDefault() const = 0;
+    /// True when `owner` holds the default (writers of data leave such fields out).
+    virtual bool IsDefault(const void* owner) const = 0;
     virtual std::string TypeName() const = 0;
+    /// Keeps the field's value on `prototype`, a default-constructed owner, as the default.
+    virtual void CaptureDefault(const void* prototype) = 0;
 };
 
 struct FieldInfo {
@@ -83,8 +95,8 @@ public:
     /// A method declared with `rpc` only: remote peers may call nothing else.
     const MethodInfo* FindRpc(std::string_view name) const;
 
-    /// Builds a component of this type in `memory` (componentSize() bytes, componentAlign() aligned),
-    /// with the declared defaults applied; null for types that are not components.
+    /// Builds a component of this type in `memory` (componentSize() bytes, componentAlign() aligned);
+    /// null for types that are not components or cannot be default-constructed.
     virtual Component* ConstructComponent(void* memory) const = 0;
     size_t componentSize() const { return componentSize_; }
     size_t componentAlign() const { return componentAlign_; }
@@ -92,10 +104,6 @@ public:
     virtual bool IsInstance(const Component* c) const = 0;
     /// Reads a record of this type from JSON into a throwaway instance, reporting errors (tables, check).
     virtual bool ValidateRecord(const nlohmann::json& j, LoadContext& ctx, const std::string& pointer) const = 0;
-    void ApplyDefaults(void* owner) const {
-        for (const auto& f : fields_)
-            if (f.access->HasDefault()) f.access->ApplyDefault(owner);
-    }
     /// Human-readable listing of fields and methods.
     std::string Describe() const;
 
@@ -167,28 +175,43 @@ template <class T> constexpr uint32_t PhasesOf() {
 
 template <class F> struct FieldCodec; // defined in FieldCodec.h
 
-template <class T, class F, class C> class FieldAccessT final : public FieldAccess {
+namespace detail {
+/// A field that is a member of the owner (or of one of its bases).
+template <class F, class C> struct MemberPath {
+    F C::*member;
+    template <class O> auto& operator()(O& owner) const { return owner.*member; }
+};
+/// A field of a member struct: the component holds an engine description, data stays flat.
+template <class F, class M, class C> struct NestedPath {
+    M C::*outer;
+    F M::*inner;
+    template <class O> auto& operator()(O& owner) const { return (owner.*outer).*inner; }
+};
+} // namespace detail
+
+template <class T, class F, class Path> class FieldAccessT final : public FieldAccess {
 public:
-    FieldAccessT(F C::*member, std::optional<F> def) : member_(member), default_(std::move(def)) {}
+    explicit FieldAccessT(Path path) : path_(path) {}
     bool Read(void* owner, const nlohmann::json& j, LoadContext& ctx, const std::string& pointer) const override {
         return FieldCodec<F>::Read(Get(owner), j, ctx, pointer);
     }
     nlohmann::json Write(const void* owner) const override;
     void Copy(void* dst, const void* src, const CloneMap& map) const override {
-        FieldCodec<F>::Copy(Get(dst), Get(const_cast<void*>(src)), map);
+        FieldCodec<F>::Copy(Get(dst), Get(src), map);
     }
-    void Hash(const void* owner, StateHasher& h) const override {
-        FieldCodec<F>::Hash(Get(const_cast<void*>(owner)), h);
-    }
-    void ApplyDefault(void* owner) const override {
-        if (default_) Get(owner) = *default_;
-    }
+    void Hash(const void* owner, StateHasher& h) const override { FieldCodec<F>::Hash(Get(owner), h); }
     bool HasDefault() const override { return default_.has_value(); }
+    nlohmann::json WriteDefault() const override;
+    bool IsDefault(const void* owner) const override;
     std::string TypeName() const override { return FieldCodec<F>::Name(); }
+    void CaptureDefault(const void* prototype) override {
+        if constexpr (std::is_copy_constructible_v<F>) default_.emplace(Get(prototype));
+    }
 
 private:
-    F& Get(void* owner) const { return static_cast<T*>(owner)->*member_; }
-    F C::*member_;
+    F& Get(void* owner) const { return path_(*static_cast<T*>(owner)); }
+    const F& Get(const void* owner) const { return path_(*static_cast<const T*>(owner)); }
+    Path path_;
     std::optional<F> default_;
 };
 
@@ -204,18 +227,29 @@ public:
             componentAlign_ = alignof(T);
         }
         if constexpr (requires(TypeInfo<T>& t) { T::Reflect(t); }) T::Reflect(*this);
+        CaptureDefaults();
     }
 
-    /// Declares a field, optionally with the default a new instance gets.
+    /// Declares a field; its default is the member's initialiser.
     template <class F, class C> TypeInfo& field(std::string name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        fields_.push_back({std::move(name), "", std::make_unique<FieldAccessT<T, F, C>>(member, std::nullopt)});
+        using Path = detail::MemberPath<F, C>;
+        fields_.push_back({std::move(name), "", std::make_unique<FieldAccessT<T, F, Path>>(Path{member})});
         return *this;
     }
-    template <class F, class C, class D> TypeInfo& field(std::string name, F C::*member, D def) {
+    /// Older declarations still restate the default; it is the member initialiser, so the value is
+    /// dropped. Goes once no declaration passes one.
+    template <class F, class C, class D>
+        requires(!std::is_member_object_pointer_v<D>)
+    TypeInfo& field(std::string name, F C::*member, const D&) {
+        return field(std::move(name), member);
+    }
+    /// Declares a field of the member struct `outer`, under its own name in data:
+    /// `t.field("radius", &NavMeshAgent::params, &NavAgentParams::radius)`.
+    template <class F, class M, class C> TypeInfo& field(std::string name, M C::*outer, F M::*inner) {
         static_assert(std::is_base_of_v<C, T>);
-        fields_.push_back(
-            {std::move(name), "", std::make_unique<FieldAccessT<T, F, C>>(member, std::optional<F>(F(def)))});
+        using Path = detail::NestedPath<F, M, C>;
+        fields_.push_back({std::move(name), "", std::make_unique<FieldAccessT<T, F, Path>>(Path{outer, inner})});
         return *this;
     }
     /// Documents the last declared field (units, meaning).
@@ -237,9 +271,7 @@ public:
     Component* ConstructComponent(void* memory) const override {
         if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
                       !std::is_abstract_v<T>) {
-            auto* c = new (memory) T();
-            ApplyDefaults(c);
-            return c;
+            return new (memory) T();
         } else {
             (void)memory;
             return nullptr;
@@ -263,6 +295,19 @@ public:
     }
 
 private:
+    /// One throwaway instance, built as ConstructComponent and table rows build theirs; its fields are
+    /// the defaults. On the heap: some components are large, and this may run deep in a first lookup.
+    void CaptureDefaults() {
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            if (fields_.empty()) return;
+            void* memory = ::operator new(sizeof(T), std::align_val_t(alignof(T)));
+            T* prototype = new (memory) T();
+            for (auto& f : fields_) f.access->CaptureDefault(prototype);
+            prototype->~T();
+            ::operator delete(memory, std::align_val_t(alignof(T)));
+        }
+    }
+
     template <class C, class R, class... A> static MethodInfo MakeMethod(std::string name, R (C::*fn)(A...), bool rpc) {
         static_assert(std::is_base_of_v<C, T>);
         MethodInfo m;

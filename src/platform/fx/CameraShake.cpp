@@ -7,11 +7,11 @@
 namespace kestrel {
 
 void CameraShake::Reflect(TypeInfo<CameraShake>& t) {
-    t.field("defaultPositionInfluence", &CameraShake::defaultPositionInfluence, Vec3{0.15f, 0.15f, 0.15f})
+    t.field("defaultPositionInfluence", &CameraShake::defaultPositionInfluence)
         .doc("metres per unit of magnitude");
-    t.field("defaultRotationInfluence", &CameraShake::defaultRotationInfluence, Vec3{1, 1, 1})
+    t.field("defaultRotationInfluence", &CameraShake::defaultRotationInfluence)
         .doc("degrees per unit of magnitude");
-    t.field("unscaledTime", &CameraShake::unscaledTime, false);
+    t.field("unscaledTime", &CameraShake::unscaledTime);
     t.invokable("ShakeOnce", &CameraShake::ShakeOnceByName);
 }
 

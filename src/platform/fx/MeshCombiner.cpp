@@ -9,7 +9,7 @@
 namespace kestrel {
 
 void MeshCombiner::Reflect(TypeInfo<MeshCombiner>& t) {
-    t.field("combineOnAwake", &MeshCombiner::combineOnAwake, false);
+    t.field("combineOnAwake", &MeshCombiner::combineOnAwake);
     t.invokable("Combine", &MeshCombiner::Combine);
 }
 

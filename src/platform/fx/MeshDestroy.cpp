@@ -9,11 +9,11 @@
 namespace kestrel {
 
 void MeshDestroy::Reflect(TypeInfo<MeshDestroy>& t) {
-    t.field("hitPoints", &MeshDestroy::hitPoints, 100.0f);
-    t.field("pieces", &MeshDestroy::pieces, 8).doc("roughly how many pieces");
-    t.field("force", &MeshDestroy::force, 4.0f).doc("metres per second");
-    t.field("pieceLifetime", &MeshDestroy::pieceLifetime, 2.0f).doc("seconds");
-    t.field("destroyObject", &MeshDestroy::destroyObject, true);
+    t.field("hitPoints", &MeshDestroy::hitPoints);
+    t.field("pieces", &MeshDestroy::pieces).doc("roughly how many pieces");
+    t.field("force", &MeshDestroy::force).doc("metres per second");
+    t.field("pieceLifetime", &MeshDestroy::pieceLifetime).doc("seconds");
+    t.field("destroyObject", &MeshDestroy::destroyObject);
     t.invokable("Damage", &MeshDestroy::Damage);
     t.invokable("BreakNow", &MeshDestroy::BreakNow);
 }

@@ -10,8 +10,8 @@
 namespace kestrel {
 
 void ShatterPieces::Reflect(TypeInfo<ShatterPieces>& t) {
-    t.field("material", &ShatterPieces::material, std::string("wall"));
-    t.field("color", &ShatterPieces::color, Color{0, 0, 0, 0});
+    t.field("material", &ShatterPieces::material);
+    t.field("color", &ShatterPieces::color);
 }
 
 void ShatterPieces::SetPieces(std::vector<ShatterPiece> pieces) {

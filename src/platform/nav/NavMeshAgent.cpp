@@ -18,20 +18,19 @@ constexpr float kTurnedDegrees = 0.01f;
 } // namespace
 
 void NavMeshAgent::Reflect(TypeInfo<NavMeshAgent>& t) {
-    NavAgentParams d;
-    t.field("speed", &NavMeshAgent::speed, d.speed).doc("top speed, metres per second");
-    t.field("acceleration", &NavMeshAgent::acceleration, d.acceleration).doc("metres per second squared");
-    t.field("angularSpeed", &NavMeshAgent::angularSpeed, d.angularSpeed).doc("turn rate, degrees per second");
-    t.field("stoppingDistance", &NavMeshAgent::stoppingDistance, d.stoppingDistance)
+    t.field("speed", &NavMeshAgent::speed).doc("top speed, metres per second");
+    t.field("acceleration", &NavMeshAgent::acceleration).doc("metres per second squared");
+    t.field("angularSpeed", &NavMeshAgent::angularSpeed).doc("turn rate, degrees per second");
+    t.field("stoppingDistance", &NavMeshAgent::stoppingDistance)
         .doc("stop once the remaining path is this short, metres");
-    t.field("radius", &NavMeshAgent::radius, d.radius).doc("metres");
-    t.field("height", &NavMeshAgent::height, d.height).doc("metres");
-    t.field("baseOffset", &NavMeshAgent::baseOffset, 0.0f).doc("height of the origin above the mesh, metres");
-    t.field("avoidanceQuality", &NavMeshAgent::avoidanceQuality, d.avoidanceQuality)
+    t.field("radius", &NavMeshAgent::radius).doc("metres");
+    t.field("height", &NavMeshAgent::height).doc("metres");
+    t.field("baseOffset", &NavMeshAgent::baseOffset).doc("height of the origin above the mesh, metres");
+    t.field("avoidanceQuality", &NavMeshAgent::avoidanceQuality)
         .doc("0 (cheapest) to 3 (best) steering around other agents");
-    t.field("isStopped", &NavMeshAgent::isStopped, false).doc("halts, keeping the path");
-    t.field("updatePosition", &NavMeshAgent::updatePosition, true).doc("the transform follows the agent");
-    t.field("updateRotation", &NavMeshAgent::updateRotation, true).doc("the transform turns toward the motion");
+    t.field("isStopped", &NavMeshAgent::isStopped).doc("halts, keeping the path");
+    t.field("updatePosition", &NavMeshAgent::updatePosition).doc("the transform follows the agent");
+    t.field("updateRotation", &NavMeshAgent::updateRotation).doc("the transform turns toward the motion");
     t.invokable("SetDestination", &NavMeshAgent::SetDestination);
     t.invokable("Warp", &NavMeshAgent::Warp);
     t.invokable("ResetPath", &NavMeshAgent::ResetPath);

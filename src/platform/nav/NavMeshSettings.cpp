@@ -16,14 +16,13 @@ NavBakeSettings NavMeshSettings::ToBakeSettings() const {
 }
 
 void NavMeshSettings::Reflect(TypeInfo<NavMeshSettings>& t) {
-    NavBakeSettings d;
-    t.field("agentRadius", &NavMeshSettings::agentRadius, d.agentRadius).doc("metres");
-    t.field("agentHeight", &NavMeshSettings::agentHeight, d.agentHeight).doc("metres");
-    t.field("maxClimb", &NavMeshSettings::maxClimb, d.maxClimb).doc("highest step walked up, metres");
-    t.field("maxSlope", &NavMeshSettings::maxSlope, d.maxSlope).doc("steepest walkable slope, degrees");
-    t.field("cellSize", &NavMeshSettings::cellSize, d.cellSize).doc("voxel size, metres");
-    t.field("cellHeight", &NavMeshSettings::cellHeight, d.cellHeight).doc("voxel height, metres");
-    t.field("layers", &NavMeshSettings::layers, LayerMask::Everything()).doc("layers whose static colliders are baked");
+    t.field("agentRadius", &NavMeshSettings::agentRadius).doc("metres");
+    t.field("agentHeight", &NavMeshSettings::agentHeight).doc("metres");
+    t.field("maxClimb", &NavMeshSettings::maxClimb).doc("highest step walked up, metres");
+    t.field("maxSlope", &NavMeshSettings::maxSlope).doc("steepest walkable slope, degrees");
+    t.field("cellSize", &NavMeshSettings::cellSize).doc("voxel size, metres");
+    t.field("cellHeight", &NavMeshSettings::cellHeight).doc("voxel height, metres");
+    t.field("layers", &NavMeshSettings::layers).doc("layers whose static colliders are baked");
 }
 
 } // namespace kestrel

@@ -9,7 +9,7 @@
 namespace kestrel::net {
 
 void NetworkView::Reflect(TypeInfo<NetworkView>& t) {
-    t.field("view_id", &NetworkView::view_id, 0).doc("fixed id of a scene object (1-999); 0 on spawned prefabs");
+    t.field("view_id", &NetworkView::view_id).doc("fixed id of a scene object (1-999); 0 on spawned prefabs");
 }
 
 void NetworkView::Claim() {

@@ -9,8 +9,8 @@
 namespace kestrel::net {
 
 void TransformSync::Reflect(TypeInfo<TransformSync>& t) {
-    t.field("send_rate", &TransformSync::send_rate, 10.0f).doc("snapshots per second from the owner");
-    t.field("interpolation_delay", &TransformSync::interpolation_delay, 0.1f)
+    t.field("send_rate", &TransformSync::send_rate).doc("snapshots per second from the owner");
+    t.field("interpolation_delay", &TransformSync::interpolation_delay)
         .doc("seconds other peers show the object in the past");
 }
 

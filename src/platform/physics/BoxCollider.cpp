@@ -14,7 +14,7 @@ physics::ShapeDesc BoxCollider::Shape() const {
 
 void BoxCollider::Reflect(TypeInfo<BoxCollider>& t) {
     ReflectCommon(t);
-    t.field("size", &BoxCollider::size, Vec3{1, 1, 1}).doc("edge lengths, metres");
+    t.field("size", &BoxCollider::size).doc("edge lengths, metres");
 }
 
 } // namespace kestrel

@@ -19,9 +19,9 @@ physics::ShapeDesc CapsuleCollider::Shape() const {
 
 void CapsuleCollider::Reflect(TypeInfo<CapsuleCollider>& t) {
     ReflectCommon(t);
-    t.field("radius", &CapsuleCollider::radius, 0.5f).doc("metres");
-    t.field("height", &CapsuleCollider::height, 2.0f).doc("full height including the caps, metres");
-    t.field("direction", &CapsuleCollider::direction, 1).doc("axis of the height: 0 x, 1 y, 2 z");
+    t.field("radius", &CapsuleCollider::radius).doc("metres");
+    t.field("height", &CapsuleCollider::height).doc("full height including the caps, metres");
+    t.field("direction", &CapsuleCollider::direction).doc("axis of the height: 0 x, 1 y, 2 z");
 }
 
 } // namespace kestrel

@@ -66,10 +66,10 @@ private:
 };
 
 template <class T> void Collider::ReflectCommon(TypeInfo<T>& t) {
-    t.field("isTrigger", &Collider::isTrigger, false).doc("reports overlaps instead of colliding");
-    t.field("center", &Collider::center, Vec3{}).doc("shape offset in the object's frame, metres");
-    t.field("friction", &Collider::friction, 0.6f).doc("0 = ice");
-    t.field("bounciness", &Collider::bounciness, 0.0f).doc("0 = no bounce, 1 = no energy lost");
+    t.field("isTrigger", &Collider::isTrigger).doc("reports overlaps instead of colliding");
+    t.field("center", &Collider::center).doc("shape offset in the object's frame, metres");
+    t.field("friction", &Collider::friction).doc("0 = ice");
+    t.field("bounciness", &Collider::bounciness).doc("0 = no bounce, 1 = no energy lost");
 }
 
 } // namespace kestrel

@@ -9,11 +9,11 @@ namespace kestrel {
 
 void ConeTwistJoint::Reflect(TypeInfo<ConeTwistJoint>& t) {
     t.field("connectedBody", &ConeTwistJoint::connectedBody).doc("the parent bone; none pins to the world");
-    t.field("anchor", &ConeTwistJoint::anchor, Vec3{}).doc("pivot in this object's frame, metres");
-    t.field("axis", &ConeTwistJoint::axis, Vec3{1, 0, 0}).doc("twist axis in this object's frame");
-    t.field("swingSpan1", &ConeTwistJoint::swingSpan1, 45.0f).doc("degrees");
-    t.field("swingSpan2", &ConeTwistJoint::swingSpan2, 45.0f).doc("degrees");
-    t.field("twistSpan", &ConeTwistJoint::twistSpan, 20.0f).doc("degrees");
+    t.field("anchor", &ConeTwistJoint::anchor).doc("pivot in this object's frame, metres");
+    t.field("axis", &ConeTwistJoint::axis).doc("twist axis in this object's frame");
+    t.field("swingSpan1", &ConeTwistJoint::swingSpan1).doc("degrees");
+    t.field("swingSpan2", &ConeTwistJoint::swingSpan2).doc("degrees");
+    t.field("twistSpan", &ConeTwistJoint::twistSpan).doc("degrees");
 }
 
 physics::JointId ConeTwistJoint::CreateJoint(PhysicsService& service, physics::BodyId body, physics::BodyId connected) {

@@ -25,7 +25,7 @@ physics::ShapeDesc MeshCollider::Shape() const {
 
 void MeshCollider::Reflect(TypeInfo<MeshCollider>& t) {
     ReflectCommon(t);
-    t.field("convex", &MeshCollider::convex, false).doc("use the convex hull of the vertices");
+    t.field("convex", &MeshCollider::convex).doc("use the convex hull of the vertices");
 }
 
 } // namespace kestrel

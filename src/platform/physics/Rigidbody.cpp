@@ -11,13 +11,13 @@ namespace kestrel {
 using physics::ForceMode;
 
 void Rigidbody::Reflect(TypeInfo<Rigidbody>& t) {
-    t.field("mass", &Rigidbody::mass, 1.0f).doc("kilograms");
-    t.field("drag", &Rigidbody::drag, 0.0f).doc("per second: speed is divided by (1 + drag * dt) each step");
-    t.field("angularDrag", &Rigidbody::angularDrag, 0.05f).doc("per second, for turning");
-    t.field("useGravity", &Rigidbody::useGravity, true);
-    t.field("isKinematic", &Rigidbody::isKinematic, false).doc("moved by its transform only; pushes, is not pushed");
-    t.field("interpolate", &Rigidbody::interpolate, false).doc("draw between fixed steps");
-    t.field("constraints", &Rigidbody::constraints, 0)
+    t.field("mass", &Rigidbody::mass).doc("kilograms");
+    t.field("drag", &Rigidbody::drag).doc("per second: speed is divided by (1 + drag * dt) each step");
+    t.field("angularDrag", &Rigidbody::angularDrag).doc("per second, for turning");
+    t.field("useGravity", &Rigidbody::useGravity);
+    t.field("isKinematic", &Rigidbody::isKinematic).doc("moved by its transform only; pushes, is not pushed");
+    t.field("interpolate", &Rigidbody::interpolate).doc("draw between fixed steps");
+    t.field("constraints", &Rigidbody::constraints)
         .doc("locks: 1/2/4 position x/y/z, 8/16/32 rotation x/y/z, in world axes");
     t.invokable("WakeUp", &Rigidbody::WakeUp);
     t.invokable("Sleep", &Rigidbody::Sleep);

@@ -14,7 +14,7 @@ physics::ShapeDesc SphereCollider::Shape() const {
 
 void SphereCollider::Reflect(TypeInfo<SphereCollider>& t) {
     ReflectCommon(t);
-    t.field("radius", &SphereCollider::radius, 0.5f).doc("metres");
+    t.field("radius", &SphereCollider::radius).doc("metres");
 }
 
 } // namespace kestrel

@@ -9,13 +9,13 @@ namespace kestrel {
 
 void SpringJoint::Reflect(TypeInfo<SpringJoint>& t) {
     t.field("connectedBody", &SpringJoint::connectedBody).doc("none: connectedAnchor is a world point");
-    t.field("anchor", &SpringJoint::anchor, Vec3{}).doc("in this object's frame, metres");
-    t.field("connectedAnchor", &SpringJoint::connectedAnchor, Vec3{}).doc("in the connected frame, metres");
-    t.field("autoConfigureConnectedAnchor", &SpringJoint::autoConfigureConnectedAnchor, true);
-    t.field("spring", &SpringJoint::spring, 10.0f).doc("newtons per metre");
-    t.field("damper", &SpringJoint::damper, 0.2f).doc("newtons per metre per second");
-    t.field("minDistance", &SpringJoint::minDistance, 0.0f).doc("metres");
-    t.field("maxDistance", &SpringJoint::maxDistance, 0.0f).doc("metres");
+    t.field("anchor", &SpringJoint::anchor).doc("in this object's frame, metres");
+    t.field("connectedAnchor", &SpringJoint::connectedAnchor).doc("in the connected frame, metres");
+    t.field("autoConfigureConnectedAnchor", &SpringJoint::autoConfigureConnectedAnchor);
+    t.field("spring", &SpringJoint::spring).doc("newtons per metre");
+    t.field("damper", &SpringJoint::damper).doc("newtons per metre per second");
+    t.field("minDistance", &SpringJoint::minDistance).doc("metres");
+    t.field("maxDistance", &SpringJoint::maxDistance).doc("metres");
 }
 
 physics::JointId SpringJoint::CreateJoint(PhysicsService& service, physics::BodyId body, physics::BodyId connected) {

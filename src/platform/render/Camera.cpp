@@ -14,18 +14,18 @@ KESTREL_ENUM(kestrel::CameraClearFlags, {"Skybox", kestrel::CameraClearFlags::Sk
 namespace kestrel {
 
 void Camera::Reflect(TypeInfo<Camera>& t) {
-    t.field("fieldOfView", &Camera::fieldOfView, 60.0f).doc("vertical, degrees");
-    t.field("nearClipPlane", &Camera::nearClipPlane, 0.3f).doc("metres");
-    t.field("farClipPlane", &Camera::farClipPlane, 1000.0f).doc("metres");
-    t.field("orthographic", &Camera::orthographic, false);
-    t.field("orthographicSize", &Camera::orthographicSize, 5.0f).doc("half the view height, metres");
-    t.field("depth", &Camera::depth, 0.0f).doc("cameras draw in increasing depth");
-    t.field("cullingMask", &Camera::cullingMask, LayerMask::Everything());
-    t.field("clearFlags", &Camera::clearFlags, CameraClearFlags::Skybox);
-    t.field("backgroundColor", &Camera::backgroundColor, Color{0.19f, 0.30f, 0.47f, 1.0f});
-    t.field("viewportPosition", &Camera::viewportPosition, Vec2{0, 0}).doc("normalised, bottom-left");
-    t.field("viewportSize", &Camera::viewportSize, Vec2{1, 1}).doc("normalised");
-    t.field("aspectOverride", &Camera::aspectOverride, 0.0f).doc("width / height; 0 follows the target");
+    t.field("fieldOfView", &Camera::fieldOfView).doc("vertical, degrees");
+    t.field("nearClipPlane", &Camera::nearClipPlane).doc("metres");
+    t.field("farClipPlane", &Camera::farClipPlane).doc("metres");
+    t.field("orthographic", &Camera::orthographic);
+    t.field("orthographicSize", &Camera::orthographicSize).doc("half the view height, metres");
+    t.field("depth", &Camera::depth).doc("cameras draw in increasing depth");
+    t.field("cullingMask", &Camera::cullingMask);
+    t.field("clearFlags", &Camera::clearFlags);
+    t.field("backgroundColor", &Camera::backgroundColor);
+    t.field("viewportPosition", &Camera::viewportPosition).doc("normalised, bottom-left");
+    t.field("viewportSize", &Camera::viewportSize).doc("normalised");
+    t.field("aspectOverride", &Camera::aspectOverride).doc("width / height; 0 follows the target");
     t.invokable("Render", &Camera::Render);
 }
 

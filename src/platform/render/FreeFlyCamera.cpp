@@ -7,10 +7,10 @@
 namespace kestrel {
 
 void FreeFlyCamera::Reflect(TypeInfo<FreeFlyCamera>& t) {
-    t.field("speed", &FreeFlyCamera::speed, 4.0f).doc("metres per second");
-    t.field("fastMultiplier", &FreeFlyCamera::fastMultiplier, 3.0f).doc("with Shift held");
-    t.field("lookSensitivity", &FreeFlyCamera::lookSensitivity, 1.2f).doc("degrees per unit of mouse axis");
-    t.field("alwaysLook", &FreeFlyCamera::alwaysLook, true).doc("look without holding the right button");
+    t.field("speed", &FreeFlyCamera::speed).doc("metres per second");
+    t.field("fastMultiplier", &FreeFlyCamera::fastMultiplier).doc("with Shift held");
+    t.field("lookSensitivity", &FreeFlyCamera::lookSensitivity).doc("degrees per unit of mouse axis");
+    t.field("alwaysLook", &FreeFlyCamera::alwaysLook).doc("look without holding the right button");
 }
 
 void FreeFlyCamera::Start() {

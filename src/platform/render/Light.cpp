@@ -11,13 +11,13 @@ KESTREL_ENUM(kestrel::LightShadows, {"None", kestrel::LightShadows::None}, {"Har
 namespace kestrel {
 
 void Light::Reflect(TypeInfo<Light>& t) {
-    t.field("lightType", &Light::type, LightType::Point);
-    t.field("color", &Light::color, Color::White());
-    t.field("intensity", &Light::intensity, 1.0f);
-    t.field("range", &Light::range, 10.0f).doc("metres");
-    t.field("spotAngle", &Light::spotAngle, 30.0f).doc("full cone, degrees");
-    t.field("shadows", &Light::shadows, LightShadows::None);
-    t.field("shadowStrength", &Light::shadowStrength, 1.0f).doc("0..1");
+    t.field("lightType", &Light::type);
+    t.field("color", &Light::color);
+    t.field("intensity", &Light::intensity);
+    t.field("range", &Light::range).doc("metres");
+    t.field("spotAngle", &Light::spotAngle).doc("full cone, degrees");
+    t.field("shadows", &Light::shadows);
+    t.field("shadowStrength", &Light::shadowStrength).doc("0..1");
 }
 
 void Light::Collect(RenderContext& ctx) {

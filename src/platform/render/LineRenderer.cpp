@@ -8,13 +8,13 @@ namespace kestrel {
 
 void LineRenderer::Reflect(TypeInfo<LineRenderer>& t) {
     t.field("positions", &LineRenderer::positions);
-    t.field("useWorldSpace", &LineRenderer::useWorldSpace, true);
-    t.field("startWidth", &LineRenderer::startWidth, 0.05f).doc("metres");
-    t.field("endWidth", &LineRenderer::endWidth, 0.05f).doc("metres");
-    t.field("startColor", &LineRenderer::startColor, Color::White());
-    t.field("endColor", &LineRenderer::endColor, Color::White());
-    t.field("loop", &LineRenderer::loop, false);
-    t.field("additive", &LineRenderer::additive, false);
+    t.field("useWorldSpace", &LineRenderer::useWorldSpace);
+    t.field("startWidth", &LineRenderer::startWidth).doc("metres");
+    t.field("endWidth", &LineRenderer::endWidth).doc("metres");
+    t.field("startColor", &LineRenderer::startColor);
+    t.field("endColor", &LineRenderer::endColor);
+    t.field("loop", &LineRenderer::loop);
+    t.field("additive", &LineRenderer::additive);
 }
 
 void LineRenderer::Collect(RenderContext& ctx) {

@@ -16,15 +16,15 @@ KESTREL_ENUM(kestrel::PrimitiveShape, {"Box", kestrel::PrimitiveShape::Box}, {"S
 namespace kestrel {
 
 void MeshRenderer::Reflect(TypeInfo<MeshRenderer>& t) {
-    t.field("shape", &MeshRenderer::shape, PrimitiveShape::Box);
-    t.field("size", &MeshRenderer::size, Vec3{1, 1, 1}).doc("metres: box edges, plane x by z, quad x by y");
-    t.field("radius", &MeshRenderer::radius, 0.5f).doc("metres: sphere, capsule, cylinder");
-    t.field("height", &MeshRenderer::height, 2.0f).doc("metres: capsule, cylinder, extrusion");
+    t.field("shape", &MeshRenderer::shape);
+    t.field("size", &MeshRenderer::size).doc("metres: box edges, plane x by z, quad x by y");
+    t.field("radius", &MeshRenderer::radius).doc("metres: sphere, capsule, cylinder");
+    t.field("height", &MeshRenderer::height).doc("metres: capsule, cylinder, extrusion");
     t.field("outline", &MeshRenderer::outline).doc("extrusion corners (x, z), metres");
-    t.field("material", &MeshRenderer::material, std::string("wall")).doc("greybox material name");
-    t.field("color", &MeshRenderer::color, Color{0, 0, 0, 0}).doc("replaces the material colour when alpha > 0");
-    t.field("emission", &MeshRenderer::emission, Color{0, 0, 0, 0}).doc("replaces the emission when alpha > 0");
-    t.field("castShadows", &MeshRenderer::castShadows, true);
+    t.field("material", &MeshRenderer::material).doc("greybox material name");
+    t.field("color", &MeshRenderer::color).doc("replaces the material colour when alpha > 0");
+    t.field("emission", &MeshRenderer::emission).doc("replaces the emission when alpha > 0");
+    t.field("castShadows", &MeshRenderer::castShadows);
 }
 
 MeshData BuildPrimitive(PrimitiveShape shape, const Vec3& size, float radius, float height) {

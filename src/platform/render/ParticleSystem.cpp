@@ -11,26 +11,26 @@ KESTREL_ENUM(kestrel::EmitterShape, {"Point", kestrel::EmitterShape::Point}, {"S
 namespace kestrel {
 
 void ParticleSystem::Reflect(TypeInfo<ParticleSystem>& t) {
-    t.field("duration", &ParticleSystem::duration, 1.0f).doc("seconds per cycle");
-    t.field("looping", &ParticleSystem::looping, false);
-    t.field("playOnAwake", &ParticleSystem::playOnAwake, true).doc("play whenever enabled");
-    t.field("startDelay", &ParticleSystem::startDelay, 0.0f).doc("seconds");
-    t.field("startLifetime", &ParticleSystem::startLifetime, Vec2{1, 1}).doc("min, max seconds");
-    t.field("startSpeed", &ParticleSystem::startSpeed, Vec2{5, 5}).doc("min, max metres per second");
-    t.field("startSize", &ParticleSystem::startSize, Vec2{0.2f, 0.2f}).doc("min, max metres");
-    t.field("startColor", &ParticleSystem::startColor, Color::White());
-    t.field("endColor", &ParticleSystem::endColor, Color{1, 1, 1, 0}).doc("colour at the end of life");
-    t.field("endSize", &ParticleSystem::endSize, 1.0f).doc("size multiplier at the end of life");
-    t.field("gravityModifier", &ParticleSystem::gravityModifier, 0.0f);
-    t.field("drag", &ParticleSystem::drag, 0.0f).doc("share of speed lost per second");
-    t.field("maxParticles", &ParticleSystem::maxParticles, 256);
-    t.field("rateOverTime", &ParticleSystem::rateOverTime, 10.0f).doc("particles per second");
-    t.field("burstCount", &ParticleSystem::burstCount, 0).doc("particles at the start of each cycle");
-    t.field("shape", &ParticleSystem::emitterShape, EmitterShape::Cone);
-    t.field("angle", &ParticleSystem::angle, 25.0f).doc("cone half angle, degrees");
-    t.field("radius", &ParticleSystem::radius, 0.1f).doc("metres");
-    t.field("additive", &ParticleSystem::additive, true);
-    t.field("worldSpace", &ParticleSystem::worldSpace, true);
+    t.field("duration", &ParticleSystem::duration).doc("seconds per cycle");
+    t.field("looping", &ParticleSystem::looping);
+    t.field("playOnAwake", &ParticleSystem::playOnAwake).doc("play whenever enabled");
+    t.field("startDelay", &ParticleSystem::startDelay).doc("seconds");
+    t.field("startLifetime", &ParticleSystem::startLifetime).doc("min, max seconds");
+    t.field("startSpeed", &ParticleSystem::startSpeed).doc("min, max metres per second");
+    t.field("startSize", &ParticleSystem::startSize).doc("min, max metres");
+    t.field("startColor", &ParticleSystem::startColor);
+    t.field("endColor", &ParticleSystem::endColor).doc("colour at the end of life");
+    t.field("endSize", &ParticleSystem::endSize).doc("size multiplier at the end of life");
+    t.field("gravityModifier", &ParticleSystem::gravityModifier);
+    t.field("drag", &ParticleSystem::drag).doc("share of speed lost per second");
+    t.field("maxParticles", &ParticleSystem::maxParticles);
+    t.field("rateOverTime", &ParticleSystem::rateOverTime).doc("particles per second");
+    t.field("burstCount", &ParticleSystem::burstCount).doc("particles at the start of each cycle");
+    t.field("shape", &ParticleSystem::emitterShape);
+    t.field("angle", &ParticleSystem::angle).doc("cone half angle, degrees");
+    t.field("radius", &ParticleSystem::radius).doc("metres");
+    t.field("additive", &ParticleSystem::additive);
+    t.field("worldSpace", &ParticleSystem::worldSpace);
     t.invokable("Play", &ParticleSystem::Play);
     t.invokable("Clear", &ParticleSystem::Clear);
     t.invokable("Prewarm", &ParticleSystem::Prewarm);

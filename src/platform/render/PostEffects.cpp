@@ -5,49 +5,49 @@
 namespace kestrel {
 
 void ColorGradingSettings::Reflect(TypeInfo<ColorGradingSettings>& t) {
-    t.field("enabled", &ColorGradingSettings::enabled, false);
-    t.field("exposure", &ColorGradingSettings::exposure, 0.0f).doc("stops");
-    t.field("contrast", &ColorGradingSettings::contrast, 0.0f).doc("-100..100");
-    t.field("saturation", &ColorGradingSettings::saturation, 0.0f).doc("-100..100");
-    t.field("filter", &ColorGradingSettings::filter, Color::White());
-    t.field("lift", &ColorGradingSettings::lift, Color::Clear());
+    t.field("enabled", &ColorGradingSettings::enabled);
+    t.field("exposure", &ColorGradingSettings::exposure).doc("stops");
+    t.field("contrast", &ColorGradingSettings::contrast).doc("-100..100");
+    t.field("saturation", &ColorGradingSettings::saturation).doc("-100..100");
+    t.field("filter", &ColorGradingSettings::filter);
+    t.field("lift", &ColorGradingSettings::lift);
 }
 
 void VignetteSettings::Reflect(TypeInfo<VignetteSettings>& t) {
-    t.field("enabled", &VignetteSettings::enabled, false);
-    t.field("color", &VignetteSettings::color, Color::Black());
-    t.field("intensity", &VignetteSettings::intensity, 0.35f);
-    t.field("smoothness", &VignetteSettings::smoothness, 0.4f);
-    t.field("center", &VignetteSettings::center, Vec2{0.5f, 0.5f});
+    t.field("enabled", &VignetteSettings::enabled);
+    t.field("color", &VignetteSettings::color);
+    t.field("intensity", &VignetteSettings::intensity);
+    t.field("smoothness", &VignetteSettings::smoothness);
+    t.field("center", &VignetteSettings::center);
 }
 
 void BloomSettings::Reflect(TypeInfo<BloomSettings>& t) {
-    t.field("enabled", &BloomSettings::enabled, false);
-    t.field("threshold", &BloomSettings::threshold, 0.8f);
-    t.field("intensity", &BloomSettings::intensity, 0.6f);
-    t.field("tint", &BloomSettings::tint, Color::White());
+    t.field("enabled", &BloomSettings::enabled);
+    t.field("threshold", &BloomSettings::threshold);
+    t.field("intensity", &BloomSettings::intensity);
+    t.field("tint", &BloomSettings::tint);
 }
 
 void LensDistortionSettings::Reflect(TypeInfo<LensDistortionSettings>& t) {
-    t.field("enabled", &LensDistortionSettings::enabled, false);
-    t.field("intensity", &LensDistortionSettings::intensity, 0.0f).doc("-100..100");
-    t.field("xMultiplier", &LensDistortionSettings::xMultiplier, 1.0f);
-    t.field("yMultiplier", &LensDistortionSettings::yMultiplier, 1.0f);
-    t.field("center", &LensDistortionSettings::center, Vec2{0.5f, 0.5f});
-    t.field("scale", &LensDistortionSettings::scale, 1.0f);
+    t.field("enabled", &LensDistortionSettings::enabled);
+    t.field("intensity", &LensDistortionSettings::intensity).doc("-100..100");
+    t.field("xMultiplier", &LensDistortionSettings::xMultiplier);
+    t.field("yMultiplier", &LensDistortionSettings::yMultiplier);
+    t.field("center", &LensDistortionSettings::center);
+    t.field("scale", &LensDistortionSettings::scale);
 }
 
 void GlitchSettings::Reflect(TypeInfo<GlitchSettings>& t) {
-    t.field("enabled", &GlitchSettings::enabled, false);
-    t.field("scanLineJitter", &GlitchSettings::scanLineJitter, 0.0f);
-    t.field("verticalJump", &GlitchSettings::verticalJump, 0.0f);
-    t.field("horizontalShake", &GlitchSettings::horizontalShake, 0.0f);
-    t.field("colorDrift", &GlitchSettings::colorDrift, 0.0f);
+    t.field("enabled", &GlitchSettings::enabled);
+    t.field("scanLineJitter", &GlitchSettings::scanLineJitter);
+    t.field("verticalJump", &GlitchSettings::verticalJump);
+    t.field("horizontalShake", &GlitchSettings::horizontalShake);
+    t.field("colorDrift", &GlitchSettings::colorDrift);
 }
 
 void BlurSettings::Reflect(TypeInfo<BlurSettings>& t) {
-    t.field("enabled", &BlurSettings::enabled, false);
-    t.field("radius", &BlurSettings::radius, 2.0f).doc("pixels");
+    t.field("enabled", &BlurSettings::enabled);
+    t.field("radius", &BlurSettings::radius).doc("pixels");
 }
 
 void PostProfile::Reflect(TypeInfo<PostProfile>& t) {

@@ -17,22 +17,22 @@ SkyMaterial SkyMaterial::Night() {
 }
 
 void SkyMaterial::Reflect(TypeInfo<SkyMaterial>& t) {
-    t.field("mode", &SkyMaterial::mode, SkyMode::Gradient);
-    t.field("zenith", &SkyMaterial::zenith, Color{0.28f, 0.45f, 0.72f, 1.0f});
-    t.field("horizon", &SkyMaterial::horizon, Color{0.70f, 0.78f, 0.85f, 1.0f});
-    t.field("ground", &SkyMaterial::ground, Color{0.33f, 0.32f, 0.30f, 1.0f});
-    t.field("stars", &SkyMaterial::stars, 0.0f).doc("0..1");
-    t.field("exposure", &SkyMaterial::exposure, 1.0f);
+    t.field("mode", &SkyMaterial::mode);
+    t.field("zenith", &SkyMaterial::zenith);
+    t.field("horizon", &SkyMaterial::horizon);
+    t.field("ground", &SkyMaterial::ground);
+    t.field("stars", &SkyMaterial::stars).doc("0..1");
+    t.field("exposure", &SkyMaterial::exposure);
 }
 
 void RenderSettings::Reflect(TypeInfo<RenderSettings>& t) {
-    t.field("ambientColor", &RenderSettings::ambientColor, Color{0.35f, 0.37f, 0.42f, 1.0f});
-    t.field("fog", &RenderSettings::fog, false);
-    t.field("fogMode", &RenderSettings::fogMode, FogMode::Linear);
-    t.field("fogColor", &RenderSettings::fogColor, Color{0.5f, 0.55f, 0.6f, 1.0f});
-    t.field("fogStartDistance", &RenderSettings::fogStartDistance, 10.0f).doc("metres");
-    t.field("fogEndDistance", &RenderSettings::fogEndDistance, 60.0f).doc("metres");
-    t.field("fogDensity", &RenderSettings::fogDensity, 0.02f).doc("per metre");
+    t.field("ambientColor", &RenderSettings::ambientColor);
+    t.field("fog", &RenderSettings::fog);
+    t.field("fogMode", &RenderSettings::fogMode);
+    t.field("fogColor", &RenderSettings::fogColor);
+    t.field("fogStartDistance", &RenderSettings::fogStartDistance).doc("metres");
+    t.field("fogEndDistance", &RenderSettings::fogEndDistance).doc("metres");
+    t.field("fogDensity", &RenderSettings::fogDensity).doc("per metre");
     t.field("skybox", &RenderSettings::skybox);
 }
 

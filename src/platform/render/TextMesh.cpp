@@ -11,9 +11,9 @@ namespace kestrel {
 
 void TextMesh::Reflect(TypeInfo<TextMesh>& t) {
     t.field("text", &TextMesh::text);
-    t.field("characterSize", &TextMesh::characterSize, 0.25f).doc("metres per line");
-    t.field("color", &TextMesh::color, Color::White());
-    t.field("anchor", &TextMesh::anchor, TextAnchor::MiddleCenter);
+    t.field("characterSize", &TextMesh::characterSize).doc("metres per line");
+    t.field("color", &TextMesh::color);
+    t.field("anchor", &TextMesh::anchor);
 }
 
 void TextMesh::Collect(RenderContext& ctx) {

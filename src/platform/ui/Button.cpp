@@ -6,7 +6,7 @@
 namespace kestrel {
 
 void Button::Reflect(TypeInfo<Button>& t) {
-    t.field("interactable", &Button::interactable, true);
+    t.field("interactable", &Button::interactable);
     t.field("onClick", &Button::onClick).doc("methods called on a click");
     t.invokable("Click", &Button::Click);
 }

@@ -7,9 +7,9 @@
 namespace kestrel {
 
 void Canvas::Reflect(TypeInfo<Canvas>& t) {
-    t.field("referenceResolution", &Canvas::referenceResolution, Vec2{1920, 1080}).doc("pixels the layout targets");
-    t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, 0.5f).doc("0 = width, 1 = height");
-    t.field("sortOrder", &Canvas::sortOrder, 0).doc("higher draws on top");
+    t.field("referenceResolution", &Canvas::referenceResolution).doc("pixels the layout targets");
+    t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).doc("0 = width, 1 = height");
+    t.field("sortOrder", &Canvas::sortOrder).doc("higher draws on top");
 }
 
 float CanvasScaleFactor(Vec2 screen, Vec2 reference, float matchWidthOrHeight) {

@@ -7,9 +7,9 @@
 namespace kestrel {
 
 void Dropdown::Reflect(TypeInfo<Dropdown>& t) {
-    t.field("interactable", &Dropdown::interactable, true);
+    t.field("interactable", &Dropdown::interactable);
     t.field("options", &Dropdown::options).doc("the choices, top to bottom");
-    t.field("value", &Dropdown::value, 0).doc("index of the chosen option");
+    t.field("value", &Dropdown::value).doc("index of the chosen option");
     t.field("onValueChanged", &Dropdown::onValueChanged).doc("methods called with the new index (int)");
     t.invokable("SetValue", &Dropdown::SetValue);
 }

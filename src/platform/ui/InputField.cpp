@@ -30,10 +30,10 @@ bool IsAsciiAlnum(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >=
 } // namespace
 
 void InputField::Reflect(TypeInfo<InputField>& t) {
-    t.field("interactable", &InputField::interactable, true);
+    t.field("interactable", &InputField::interactable);
     t.field("text", &InputField::text);
-    t.field("characterLimit", &InputField::characterLimit, 0).doc("characters; 0 = no limit");
-    t.field("contentType", &InputField::contentType, ContentType::Standard);
+    t.field("characterLimit", &InputField::characterLimit).doc("characters; 0 = no limit");
+    t.field("contentType", &InputField::contentType);
     t.field("onValueChanged", &InputField::onValueChanged).doc("methods called with the text after each change");
     t.field("onEndEdit", &InputField::onEndEdit).doc("methods called with the text when editing ends");
     t.invokable("SetText", &InputField::SetText);

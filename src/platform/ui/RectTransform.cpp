@@ -22,12 +22,12 @@ GameObject* LayoutParent(const GameObject& go) {
 } // namespace
 
 void RectTransform::Reflect(TypeInfo<RectTransform>& t) {
-    t.field("anchorMin", &RectTransform::anchorMin, Vec2{0.5f, 0.5f}).doc("fraction of the parent's size");
-    t.field("anchorMax", &RectTransform::anchorMax, Vec2{0.5f, 0.5f}).doc("fraction of the parent's size");
-    t.field("pivot", &RectTransform::pivot, Vec2{0.5f, 0.5f}).doc("fraction of its own size");
-    t.field("anchoredPosition", &RectTransform::anchoredPosition, Vec2{}).doc("canvas units");
-    t.field("sizeDelta", &RectTransform::sizeDelta, Vec2{100, 100}).doc("canvas units");
-    t.field("scale", &RectTransform::scale, Vec2{1, 1});
+    t.field("anchorMin", &RectTransform::anchorMin).doc("fraction of the parent's size");
+    t.field("anchorMax", &RectTransform::anchorMax).doc("fraction of the parent's size");
+    t.field("pivot", &RectTransform::pivot).doc("fraction of its own size");
+    t.field("anchoredPosition", &RectTransform::anchoredPosition).doc("canvas units");
+    t.field("sizeDelta", &RectTransform::sizeDelta).doc("canvas units");
+    t.field("scale", &RectTransform::scale);
 }
 
 UiRect RectTransform::LocalRect(const UiRect& parent) const {

@@ -9,11 +9,11 @@
 namespace kestrel {
 
 void Slider::Reflect(TypeInfo<Slider>& t) {
-    t.field("interactable", &Slider::interactable, true);
-    t.field("minValue", &Slider::minValue, 0.0f);
-    t.field("maxValue", &Slider::maxValue, 1.0f);
-    t.field("value", &Slider::value, 0.0f);
-    t.field("wholeNumbers", &Slider::wholeNumbers, false).doc("round to integers");
+    t.field("interactable", &Slider::interactable);
+    t.field("minValue", &Slider::minValue);
+    t.field("maxValue", &Slider::maxValue);
+    t.field("value", &Slider::value);
+    t.field("wholeNumbers", &Slider::wholeNumbers).doc("round to integers");
     t.field("onValueChanged", &Slider::onValueChanged).doc("methods called with the new value (float)");
     t.invokable("SetValue", &Slider::SetValue);
 }

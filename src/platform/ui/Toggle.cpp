@@ -6,8 +6,8 @@
 namespace kestrel {
 
 void Toggle::Reflect(TypeInfo<Toggle>& t) {
-    t.field("interactable", &Toggle::interactable, true);
-    t.field("isOn", &Toggle::isOn, false);
+    t.field("interactable", &Toggle::interactable);
+    t.field("isOn", &Toggle::isOn);
     t.field("onValueChanged", &Toggle::onValueChanged).doc("methods called with the new state (bool)");
     t.invokable("SetIsOn", &Toggle::SetIsOn);
 }

@@ -15,11 +15,11 @@ void TouchButtonAnimator::Reflect(TypeInfo<TouchButtonAnimator>& t) {
     t.field("control", &TouchButtonAnimator::control).doc("label of the touch control it dresses");
     t.field("key", &TouchButtonAnimator::key).doc("key name (\"V\"): pressed while it is held");
     t.field("neutralSprite", &TouchButtonAnimator::neutralSprite).doc("icon at rest");
-    t.field("neutralColor", &TouchButtonAnimator::neutralColor, Color{1, 1, 1, 1});
+    t.field("neutralColor", &TouchButtonAnimator::neutralColor);
     t.field("pressedSprite", &TouchButtonAnimator::pressedSprite).doc("icon while held; \"\" keeps the neutral one");
-    t.field("pressedColor", &TouchButtonAnimator::pressedColor, Color{0.55f, 0.55f, 0.55f, 1});
-    t.field("pressedScale", &TouchButtonAnimator::pressedScale, 0.9f).doc("share of the rest size while held");
-    t.field("fadeDuration", &TouchButtonAnimator::fadeDuration, 0.08f).doc("seconds between the states");
+    t.field("pressedColor", &TouchButtonAnimator::pressedColor);
+    t.field("pressedScale", &TouchButtonAnimator::pressedScale).doc("share of the rest size while held");
+    t.field("fadeDuration", &TouchButtonAnimator::fadeDuration).doc("seconds between the states");
 }
 
 bool TouchButtonAnimator::pressed() const {

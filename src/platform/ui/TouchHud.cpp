@@ -6,11 +6,11 @@
 namespace kestrel {
 
 void TouchHud::Reflect(TypeInfo<TouchHud>& t) {
-    t.field("visible", &TouchHud::visible, true).doc("show the touch controls in this scene");
-    t.field("followDevice", &TouchHud::followDevice, false).doc("show them as the device decides, not by visible");
+    t.field("visible", &TouchHud::visible).doc("show the touch controls in this scene");
+    t.field("followDevice", &TouchHud::followDevice).doc("show them as the device decides, not by visible");
     t.field("hiddenWhileShown", &TouchHud::hiddenWhileShown).doc("desktop pieces the touch controls replace");
-    t.field("editing", &TouchHud::editing, false).doc("the layout editor is open");
-    t.field("opacity", &TouchHud::opacity, 1.0f).doc("0 invisible .. 1 as designed");
+    t.field("editing", &TouchHud::editing).doc("the layout editor is open");
+    t.field("opacity", &TouchHud::opacity).doc("0 invisible .. 1 as designed");
     t.invokable("SetVisible", &TouchHud::SetVisible);
     t.invokable("SetOpacity", &TouchHud::SetOpacity);
     t.invokable("EditLayout", &TouchHud::EditLayout);

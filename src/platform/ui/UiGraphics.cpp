@@ -12,16 +12,16 @@ namespace kestrel {
 
 void UiText::Reflect(TypeInfo<UiText>& t) {
     t.field("text", &UiText::text);
-    t.field("fontSize", &UiText::fontSize, 24).doc("canvas units");
-    t.field("color", &UiText::color, Color{1, 1, 1, 1});
-    t.field("alignment", &UiText::alignment, TextAlign::Center);
-    t.field("raycastTarget", &UiText::raycastTarget, false).doc("takes clicks");
+    t.field("fontSize", &UiText::fontSize).doc("canvas units");
+    t.field("color", &UiText::color);
+    t.field("alignment", &UiText::alignment);
+    t.field("raycastTarget", &UiText::raycastTarget).doc("takes clicks");
 }
 
 void UiImage::Reflect(TypeInfo<UiImage>& t) {
     t.field("sprite", &UiImage::sprite).doc("texture resource, or \"\" for a plain colour");
-    t.field("color", &UiImage::color, Color{1, 1, 1, 1});
-    t.field("raycastTarget", &UiImage::raycastTarget, true).doc("takes clicks, blocking what is beneath");
+    t.field("color", &UiImage::color);
+    t.field("raycastTarget", &UiImage::raycastTarget).doc("takes clicks, blocking what is beneath");
 }
 
 } // namespace kestrel

@@ -6,6 +6,34 @@
 
 using namespace kestrel;
 using namespace kestrel::test;
+using nlohmann::json;
+
+namespace {
+struct Spread {
+    float radius = 0.25f;
+    int32_t rays = 3;
+};
+
+/// Holds an engine-style description whose fields data names flat.
+class Sprayer : public Component {
+public:
+    Spread spread;
+    float rate = 0.0f;
+    Sprayer() { rate = 12.0f; }
+    static void Reflect(TypeInfo<Sprayer>& t) {
+        t.field("radius", &Sprayer::spread, &Spread::radius).doc("metres");
+        t.field("rays", &Sprayer::spread, &Spread::rays);
+        t.field("rate", &Sprayer::rate);
+    }
+};
+
+/// Only built from its parts, so there is no bare instance to take defaults from.
+struct Pinned {
+    explicit Pinned(int32_t v) : value(v) {}
+    int32_t value;
+    static void Reflect(TypeInfo<Pinned>& t) { t.field("value", &Pinned::value); }
+};
+} // namespace
 
 TEST(Reflection, TypesKnowTheirPhasesFieldsAndMethods) {
     const auto& rec = TypeOf<Recorder>();
@@ -19,10 +47,42 @@ TEST(Reflection, TypesKnowTheirPhasesFieldsAndMethods) {
     std::string listing = TypeOf<Holder>().Describe();
     EXPECT_NE(listing.find("mask"), std::string::npos);
     EXPECT_NE(listing.find("list of Row"), std::string::npos);
-    // Declared defaults apply to new instances.
+    // A new instance holds the defaults.
     TestWorld tw;
     auto* c = tw->CreateGameObject()->AddComponent<Counter>();
     EXPECT_FLOAT_EQ(c->step, 1.0f);
+}
+
+TEST(Reflection, DefaultsAreWhatABareInstanceHoldsAndNestedFieldsLoadFlat) {
+    const auto& type = TypeOf<Sprayer>();
+    // The constructor's body counts: the default is what a new instance holds, not only the initialiser.
+    const struct {
+        const char* field;
+        json value;
+    } defaults[] = {{"radius", 0.25}, {"rays", 3}, {"rate", 12.0}};
+    for (const auto& row : defaults) {
+        const FieldInfo* f = type.FindField(row.field);
+        ASSERT_NE(f, nullptr) << row.field;
+        ASSERT_TRUE(f->access->HasDefault()) << row.field;
+        EXPECT_EQ(f->access->WriteDefault(), row.value) << row.field;
+    }
+    EXPECT_FALSE(TypeOf<Pinned>().fields().front().access->HasDefault());
+    EXPECT_NE(type.Describe().find("radius                       float = 0.25  -- metres"), std::string::npos)
+        << type.Describe();
+
+    TestWorld tw;
+    tw.types().Register<Sprayer>();
+    auto r = tw.LoadScene(json::parse(R"({"objects": [
+        {"name": "S", "components": [{"type": "Sprayer", "radius": 2, "rate": 3}]}]})"));
+    ASSERT_TRUE(r.ok()) << r.FirstError();
+    auto* s = tw->Find("S")->GetComponent<Sprayer>();
+    EXPECT_FLOAT_EQ(s->spread.radius, 2.0f);
+    EXPECT_EQ(s->spread.rays, 3) << "a field the scene leaves out keeps its default";
+    EXPECT_FLOAT_EQ(s->rate, 3.0f);
+    const FieldInfo* radius = type.FindField("radius");
+    EXPECT_EQ(radius->access->Write(s), json(2.0));
+    EXPECT_FALSE(radius->access->IsDefault(s));
+    EXPECT_TRUE(type.FindField("rays")->access->IsDefault(s));
 }
 
 TEST(Random, RangesAndDeterminism) {

@@ -9,7 +9,7 @@ Journal& CurrentJournal() {
 
 void Holder::Reflect(TypeInfo<Holder>& t) {
     t.field("number", &Holder::number)
-        .field("ratio", &Holder::ratio, 0.5f)
+        .field("ratio", &Holder::ratio)
         .field("flag", &Holder::flag)
         .field("text", &Holder::text)
         .field("point", &Holder::point)

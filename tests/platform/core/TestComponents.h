@@ -45,7 +45,7 @@ public:
     void Update() override { count += static_cast<int32_t>(step); }
     static void Reflect(TypeInfo<Counter>& t) {
         t.field("count", &Counter::count);
-        t.field("step", &Counter::step, 1.0f);
+        t.field("step", &Counter::step);
     }
 };
 
