@@ -9,6 +9,17 @@ namespace kestrel {
 
 namespace {
 constexpr size_t kListedDefaultChars = 40;
+
+/// Data as it would be typed: reflected numbers are floats, so 0.4 rather than its double widening.
+std::string Listed(const nlohmann::json& j) {
+    if (j.is_number_float()) return fmt::format("{}", static_cast<float>(j.get<double>()));
+    if (j.is_array()) {
+        std::string out = "[";
+        for (size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + Listed(j[i]);
+        return out + "]";
+    }
+    return j.dump();
+}
 } // namespace
 
 std::string TypeNameOf(const std::type_info& info) {
@@ -55,7 +66,7 @@ std::string TypeInfoBase::Describe() const {
     std::string out = fmt::format("{}{}\n", name_, isComponent_ ? "" : " (record)");
     for (const auto& f : fields_) {
         // Long defaults (lists, records) would drown the line; their type says enough.
-        std::string def = f.access->HasDefault() ? f.access->WriteDefault().dump() : "";
+        std::string def = f.access->HasDefault() ? Listed(f.access->WriteDefault()) : "";
         if (def.size() > kListedDefaultChars) def.clear();
         out += fmt::format("  field  {:<28} {}{}{}{}{}\n", f.name, f.access->TypeName(), def.empty() ? "" : " = ", def,
                            f.doc.empty() ? "" : "  -- ", f.doc);
