@@ -18,8 +18,8 @@ void DetectObsParent::Reflect(TypeInfo<DetectObsParent>& t) {
     t.field("Enemy", &DetectObsParent::Enemy);
     t.field("Object", &DetectObsParent::Object);
     t.field("m", &DetectObsParent::m);
-    t.field("enemyHead", &DetectObsParent::enemyHead, Vec3{}).doc("world metres");
-    t.field("offsetPlayer", &DetectObsParent::offsetPlayer, Vec3{}).doc("metres");
+    t.field("enemyHead", &DetectObsParent::enemyHead).doc("world metres");
+    t.field("offsetPlayer", &DetectObsParent::offsetPlayer).doc("metres");
     t.invokable("BoxCast", &DetectObsParent::BoxCast);
 }
 

@@ -16,9 +16,9 @@ constexpr float kAlertRadius = 10.0f;
 } // namespace
 
 void EnemyDecoy::Reflect(TypeInfo<EnemyDecoy>& t) {
-    t.field("Shot", &EnemyDecoy::Shot, false);
-    t.field("t", &EnemyDecoy::t, 0.0f).doc("0 up, 1 down");
-    t.field("rotation", &EnemyDecoy::rotation, 0.0f).doc("degrees about local x");
+    t.field("Shot", &EnemyDecoy::Shot);
+    t.field("t", &EnemyDecoy::t).doc("0 up, 1 down");
+    t.field("rotation", &EnemyDecoy::rotation).doc("degrees about local x");
 }
 
 void EnemyDecoy::Update() {

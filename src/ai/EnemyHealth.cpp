@@ -14,10 +14,10 @@
 namespace kestrel {
 
 void EnemyHealth::Reflect(TypeInfo<EnemyHealth>& t) {
-    t.field("Health", &EnemyHealth::Health, 100.0f).doc("hit points; may go below zero");
-    t.field("Dead", &EnemyHealth::Dead, false);
-    t.field("Invincible", &EnemyHealth::Invincible, false);
-    t.field("DisableRBs", &EnemyHealth::DisableRBs, true).doc("death leaves a ragdoll and hides the body");
+    t.field("Health", &EnemyHealth::Health).doc("hit points; may go below zero");
+    t.field("Dead", &EnemyHealth::Dead);
+    t.field("Invincible", &EnemyHealth::Invincible);
+    t.field("DisableRBs", &EnemyHealth::DisableRBs).doc("death leaves a ragdoll and hides the body");
     t.field("ragdollCollider", &EnemyHealth::ragdollCollider).doc("bones, in the ragdoll's order");
     t.field("anim", &EnemyHealth::anim);
     t.field("RagdollTemplate", &EnemyHealth::RagdollTemplate);
@@ -25,7 +25,7 @@ void EnemyHealth::Reflect(TypeInfo<EnemyHealth>& t) {
     t.field("cc", &EnemyHealth::cc);
     t.field("pv", &EnemyHealth::pv);
     t.field("enemyAI", &EnemyHealth::enemyAI);
-    t.field("handCuffed", &EnemyHealth::handCuffed, false);
+    t.field("handCuffed", &EnemyHealth::handCuffed);
     t.invokable("GetDamage", &EnemyHealth::GetDamage);
     t.invokable("UpdateHealth", &EnemyHealth::UpdateHealth);
     t.invokable("BodyGone", &EnemyHealth::BodyGone);

@@ -13,9 +13,9 @@ namespace kestrel {
 void EnemyNEW::Reflect(TypeInfo<EnemyNEW>& t) {
     t.field("PlayerDetect", &EnemyNEW::PlayerDetect);
     t.field("WallFloorMask", &EnemyNEW::WallFloorMask);
-    t.field("SeeTimer", &EnemyNEW::SeeTimer, 0.0f).doc("seconds");
-    t.field("SeePlayer", &EnemyNEW::SeePlayer, false);
-    t.field("RotateSpeed", &EnemyNEW::RotateSpeed, 5.0f).doc("fraction of the remaining turn per second");
+    t.field("SeeTimer", &EnemyNEW::SeeTimer).doc("seconds");
+    t.field("SeePlayer", &EnemyNEW::SeePlayer);
+    t.field("RotateSpeed", &EnemyNEW::RotateSpeed).doc("fraction of the remaining turn per second");
 }
 
 void EnemyNEW::Update() {

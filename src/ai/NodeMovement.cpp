@@ -8,8 +8,8 @@ namespace kestrel {
 void NodeMovement::Reflect(TypeInfo<NodeMovement>& t) {
     t.field("nodesCanGoTo", &NodeMovement::nodesCanGoTo);
     t.field("excludeNodes", &NodeMovement::excludeNodes);
-    t.field("CannotBeOccupied", &NodeMovement::CannotBeOccupied, false);
-    t.field("NodeOccupied", &NodeMovement::NodeOccupied, false);
+    t.field("CannotBeOccupied", &NodeMovement::CannotBeOccupied);
+    t.field("NodeOccupied", &NodeMovement::NodeOccupied);
     t.field("occpuant", &NodeMovement::occpuant);
     t.field("rend", &NodeMovement::rend);
     t.invokable("Finish", &NodeMovement::Finish);

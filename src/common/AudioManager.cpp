@@ -10,17 +10,16 @@ namespace kestrel {
 void Sound::Reflect(TypeInfo<Sound>& t) {
     t.field("name", &Sound::name);
     t.field("clip", &Sound::clip).doc("clip name");
-    t.field("volume", &Sound::volume, 0.75f).doc("0..1");
-    t.field("volumeVariance", &Sound::volumeVariance, 0.1f).doc("relative spread, ± half");
-    t.field("pitch", &Sound::pitch, 1.0f).doc("playback speed factor");
-    t.field("pitchVariance", &Sound::pitchVariance, 0.1f).doc("relative spread, ± half");
-    t.field("loop", &Sound::loop, false);
+    t.field("volume", &Sound::volume).doc("0..1");
+    t.field("volumeVariance", &Sound::volumeVariance).doc("relative spread, ± half");
+    t.field("pitch", &Sound::pitch).doc("playback speed factor");
+    t.field("pitchVariance", &Sound::pitchVariance).doc("relative spread, ± half");
+    t.field("loop", &Sound::loop);
 }
 
 void AudioManager::Reflect(TypeInfo<AudioManager>& t) {
     t.field("sounds", &AudioManager::sounds);
-    t.field("mixerGroup", &AudioManager::mixerGroup, std::string("Effects"))
-        .doc("mixer group of every sound");
+    t.field("mixerGroup", &AudioManager::mixerGroup).doc("mixer group of every sound");
     t.invokable("Play", &AudioManager::Play);
     t.invokable("Stop", &AudioManager::Stop);
 }

@@ -12,9 +12,8 @@
 namespace kestrel {
 
 void DestroyIn::Reflect(TypeInfo<DestroyIn>& t) {
-    t.field("Timer_", &DestroyIn::Timer_, 5.0f).doc("seconds of life");
-    t.field("DeactivateInstead", &DestroyIn::DeactivateInstead, false)
-        .doc("back to the pool instead of destroyed");
+    t.field("Timer_", &DestroyIn::Timer_).doc("seconds of life");
+    t.field("DeactivateInstead", &DestroyIn::DeactivateInstead).doc("back to the pool instead of destroyed");
     t.invokable("DestroyNow", &DestroyIn::DestroyNow);
 }
 

@@ -35,18 +35,18 @@ bool Live(const Ref<Collider>& c) {
 } // namespace
 
 void DetectObstruction::Reflect(TypeInfo<DetectObstruction>& t) {
-    t.field("ObjectTagName", &DetectObstruction::ObjectTagName, std::string()).doc("empty: every solid collider");
+    t.field("ObjectTagName", &DetectObstruction::ObjectTagName).doc("empty: every solid collider");
     t.field("ObjectTagNames", &DetectObstruction::ObjectTagNames);
-    t.field("Obstruction", &DetectObstruction::Obstruction, false);
-    t.field("CheckPV", &DetectObstruction::CheckPV, false);
+    t.field("Obstruction", &DetectObstruction::Obstruction);
+    t.field("CheckPV", &DetectObstruction::CheckPV);
     t.field("PV", &DetectObstruction::PV);
-    t.field("detectObjectsUpdate", &DetectObstruction::detectObjectsUpdate, false);
-    t.field("detectObjectsUpdateSlow", &DetectObstruction::detectObjectsUpdateSlow, false);
-    t.field("DetectEnemy", &DetectObstruction::DetectEnemy, false);
-    t.field("DetectPlayer", &DetectObstruction::DetectPlayer, false);
-    t.field("DetectDownedPlayer", &DetectObstruction::DetectDownedPlayer, false);
+    t.field("detectObjectsUpdate", &DetectObstruction::detectObjectsUpdate);
+    t.field("detectObjectsUpdateSlow", &DetectObstruction::detectObjectsUpdateSlow);
+    t.field("DetectEnemy", &DetectObstruction::DetectEnemy);
+    t.field("DetectPlayer", &DetectObstruction::DetectPlayer);
+    t.field("DetectDownedPlayer", &DetectObstruction::DetectDownedPlayer);
     t.field("Object", &DetectObstruction::Object);
-    t.field("count", &DetectObstruction::count, 0.0f);
+    t.field("count", &DetectObstruction::count);
     t.invokable("UpdateObjects", &DetectObstruction::UpdateObjects);
     t.invokable("NoObstruction", &DetectObstruction::NoObstruction);
 }

@@ -17,7 +17,7 @@ constexpr float kQuietRange = 20.0f;
 void GunSoundManager::Reflect(TypeInfo<GunSoundManager>& t) {
     t.field("AllSounds", &GunSoundManager::AllSounds).doc("clip names by gun sound index");
     t.field("source", &GunSoundManager::source);
-    t.field("soundIndex", &GunSoundManager::soundIndex, 0);
+    t.field("soundIndex", &GunSoundManager::soundIndex);
     t.invokable("DestroyAfter", &GunSoundManager::DestroyAfter);
     t.invokable("Prewarm", &GunSoundManager::Prewarm);
 }

@@ -8,8 +8,8 @@
 namespace kestrel {
 
 void ImpactScript::Reflect(TypeInfo<ImpactScript>& t) {
-    t.field("despawnTimer", &ImpactScript::despawnTimer, 10.0f).doc("seconds the mark stays");
-    t.field("deactivateInstead", &ImpactScript::deactivateInstead, false)
+    t.field("despawnTimer", &ImpactScript::despawnTimer).doc("seconds the mark stays");
+    t.field("deactivateInstead", &ImpactScript::deactivateInstead)
         .doc("back to the pool instead of destroyed");
     t.field("impactSounds", &ImpactScript::impactSounds).doc("clip names, one picked per impact");
     t.field("audioSource", &ImpactScript::audioSource);

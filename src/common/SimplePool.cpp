@@ -30,7 +30,7 @@ void Prewarm(GameObject& copy, std::vector<Component*>& parts) {
 
 void ObjectsPool::Reflect(TypeInfo<ObjectsPool>& t) {
     t.field("obj", &ObjectsPool::obj).doc("template object; copies are made of it");
-    t.field("numberObjects", &ObjectsPool::numberObjects, 100).doc("copies made at start");
+    t.field("numberObjects", &ObjectsPool::numberObjects).doc("copies made at start");
 }
 
 void SimplePool::Reflect(TypeInfo<SimplePool>& t) {

@@ -16,8 +16,8 @@ constexpr float kNearDistance = 4.0f;
 
 void SoundManager::Reflect(TypeInfo<SoundManager>& t) {
     t.field("clips", &SoundManager::clips).doc("clip names to pick from");
-    t.field("soundRange", &SoundManager::soundRange, 2.0f).doc("metres of the alert of each sound");
-    t.field("PlayNearPlayer", &SoundManager::PlayNearPlayer, false)
+    t.field("soundRange", &SoundManager::soundRange).doc("metres of the alert of each sound");
+    t.field("PlayNearPlayer", &SoundManager::PlayNearPlayer)
         .doc("play once when the operator comes within 4 m");
     t.field("player", &SoundManager::player);
     t.invokable("PlaySound", &SoundManager::PlaySound);

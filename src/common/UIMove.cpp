@@ -9,8 +9,8 @@
 namespace kestrel {
 
 void UIMove::Reflect(TypeInfo<UIMove>& t) {
-    t.field("YMove", &UIMove::YMove, 0.0f).doc("height of the bob either way");
-    t.field("Speed", &UIMove::Speed, 10.0f).doc("radians per second");
+    t.field("YMove", &UIMove::YMove).doc("height of the bob either way");
+    t.field("Speed", &UIMove::Speed).doc("radians per second");
 }
 
 void UIMove::Awake() {

@@ -18,8 +18,8 @@ void Bobber::FixedUpdate() {
 }
 
 void Bobber::Reflect(TypeInfo<Bobber>& t) {
-    t.field("amplitude", &Bobber::amplitude, 0.25f).doc("metres");
-    t.field("period", &Bobber::period, 2.0f).doc("seconds per cycle");
+    t.field("amplitude", &Bobber::amplitude).doc("metres");
+    t.field("period", &Bobber::period).doc("seconds per cycle");
 }
 
 void Wanderer::Start() {
@@ -42,8 +42,8 @@ void Wanderer::Update() {
 void Wanderer::Reflect(TypeInfo<Wanderer>& t) {
     t.field("areaCenter", &Wanderer::areaCenter);
     t.field("areaSize", &Wanderer::areaSize).doc("metres");
-    t.field("speed", &Wanderer::speed, 1.5f).doc("metres per second");
-    t.field("retargetEvery", &Wanderer::retargetEvery, 2.0f).doc("seconds");
+    t.field("speed", &Wanderer::speed).doc("metres per second");
+    t.field("retargetEvery", &Wanderer::retargetEvery).doc("seconds");
     t.field("goalsChosen", &Wanderer::goalsChosen);
     t.invokable("PickGoal", &Wanderer::PickGoal);
 }
@@ -62,8 +62,8 @@ Routine Blinker::Blink() {
 
 void Blinker::Reflect(TypeInfo<Blinker>& t) {
     t.field("target", &Blinker::target);
-    t.field("onSeconds", &Blinker::onSeconds, 0.5f).doc("seconds");
-    t.field("offSeconds", &Blinker::offSeconds, 0.5f).doc("seconds");
+    t.field("onSeconds", &Blinker::onSeconds).doc("seconds");
+    t.field("offSeconds", &Blinker::offSeconds).doc("seconds");
     t.field("blinks", &Blinker::blinks);
 }
 

@@ -19,13 +19,13 @@ constexpr uint8_t kRoomPlayers = 4;
 } // namespace
 
 void ConnectAndJoinRandom::Reflect(TypeInfo<ConnectAndJoinRandom>& t) {
-    t.field("playerPrefab", &ConnectAndJoinRandom::playerPrefab, std::string("Player"))
+    t.field("playerPrefab", &ConnectAndJoinRandom::playerPrefab)
         .doc("resource spawned as this peer's player object");
     t.field("spawnPoint", &ConnectAndJoinRandom::spawnPoint);
-    t.field("roomName", &ConnectAndJoinRandom::roomName, std::string("Offline"));
-    t.field("Version", &ConnectAndJoinRandom::Version, 1).doc("first part of the game version");
+    t.field("roomName", &ConnectAndJoinRandom::roomName);
+    t.field("Version", &ConnectAndJoinRandom::Version).doc("first part of the game version");
     t.field("ConnectingStatus", &ConnectAndJoinRandom::ConnectingStatus);
-    t.field("spawned", &ConnectAndJoinRandom::spawned, false);
+    t.field("spawned", &ConnectAndJoinRandom::spawned);
 }
 
 void ConnectAndJoinRandom::Update() {

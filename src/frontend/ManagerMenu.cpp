@@ -10,8 +10,8 @@
 namespace kestrel {
 
 void ManagerMenu::Reflect(TypeInfo<ManagerMenu>& t) {
-    t.field("levelindex", &ManagerMenu::levelindex, 0);
-    t.field("nightmode", &ManagerMenu::nightmode, 0).doc("0 day, 1 night");
+    t.field("levelindex", &ManagerMenu::levelindex);
+    t.field("nightmode", &ManagerMenu::nightmode).doc("0 day, 1 night");
     t.invokable("Play", &ManagerMenu::Play);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 void BagIntel::Reflect(TypeInfo<BagIntel>& t) {
     t.field("PlayerDetect", &BagIntel::PlayerDetect);
-    t.field("isTaken", &BagIntel::isTaken, false);
+    t.field("isTaken", &BagIntel::isTaken);
     t.rpc("BagTaken", &BagIntel::BagTaken);
 }
 

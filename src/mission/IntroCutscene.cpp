@@ -14,13 +14,13 @@
 namespace kestrel {
 
 void IntroCutscene::Reflect(TypeInfo<IntroCutscene>& t) {
-    t.field("Play", &IntroCutscene::Play, false).doc("request: helicopter insertion");
-    t.field("PlayPlaneCutscene", &IntroCutscene::PlayPlaneCutscene, false);
-    t.field("PlayShipCutscene", &IntroCutscene::PlayShipCutscene, false);
-    t.field("PlayCrashCutscene", &IntroCutscene::PlayCrashCutscene, false);
+    t.field("Play", &IntroCutscene::Play).doc("request: helicopter insertion");
+    t.field("PlayPlaneCutscene", &IntroCutscene::PlayPlaneCutscene);
+    t.field("PlayShipCutscene", &IntroCutscene::PlayShipCutscene);
+    t.field("PlayCrashCutscene", &IntroCutscene::PlayCrashCutscene);
     t.field("fadePanel", &IntroCutscene::fadePanel);
     t.field("titleText", &IntroCutscene::titleText);
-    t.field("fadeSeconds", &IntroCutscene::fadeSeconds, 0.6f);
+    t.field("fadeSeconds", &IntroCutscene::fadeSeconds);
     t.invokable("StartClinicCutscene", &IntroCutscene::StartClinicCutscene);
     t.invokable("StartRestoCutscene", &IntroCutscene::StartRestoCutscene);
     t.invokable("StartSubwayCutscene", &IntroCutscene::StartSubwayCutscene);

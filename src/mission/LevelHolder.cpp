@@ -18,17 +18,17 @@ namespace kestrel {
 
 void LevelHolder::Reflect(TypeInfo<LevelHolder>& t) {
     t.field("manager", &LevelHolder::manager);
-    t.field("levelindex", &LevelHolder::levelindex, 0);
+    t.field("levelindex", &LevelHolder::levelindex);
     t.field("spawns", &LevelHolder::spawns);
-    t.field("TrapsDivision", &LevelHolder::TrapsDivision, 2.0f).doc("fraction 0..1 of Traps deactivated at set-up");
-    t.field("EnemyDivision", &LevelHolder::EnemyDivision, 1.0f).doc("fraction 0..1 of Enemies removed at set-up");
-    t.field("BagsDivision", &LevelHolder::BagsDivision, 1.0f).doc("fraction 0..1 of Bags removed at set-up");
+    t.field("TrapsDivision", &LevelHolder::TrapsDivision).doc("fraction 0..1 of Traps deactivated at set-up");
+    t.field("EnemyDivision", &LevelHolder::EnemyDivision).doc("fraction 0..1 of Enemies removed at set-up");
+    t.field("BagsDivision", &LevelHolder::BagsDivision).doc("fraction 0..1 of Bags removed at set-up");
     t.field("Traps", &LevelHolder::Traps);
     t.field("Enemies", &LevelHolder::Enemies);
     t.field("Bags", &LevelHolder::Bags);
-    t.field("ambientColor", &LevelHolder::ambientColor, Color{0.35f, 0.37f, 0.42f, 1.0f});
+    t.field("ambientColor", &LevelHolder::ambientColor);
     t.field("skybox", &LevelHolder::skybox).doc("day sky");
-    t.field("Started", &LevelHolder::Started, false);
+    t.field("Started", &LevelHolder::Started);
     t.invokable("SetupObjects", &LevelHolder::SetupObjects);
     t.invokable("NightVisionOn", &LevelHolder::NightVisionOn);
 }

@@ -32,9 +32,9 @@ constexpr size_t kProgressRoom = 128;
 } // namespace
 
 void Manager::Reflect(TypeInfo<Manager>& t) {
-    t.field("Menu", &Manager::Menu, false).doc("menu-scene instance: creation does nothing");
-    t.field("TestingAbilities", &Manager::TestingAbilities, false);
-    t.field("DisableCutscene", &Manager::DisableCutscene, false);
+    t.field("Menu", &Manager::Menu).doc("menu-scene instance: creation does nothing");
+    t.field("TestingAbilities", &Manager::TestingAbilities);
+    t.field("DisableCutscene", &Manager::DisableCutscene);
     t.field("audioManager", &Manager::audioManager);
     t.field("pause", &Manager::pause);
     t.field("ExtractNowButton", &Manager::ExtractNowButton);
@@ -54,9 +54,9 @@ void Manager::Reflect(TypeInfo<Manager>& t) {
     t.field("mapText", &Manager::mapText);
     t.field("roomcodeText", &Manager::roomcodeText);
     t.field("serverText", &Manager::serverText);
-    t.field("starting", &Manager::starting, false);
+    t.field("starting", &Manager::starting);
     t.field("CutsceneHolder", &Manager::CutsceneHolder);
-    t.field("gameStart", &Manager::gameStart, false);
+    t.field("gameStart", &Manager::gameStart);
     t.field("AdMoney", &Manager::AdMoney);
     t.field("LevelName", &Manager::LevelName);
     t.field("LevelFinishText", &Manager::LevelFinishText);
@@ -66,8 +66,8 @@ void Manager::Reflect(TypeInfo<Manager>& t) {
     t.field("Mission_Complete", &Manager::Mission_Complete);
     t.field("Killed_Surrendered_Hostile", &Manager::Killed_Surrendered_Hostile);
     t.field("Rank", &Manager::Rank);
-    t.field("UsedRevive", &Manager::UsedRevive, false);
-    t.field("moneyEarned", &Manager::moneyEarned, 0);
+    t.field("UsedRevive", &Manager::UsedRevive);
+    t.field("moneyEarned", &Manager::moneyEarned);
     t.field("LevelFinishScreen", &Manager::LevelFinishScreen);
     t.field("KnifeCheckLayerMask", &Manager::KnifeCheckLayerMask);
     t.field("WallFloorGlassAllSolids", &Manager::WallFloorGlassAllSolids);
@@ -77,13 +77,13 @@ void Manager::Reflect(TypeInfo<Manager>& t) {
     t.field("PlayerHeadLayer", &Manager::PlayerHeadLayer);
     t.field("CutscenePositions", &Manager::CutscenePositions);
     t.field("levelholder", &Manager::levelholder);
-    t.field("levelindex", &Manager::levelindex, 0);
-    t.field("nightmode", &Manager::nightmode, 0).doc("0 day, 1 night");
-    t.field("NightMaterial", &Manager::NightMaterial, SkyMaterial::Night());
+    t.field("levelindex", &Manager::levelindex);
+    t.field("nightmode", &Manager::nightmode).doc("0 day, 1 night");
+    t.field("NightMaterial", &Manager::NightMaterial);
     t.field("AllyObject", &Manager::AllyObject);
     t.field("player", &Manager::player);
     t.field("classes", &Manager::classes);
-    t.field("class_index", &Manager::class_index, 0);
+    t.field("class_index", &Manager::class_index);
     t.field("Ability1", &Manager::Ability1);
     t.field("Ability2", &Manager::Ability2);
     t.field("Ability1Amount", &Manager::Ability1Amount);
@@ -103,20 +103,20 @@ void Manager::Reflect(TypeInfo<Manager>& t) {
     t.field("ThermalVision", &Manager::ThermalVision);
     t.field("AmmoBag", &Manager::AmmoBag);
     t.field("ProgressBar", &Manager::ProgressBar);
-    t.field("GameStarted", &Manager::GameStarted, false);
-    t.field("GameEnd", &Manager::GameEnd, false);
-    t.field("LevelComplete", &Manager::LevelComplete, false);
-    t.field("IntelMode", &Manager::IntelMode, false);
-    t.field("BagsCollected", &Manager::BagsCollected, 0);
-    t.field("BagsNeeded", &Manager::BagsNeeded, 0);
-    t.field("EliminationMode", &Manager::EliminationMode, false);
-    t.field("EnemiesKilled", &Manager::EnemiesKilled, 0);
-    t.field("EnemiesKilledNeeded", &Manager::EnemiesKilledNeeded, 0);
-    t.field("EnemiesSurrenderedKilled", &Manager::EnemiesSurrenderedKilled, 0);
+    t.field("GameStarted", &Manager::GameStarted);
+    t.field("GameEnd", &Manager::GameEnd);
+    t.field("LevelComplete", &Manager::LevelComplete);
+    t.field("IntelMode", &Manager::IntelMode);
+    t.field("BagsCollected", &Manager::BagsCollected);
+    t.field("BagsNeeded", &Manager::BagsNeeded);
+    t.field("EliminationMode", &Manager::EliminationMode);
+    t.field("EnemiesKilled", &Manager::EnemiesKilled);
+    t.field("EnemiesKilledNeeded", &Manager::EnemiesKilledNeeded);
+    t.field("EnemiesSurrenderedKilled", &Manager::EnemiesSurrenderedKilled);
     t.field("levelevent", &Manager::levelevent);
     t.field("crosshair", &Manager::crosshair);
-    t.field("PlayerOnLevel", &Manager::PlayerOnLevel, false);
-    t.field("tutorial", &Manager::tutorial, false);
+    t.field("PlayerOnLevel", &Manager::PlayerOnLevel);
+    t.field("tutorial", &Manager::tutorial);
 
     t.invokable("UpdateAbilities", &Manager::UpdateAbilities);
     t.invokable("SetMap", &Manager::SetMap);

@@ -16,8 +16,8 @@ constexpr int kMenuScene = 0;
 
 void ShowStatusWhenConnecting::Reflect(TypeInfo<ShowStatusWhenConnecting>& t) {
     t.field("connectingObj", &ShowStatusWhenConnecting::connectingObj);
-    t.field("players", &ShowStatusWhenConnecting::players, 0.0f).doc("players in the room");
-    t.field("Connected", &ShowStatusWhenConnecting::Connected, false);
+    t.field("players", &ShowStatusWhenConnecting::players).doc("players in the room");
+    t.field("Connected", &ShowStatusWhenConnecting::Connected);
     t.field("touchRig", &ShowStatusWhenConnecting::touchRig);
     t.field("playersinLobby", &ShowStatusWhenConnecting::playersinLobby);
     t.invokable("RestartGame", &ShowStatusWhenConnecting::RestartGame);

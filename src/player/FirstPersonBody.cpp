@@ -22,24 +22,24 @@ constexpr float kSettingsDefaultSensitivity = 3.0f;
 } // namespace
 
 void AdvancedSettings::Reflect(TypeInfo<AdvancedSettings>& t) {
-    t.field("airControl", &AdvancedSettings::airControl, false);
+    t.field("airControl", &AdvancedSettings::airControl);
 }
 
 void FirstPersonBody::Reflect(TypeInfo<FirstPersonBody>& t) {
-    t.field("relativeMovementUpdate", &FirstPersonBody::relativeMovementUpdate, Vec3{}).doc("m/s, body frame");
-    t.field("relativeTransform", &FirstPersonBody::relativeTransform, Vec3{}).doc("metres per 0.05 s, body frame");
-    t.field("lastpos", &FirstPersonBody::lastpos, Vec3{});
+    t.field("relativeMovementUpdate", &FirstPersonBody::relativeMovementUpdate).doc("m/s, body frame");
+    t.field("relativeTransform", &FirstPersonBody::relativeTransform).doc("metres per 0.05 s, body frame");
+    t.field("lastpos", &FirstPersonBody::lastpos);
     t.field("cam", &FirstPersonBody::cam);
     t.field("mouseLook", &FirstPersonBody::mouseLook);
     t.field("advancedSettings", &FirstPersonBody::advancedSettings);
     t.field("DetectGround", &FirstPersonBody::DetectGround);
     t.field("DetectStair", &FirstPersonBody::DetectStair);
     t.field("player", &FirstPersonBody::player);
-    t.field("m_IsGrounded", &FirstPersonBody::m_IsGrounded, false);
-    t.field("canrotate", &FirstPersonBody::canrotate, true);
-    t.field("CanMove", &FirstPersonBody::CanMove, true);
-    t.field("def_sensX", &FirstPersonBody::def_sensX, 0.0f);
-    t.field("def_sensY", &FirstPersonBody::def_sensY, 0.0f);
+    t.field("m_IsGrounded", &FirstPersonBody::m_IsGrounded);
+    t.field("canrotate", &FirstPersonBody::canrotate);
+    t.field("CanMove", &FirstPersonBody::CanMove);
+    t.field("def_sensX", &FirstPersonBody::def_sensX);
+    t.field("def_sensY", &FirstPersonBody::def_sensY);
     t.invokable("CanRotateFunc", &FirstPersonBody::CanRotateFunc);
     t.invokable("LastPos", &FirstPersonBody::LastPos);
     t.invokable("UpdatePos", &FirstPersonBody::UpdatePos);

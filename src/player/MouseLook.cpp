@@ -12,15 +12,15 @@
 namespace kestrel {
 
 void MouseLook::Reflect(TypeInfo<MouseLook>& t) {
-    t.field("XSensitivity", &MouseLook::XSensitivity, 2.0f).doc("degrees per look unit");
-    t.field("YSensitivity", &MouseLook::YSensitivity, 2.0f).doc("degrees per look unit");
-    t.field("clampVerticalRotation", &MouseLook::clampVerticalRotation, true);
-    t.field("MinimumX", &MouseLook::MinimumX, -90.0f).doc("degrees");
-    t.field("MaximumX", &MouseLook::MaximumX, 90.0f).doc("degrees");
-    t.field("smooth", &MouseLook::smooth, false);
-    t.field("smoothTime", &MouseLook::smoothTime, 5.0f).doc("per second");
-    t.field("lockCursor", &MouseLook::lockCursor, true);
-    t.field("m_cursorIsLocked", &MouseLook::m_cursorIsLocked, true);
+    t.field("XSensitivity", &MouseLook::XSensitivity).doc("degrees per look unit");
+    t.field("YSensitivity", &MouseLook::YSensitivity).doc("degrees per look unit");
+    t.field("clampVerticalRotation", &MouseLook::clampVerticalRotation);
+    t.field("MinimumX", &MouseLook::MinimumX).doc("degrees");
+    t.field("MaximumX", &MouseLook::MaximumX).doc("degrees");
+    t.field("smooth", &MouseLook::smooth);
+    t.field("smoothTime", &MouseLook::smoothTime).doc("per second");
+    t.field("lockCursor", &MouseLook::lockCursor);
+    t.field("m_cursorIsLocked", &MouseLook::m_cursorIsLocked);
 }
 
 bool DeviceGyro::available() const { return gyro_.available(); }

@@ -5,7 +5,7 @@
 namespace kestrel {
 
 void PickUpColliders::Reflect(TypeInfo<PickUpColliders>& t) {
-    t.field("KickCollider", &PickUpColliders::KickCollider, false).doc("looking at it shows the kick prompt");
+    t.field("KickCollider", &PickUpColliders::KickCollider).doc("looking at it shows the kick prompt");
 }
 
 } // namespace kestrel

@@ -10,7 +10,7 @@
 namespace kestrel {
 
 void ReviveCollider::Reflect(TypeInfo<ReviveCollider>& t) {
-    t.field("HasRevived", &ReviveCollider::HasRevived, false);
+    t.field("HasRevived", &ReviveCollider::HasRevived);
     t.field("PlayerDetect", &ReviveCollider::PlayerDetect);
     t.invokable("DestroyNow", &ReviveCollider::DestroyNow);
 }

@@ -16,7 +16,7 @@ namespace kestrel {
 
 void WeaponManager::Reflect(TypeInfo<WeaponManager>& t) {
     t.field("Weapons", &WeaponManager::Weapons).doc("first-person gun objects by gun index");
-    t.field("OnPistol", &WeaponManager::OnPistol, false);
+    t.field("OnPistol", &WeaponManager::OnPistol);
     t.invokable("SwitchWeapon", &WeaponManager::SwitchWeapon);
 }
 

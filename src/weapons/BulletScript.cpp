@@ -20,12 +20,12 @@ constexpr float kWallDamage = 30.0f;
 } // namespace
 
 void BulletScript::Reflect(TypeInfo<BulletScript>& t) {
-    t.field("AllyBullet", &BulletScript::AllyBullet, false).doc("the teammate's: never hurts players");
-    t.field("destroyAfter", &BulletScript::destroyAfter, 3.0f).doc("seconds of life");
-    t.field("speed", &BulletScript::speed, 10.0f).doc("tenths of metres per second");
-    t.field("damage", &BulletScript::damage, 10).doc("health a player loses");
-    t.field("layerCollision", &BulletScript::layerCollision, LayerMask::Everything());
-    t.field("HasHitTarget", &BulletScript::HasHitTarget, false);
+    t.field("AllyBullet", &BulletScript::AllyBullet).doc("the teammate's: never hurts players");
+    t.field("destroyAfter", &BulletScript::destroyAfter).doc("seconds of life");
+    t.field("speed", &BulletScript::speed).doc("tenths of metres per second");
+    t.field("damage", &BulletScript::damage).doc("health a player loses");
+    t.field("layerCollision", &BulletScript::layerCollision);
+    t.field("HasHitTarget", &BulletScript::HasHitTarget);
     t.invokable("DestroyAfter", &BulletScript::DestroyAfter);
 }
 

@@ -25,9 +25,9 @@ bool HasHinge(const GameObject& go) {
 } // namespace
 
 void BulletScriptPlayer::Reflect(TypeInfo<BulletScriptPlayer>& t) {
-    t.field("destroyAfter", &BulletScriptPlayer::destroyAfter, 1.0f).doc("seconds of life");
-    t.field("speed", &BulletScriptPlayer::speed, 10.0f).doc("tenths of metres per second");
-    t.field("layerCollision", &BulletScriptPlayer::layerCollision, LayerMask::Everything());
+    t.field("destroyAfter", &BulletScriptPlayer::destroyAfter).doc("seconds of life");
+    t.field("speed", &BulletScriptPlayer::speed).doc("tenths of metres per second");
+    t.field("layerCollision", &BulletScriptPlayer::layerCollision);
     t.invokable("DestroyAfter", &BulletScriptPlayer::DestroyAfter);
 }
 

@@ -23,8 +23,8 @@ void FXController::Reflect(TypeInfo<FXController>& t) {
     t.field("post", &FXController::post);
     t.field("lens", &FXController::lens);
     t.field("glitch", &FXController::glitch);
-    t.field("glitchValue", &FXController::glitchValue, 0.15f).doc("glitch strength at start");
-    t.field("decreaseRateGlitch", &FXController::decreaseRateGlitch, 0.5f).doc("strength lost per second");
+    t.field("glitchValue", &FXController::glitchValue).doc("glitch strength at start");
+    t.field("decreaseRateGlitch", &FXController::decreaseRateGlitch).doc("strength lost per second");
     t.field("player", &FXController::player);
 }
 

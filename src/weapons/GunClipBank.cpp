@@ -13,7 +13,7 @@ namespace kestrel {
 void ShotRecipe::Reflect(TypeInfo<ShotRecipe>& t) {
     t.field("name", &ShotRecipe::name).doc("clip name it is played by");
     t.field("base", &ShotRecipe::base).doc("stock clip it is made from");
-    t.field("pitch", &ShotRecipe::pitch, 1.0f).doc("playback speed factor");
+    t.field("pitch", &ShotRecipe::pitch).doc("playback speed factor");
 }
 
 void GunClipBank::Reflect(TypeInfo<GunClipBank>& t) {

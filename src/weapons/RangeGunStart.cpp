@@ -9,9 +9,9 @@
 namespace kestrel {
 
 void RangeGunStart::Reflect(TypeInfo<RangeGunStart>& t) {
-    t.field("startDelay", &RangeGunStart::startDelay, 1.0f).doc("seconds until the gun comes out");
-    t.field("switchSeconds", &RangeGunStart::switchSeconds, 0.5f).doc("seconds of the holster before the next draw");
-    t.field("holdFireSeconds", &RangeGunStart::holdFireSeconds, 0.0f).doc("seconds of trigger pulled by the range itself");
+    t.field("startDelay", &RangeGunStart::startDelay).doc("seconds until the gun comes out");
+    t.field("switchSeconds", &RangeGunStart::switchSeconds).doc("seconds of the holster before the next draw");
+    t.field("holdFireSeconds", &RangeGunStart::holdFireSeconds).doc("seconds of trigger pulled by the range itself");
     t.invokable("StartGun", &RangeGunStart::StartGun);
     t.invokable("NextGun", &RangeGunStart::NextGun);
 }

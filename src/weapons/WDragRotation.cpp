@@ -12,11 +12,11 @@
 namespace kestrel {
 
 void WDragRotation::Reflect(TypeInfo<WDragRotation>& t) {
-    t.field("mouseamount", &WDragRotation::mouseamount, 0.1f).doc("metres per unit of look axis");
-    t.field("amount", &WDragRotation::amount, 0.02f).doc("metres per m/s sideways and up");
-    t.field("amountZ", &WDragRotation::amountZ, 0.02f).doc("metres per m/s forward");
-    t.field("Smooth", &WDragRotation::Smooth, 3.0f).doc("fraction of the way per second");
-    t.field("BodyCamVignette", &WDragRotation::BodyCamVignette, false);
+    t.field("mouseamount", &WDragRotation::mouseamount).doc("metres per unit of look axis");
+    t.field("amount", &WDragRotation::amount).doc("metres per m/s sideways and up");
+    t.field("amountZ", &WDragRotation::amountZ).doc("metres per m/s forward");
+    t.field("Smooth", &WDragRotation::Smooth).doc("fraction of the way per second");
+    t.field("BodyCamVignette", &WDragRotation::BodyCamVignette);
 }
 
 // The operator the gun hangs under: with several players in the room, the first body in the world may

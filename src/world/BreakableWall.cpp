@@ -6,7 +6,7 @@ namespace kestrel {
 
 void BreakableWall::Reflect(TypeInfo<BreakableWall>& t) {
     using T = BreakableWall;
-    t.field("IsGlass", &T::IsGlass, false);
+    t.field("IsGlass", &T::IsGlass);
 }
 
 } // namespace kestrel

@@ -237,13 +237,6 @@ public:
         fields_.push_back({std::move(name), "", std::make_unique<FieldAccessT<T, F, Path>>(Path{member})});
         return *this;
     }
-    /// Older declarations still restate the default; it is the member initialiser, so the value is
-    /// dropped. Goes once no declaration passes one.
-    template <class F, class C, class D>
-        requires(!std::is_member_object_pointer_v<D>)
-    TypeInfo& field(std::string name, F C::*member, const D&) {
-        return field(std::move(name), member);
-    }
     /// Declares a field of the member struct `outer`, under its own name in data:
     /// `t.field("radius", &NavMeshAgent::params, &NavAgentParams::radius)`.
     template <class F, class M, class C> TypeInfo& field(std::string name, M C::*outer, F M::*inner) {
