@@ -126,7 +126,7 @@ struct Arena {
             r.strafes = ai->IsShotgun || ai->IsSMG || ai->IsAMG;
             if (!behaviour) {
                 ai->SetEnabled(false);
-                r.agent->speed = 0.0f;  // stands until given somewhere to go, as the behaviour holds it
+                r.agent->params.speed = 0.0f;  // stands until given somewhere to go, as the behaviour holds it
             }
             hostiles.push_back(r);
         }
@@ -160,7 +160,7 @@ struct Arena {
 
     static void Go(Raw& h, const Vec3& to) {
         h.agent->SetDestination(to);
-        h.agent->speed = h.walkspeed;
+        h.agent->params.speed = h.walkspeed;
     }
 
     void RawFrame() {
@@ -198,7 +198,7 @@ struct Arena {
             const bool arrived = h.agent->remainingDistance() < 0.2f && !h.agent->pathPending();
             if (arrived) {
                 h.patrolWait -= kDt;
-                h.agent->speed = 0.0f;
+                h.agent->params.speed = 0.0f;
             }
             if (h.patrols && !h.target && arrived && h.patrolWait < 0.0f) {
                 h.patrolWait = random.Range(1.0f, 3.0f);

@@ -103,8 +103,8 @@ double RunWorld(const NavBakeSettings& bake, float& checksum) {
     Navigation& nav = world.AddService<Navigation>();
     nav.AddGeometrySource(yard);
     auto* settings = world.CreateGameObject("Settings")->AddComponent<NavMeshSettings>();
-    settings->cellSize = bake.cellSize;
-    settings->cellHeight = bake.cellHeight;
+    settings->bake.cellSize = bake.cellSize;
+    settings->bake.cellHeight = bake.cellHeight;
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < kAgents; ++i) {
         GameObject* go = world.CreateGameObject("Agent");

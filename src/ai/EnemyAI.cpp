@@ -192,7 +192,7 @@ void EnemyAI::Start() {
     if (NavMeshAgent* agent = navmesh.get()) {
         // The body is turned here, not by the agent; on other peers the host's pose arrives by sync.
         agent->updateRotation = false;
-        agent->speed = walkspeed;
+        agent->params.speed = walkspeed;
         if (!IsHost()) agent->SetEnabled(false);
     }
     if (Can_Patrol) {
@@ -290,7 +290,7 @@ void EnemyAI::SetupEnemy() {
     if (CanTakeCoverRight) detectCover = detectCoverRight;
     Can_Surrender = false;
     surrenderLikelihood = 0.0f;
-    if (NavMeshAgent* agent = navmesh.get()) agent->speed = walkspeed;
+    if (NavMeshAgent* agent = navmesh.get()) agent->params.speed = walkspeed;
 }
 
 void EnemyAI::UpdateLevel(int32_t index) {

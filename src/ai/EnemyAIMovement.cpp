@@ -102,7 +102,7 @@ void EnemyAI::Move(const Vec3& target, bool strafe) {
     auto* nav = world().GetService<Navigation>();
     std::optional<NavHit> hit = nav ? nav->SamplePosition(target, kSampleRadius) : std::nullopt;
     if (agent && hit) {
-        agent->stoppingDistance = kStoppingDistance;
+        agent->params.stoppingDistance = kStoppingDistance;
         agent->SetDestination(hit->position);
     } else if (!warnedNoMesh_) {
         // The walk toward the old destination goes on; once is enough to find the bad spot in the map.
@@ -119,9 +119,9 @@ void EnemyAI::MovementUpdate(float dt) {
     NavMeshAgent* agent = navmesh.get();
     Animator* a = anim.get();
     const bool animated = a && a->runtimeController();
-    if (agent) agent->speed = 0.0f;
+    if (agent) agent->params.speed = 0.0f;
     if (Moving || Strafing) {
-        if (agent) agent->speed = walkspeed;
+        if (agent) agent->params.speed = walkspeed;
         if (animated) {
             a->SetBool("Walk", true);
             a->SetBool("Investigate", false);

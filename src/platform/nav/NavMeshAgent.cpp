@@ -18,15 +18,17 @@ constexpr float kTurnedDegrees = 0.01f;
 } // namespace
 
 void NavMeshAgent::Reflect(TypeInfo<NavMeshAgent>& t) {
-    t.field("speed", &NavMeshAgent::speed).doc("top speed, metres per second");
-    t.field("acceleration", &NavMeshAgent::acceleration).doc("metres per second squared");
-    t.field("angularSpeed", &NavMeshAgent::angularSpeed).doc("turn rate, degrees per second");
-    t.field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+    t.field("speed", &NavMeshAgent::params, &NavAgentParams::speed).doc("top speed, metres per second");
+    t.field("acceleration", &NavMeshAgent::params, &NavAgentParams::acceleration)
+        .doc("metres per second squared");
+    t.field("angularSpeed", &NavMeshAgent::params, &NavAgentParams::angularSpeed)
+        .doc("turn rate, degrees per second");
+    t.field("stoppingDistance", &NavMeshAgent::params, &NavAgentParams::stoppingDistance)
         .doc("stop once the remaining path is this short, metres");
-    t.field("radius", &NavMeshAgent::radius).doc("metres");
-    t.field("height", &NavMeshAgent::height).doc("metres");
+    t.field("radius", &NavMeshAgent::params, &NavAgentParams::radius).doc("metres");
+    t.field("height", &NavMeshAgent::params, &NavAgentParams::height).doc("metres");
     t.field("baseOffset", &NavMeshAgent::baseOffset).doc("height of the origin above the mesh, metres");
-    t.field("avoidanceQuality", &NavMeshAgent::avoidanceQuality)
+    t.field("avoidanceQuality", &NavMeshAgent::params, &NavAgentParams::avoidanceQuality)
         .doc("0 (cheapest) to 3 (best) steering around other agents");
     t.field("isStopped", &NavMeshAgent::isStopped).doc("halts, keeping the path");
     t.field("updatePosition", &NavMeshAgent::updatePosition).doc("the transform follows the agent");
@@ -34,18 +36,6 @@ void NavMeshAgent::Reflect(TypeInfo<NavMeshAgent>& t) {
     t.invokable("SetDestination", &NavMeshAgent::SetDestination);
     t.invokable("Warp", &NavMeshAgent::Warp);
     t.invokable("ResetPath", &NavMeshAgent::ResetPath);
-}
-
-NavAgentParams NavMeshAgent::Params() const {
-    NavAgentParams p;
-    p.radius = radius;
-    p.height = height;
-    p.speed = speed;
-    p.acceleration = acceleration;
-    p.angularSpeed = angularSpeed;
-    p.stoppingDistance = stoppingDistance;
-    p.avoidanceQuality = avoidanceQuality;
-    return p;
 }
 
 void NavMeshAgent::Awake() {

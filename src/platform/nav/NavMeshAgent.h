@@ -12,18 +12,8 @@ template <class T> class TypeInfo;
 
 class NavMeshAgent final : public Component {
 public:
-    /// Top speed, metres per second.
-    float speed = 3.5f;
-    /// Metres per second squared.
-    float acceleration = 8.0f;
-    /// Turn rate of the facing, degrees per second.
-    float angularSpeed = 120.0f;
-    /// Stop once the remaining path is this short, metres.
-    float stoppingDistance = 0.0f;
-    /// Metres.
-    float radius = 0.4f;
-    /// Metres.
-    float height = 1.8f;
+    /// Speed, size, turn rate and avoidance, as the crowd takes them (data names them flat).
+    NavAgentParams params;
     /// Height of the transform's origin above the mesh, metres.
     float baseOffset = 0.0f;
     /// 0 (cheapest) to 3 (best) steering around other agents.
@@ -64,8 +54,7 @@ public:
     NavAgentId agentId() const { return id_; }
     void ForgetAgent() { id_ = {}; }
 
-    /// The fields as crowd parameters.
-    NavAgentParams Params() const;
+    const NavAgentParams& Params() const { return params; }
 
 private:
     /// The crowd when this agent can be used now; null (with a warning naming the object) otherwise.

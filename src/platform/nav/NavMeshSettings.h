@@ -11,22 +11,13 @@ template <class T> class TypeInfo;
 
 class NavMeshSettings final : public Component {
 public:
-    /// Metres.
-    float agentRadius = 0.4f;
-    /// Metres.
-    float agentHeight = 1.8f;
-    /// Highest step walked up, metres.
-    float maxClimb = 0.4f;
-    /// Steepest walkable slope, degrees.
-    float maxSlope = 45.0f;
-    /// Voxel size, metres.
-    float cellSize = 0.2f;
-    /// Voxel height, metres.
-    float cellHeight = 0.1f;
+    /// Agent size, climb, slope and voxel size of the bake (data names them flat); the rest of the
+    /// bake's knobs stay at their defaults.
+    NavBakeSettings bake;
     /// Layers whose static colliders are baked.
     LayerMask layers = LayerMask::Everything();
 
-    NavBakeSettings ToBakeSettings() const;
+    const NavBakeSettings& ToBakeSettings() const { return bake; }
     static void Reflect(TypeInfo<NavMeshSettings>& t);
 };
 

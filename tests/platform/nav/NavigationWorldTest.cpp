@@ -88,7 +88,7 @@ TEST_F(NavigationWorld, AgentFromTheSceneWalksAroundTheWallWithItsTransform) {
     ASSERT_TRUE(r.ok()) << r.FirstError();
     ASSERT_NE(nav->mesh(), nullptr) << nav->lastError();
     NavMeshAgent& agent = Agent("Guard");
-    EXPECT_FLOAT_EQ(agent.speed, 2.0f);
+    EXPECT_FLOAT_EQ(agent.params.speed, 2.0f);
     ASSERT_TRUE(agent.isOnNavMesh());
     ASSERT_TRUE(agent.SetDestination({5, 0, 0}));
 
@@ -205,8 +205,8 @@ TEST_F(NavigationWorld, NaNFieldsAreReportedOnceAndNeverReachTheTransform) {
     NavMeshAgent& agent = Agent("Glitch");
     ASSERT_TRUE(agent.SetDestination({5, 0, 5}));
     LogCapture warnings;
-    agent.speed = std::nanf("");
-    agent.stoppingDistance = -3.0f;
+    agent.params.speed = std::nanf("");
+    agent.params.stoppingDistance = -3.0f;
     EXPECT_FALSE(agent.SetDestination({std::nanf(""), 0, 0}));
     tw.Step(100);
     EXPECT_TRUE(agent.transform().position().IsFinite());
