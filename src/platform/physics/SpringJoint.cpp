@@ -9,26 +9,22 @@ namespace kestrel {
 
 void SpringJoint::Reflect(TypeInfo<SpringJoint>& t) {
     t.field("connectedBody", &SpringJoint::connectedBody).doc("none: connectedAnchor is a world point");
-    t.field("anchor", &SpringJoint::anchor).doc("in this object's frame, metres");
-    t.field("connectedAnchor", &SpringJoint::connectedAnchor).doc("in the connected frame, metres");
-    t.field("autoConfigureConnectedAnchor", &SpringJoint::autoConfigureConnectedAnchor);
-    t.field("spring", &SpringJoint::spring).doc("newtons per metre");
-    t.field("damper", &SpringJoint::damper).doc("newtons per metre per second");
-    t.field("minDistance", &SpringJoint::minDistance).doc("metres");
-    t.field("maxDistance", &SpringJoint::maxDistance).doc("metres");
+    t.field("anchor", &SpringJoint::desc, &physics::SpringJointDesc::anchor)
+        .doc("in this object's frame, metres");
+    t.field("connectedAnchor", &SpringJoint::desc, &physics::SpringJointDesc::connectedAnchor)
+        .doc("in the connected frame, metres");
+    t.field("autoConfigureConnectedAnchor", &SpringJoint::desc, &physics::SpringJointDesc::autoConnect);
+    t.field("spring", &SpringJoint::desc, &physics::SpringJointDesc::spring).doc("newtons per metre");
+    t.field("damper", &SpringJoint::desc, &physics::SpringJointDesc::damper)
+        .doc("newtons per metre per second");
+    t.field("minDistance", &SpringJoint::desc, &physics::SpringJointDesc::minDistance).doc("metres");
+    t.field("maxDistance", &SpringJoint::desc, &physics::SpringJointDesc::maxDistance).doc("metres");
 }
 
 physics::JointId SpringJoint::CreateJoint(PhysicsService& service, physics::BodyId body, physics::BodyId connected) {
-    physics::SpringJointDesc d;
+    physics::SpringJointDesc d = desc;
     d.body = body;
     d.connectedBody = connected;
-    d.anchor = anchor;
-    d.connectedAnchor = connectedAnchor;
-    d.autoConnect = autoConfigureConnectedAnchor;
-    d.spring = spring;
-    d.damper = damper;
-    d.minDistance = minDistance;
-    d.maxDistance = maxDistance;
     return service.engine().CreateSpringJoint(d);
 }
 

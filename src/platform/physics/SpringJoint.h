@@ -2,6 +2,7 @@
 // Ties this object's Rigidbody to another body (or to a point in the world) with a spring that pulls
 // whenever the anchors are further apart than maxDistance or closer than minDistance.
 #include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace kestrel {
 
@@ -9,20 +10,9 @@ template <class T> class TypeInfo;
 
 class SpringJoint final : public Joint {
 public:
-    /// In this object's frame, metres.
-    Vec3 anchor;
-    /// In the connected object's frame (or the world), metres.
-    Vec3 connectedAnchor;
-    /// Put the connected anchor where the anchor is when the joint starts.
-    bool autoConfigureConnectedAnchor = true;
-    /// Newtons per metre.
-    float spring = 10.0f;
-    /// Newtons per metre per second.
-    float damper = 0.2f;
-    /// Metres.
-    float minDistance = 0.0f;
-    /// Metres.
-    float maxDistance = 0.0f;
+    /// Anchors, spring and distance limits as the physics world takes them (data names them flat);
+    /// the bodies are filled in when the joint is made.
+    physics::SpringJointDesc desc;
 
     /// Current distance between the anchors, metres.
     float currentLength() const;
