@@ -11,26 +11,20 @@ KESTREL_ENUM(kestrel::LightShadows, {"None", kestrel::LightShadows::None}, {"Har
 namespace kestrel {
 
 void Light::Reflect(TypeInfo<Light>& t) {
-    t.field("lightType", &Light::type);
-    t.field("color", &Light::color);
-    t.field("intensity", &Light::intensity);
-    t.field("range", &Light::range).doc("metres");
-    t.field("spotAngle", &Light::spotAngle).doc("full cone, degrees");
+    t.field("lightType", &Light::desc, &LightDesc::type);
+    t.field("color", &Light::desc, &LightDesc::color);
+    t.field("intensity", &Light::desc, &LightDesc::intensity);
+    t.field("range", &Light::desc, &LightDesc::range).doc("metres");
+    t.field("spotAngle", &Light::desc, &LightDesc::spotAngle).doc("full cone, degrees");
     t.field("shadows", &Light::shadows);
-    t.field("shadowStrength", &Light::shadowStrength).doc("0..1");
+    t.field("shadowStrength", &Light::desc, &LightDesc::shadowStrength).doc("0..1");
 }
 
 void Light::Collect(RenderContext& ctx) {
-    LightDesc l;
-    l.type = type;
+    LightDesc l = desc;
     l.position = ctx.WorldPosition(*this);
     l.direction = ctx.WorldRotation(*this) * Vec3::Forward();
-    l.color = color;
-    l.intensity = intensity;
-    l.range = range;
-    l.spotAngle = spotAngle;
     l.shadows = shadows != LightShadows::None;
-    l.shadowStrength = shadowStrength;
     ctx.frame.lights.push_back(l);
 }
 

@@ -11,13 +11,11 @@ enum class LightShadows : uint8_t { None, Hard, Soft };
 /// A light on a game object: it shines along the object's forward (+z) for directional and spot types.
 class Light final : public RenderComponent {
 public:
-    LightType type = LightType::Point;
-    Color color = Color::White();
-    float intensity = 1.0f;
-    float range = 10.0f;       ///< metres
-    float spotAngle = 30.0f;   ///< full cone, degrees
+    /// Kind, colour, reach and shadow strength as the renderer takes them (data names them flat); the
+    /// pose and whether it casts shadows are filled in each frame.
+    LightDesc desc;
+    /// The renderer only knows on or off; hard and soft are kept for the data.
     LightShadows shadows = LightShadows::None;
-    float shadowStrength = 1.0f; ///< 0..1
 
     void Collect(RenderContext& ctx) override;
     static void Reflect(TypeInfo<Light>& t);

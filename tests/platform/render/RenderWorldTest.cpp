@@ -64,7 +64,7 @@ TEST(RenderWorld, EnabledComponentsBecomeTheFrame) {
     crate.SetLayer(14);
     crate.AddComponent<MeshRenderer>()->material = "crate";
     GameObject& lamp = w.Add("Lamp", {0, 3, 0});
-    lamp.AddComponent<Light>()->range = 4;
+    lamp.AddComponent<Light>()->desc.range = 4;
     RenderSettings* settings = w.Add("Settings", {}).AddComponent<RenderSettings>();
     settings->ambientColor = {0.1f, 0.1f, 0.1f, 1};
     settings->fog = false;
