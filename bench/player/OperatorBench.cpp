@@ -118,7 +118,7 @@ struct Arena {
             float stair = inside[1] > 0 ? 2.0f : 1.0f;
             rb->AddForce(t.forward() * (stair * 25.0f * kDt * 40.0f));
         }
-        rb->drag = grounded ? 5.0f : 0.5f;
+        rb->desc.drag = grounded ? 5.0f : 0.5f;
         // The probe every 0.5 s.
         if (++frame % 25 == 0) {
             Transform& eye = *t.Find("Controller/LeanRig/CamRotation");

@@ -121,7 +121,7 @@ void FirstPersonBody::RotateView() {
     float oldYaw = e.y;
     mouseLook.LookRotation(transform(), *c, world().input(), world().time().deltaTime());
     Rigidbody* rb = m_RigidBody.get();
-    if (rb && !rb->isKinematic && (m_IsGrounded || advancedSettings.airControl)) {
+    if (rb && !rb->desc.isKinematic && (m_IsGrounded || advancedSettings.airControl)) {
         float turned = transform().eulerAngles().y - oldYaw;
         rb->SetVelocity(Quat::AngleAxis(turned, Vec3::Up()) * rb->velocity());
     }

@@ -182,9 +182,9 @@ void Player::Update() {
     Rigidbody* body = rb.get();
     FirstPersonBody* fps = rbfps.get();
     if (body && !grounded()) body->AddForce(Vec3{0.0f, -60.0f * dt * gravityForce, 0.0f});
-    if (body) body->isKinematic = false;
+    if (body) body->desc.isKinematic = false;
     if (fps) fps->CanMove = fps->canrotate;
-    if (body && Vaulting) body->isKinematic = true;
+    if (body && Vaulting) body->desc.isKinematic = true;
 
     if (CapsuleCollider* capsule = cc.get()) {
         capsule->height = Clamp(capsule->height + dt * 5.0f, 0.0f, 2.0f);
@@ -231,10 +231,10 @@ void Player::UpdateDrag() {
     const bool onGround = grounded();
     Rigidbody* body = rb.get();
     if (body) {
-        body->drag = onGround ? dragGround : dragAir;
+        body->desc.drag = onGround ? dragGround : dragAir;
         if (OnRappel) {
             const DetectObstruction* wall = Rappel_ForwardDetect.get();
-            body->drag = wall && wall->Obstruction ? 2.0f : 0.2f;
+            body->desc.drag = wall && wall->Obstruction ? 2.0f : 0.2f;
         }
     }
 

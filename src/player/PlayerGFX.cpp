@@ -216,8 +216,8 @@ void PlayerGFX::SetupOther() {
         if (CapsuleCollider* body = op->gameObject().GetComponent<CapsuleCollider>()) body->SetEnabled(false);
         if (FirstPersonBody* fps = op->gameObject().GetComponent<FirstPersonBody>()) fps->SetEnabled(false);
         if (Rigidbody* rb = op->gameObject().GetComponent<Rigidbody>()) {
-            rb->isKinematic = true;
-            rb->useGravity = false;
+            rb->desc.isKinematic = true;
+            rb->desc.useGravity = false;
         }
     }
 }

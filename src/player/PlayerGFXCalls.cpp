@@ -177,7 +177,7 @@ void PlayerGFX::ForceKick() {
         Collider* c = ref.get();
         if (!c || c->CompareTag("Player")) continue;
         Rigidbody* body = c->GetComponentInParent<Rigidbody>();
-        if (!body || body->isKinematic) continue;
+        if (!body || body->desc.isKinematic) continue;
         if (!banged) {
             banged = true;
             DoorBangSound();

@@ -76,7 +76,7 @@ void BulletScript::HitCheck() {
         if (IsHostPeer(world())) NetworkDestroy(gameObject());
     }
     if (go.CompareTag("Fragments")) {
-        if (Rigidbody* body = hit.rigidbody) body->isKinematic = true;
+        if (Rigidbody* body = hit.rigidbody) body->desc.isKinematic = true;
     }
     if (go.CompareTag("RiotShield")) {
         // The shield shows on every peer; only its bearer's own peer takes the point off the bearer's kit.

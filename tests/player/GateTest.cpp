@@ -94,14 +94,14 @@ TEST_F(VaultGate, RefusedWhileAimingHolsteredOrOnARope) {
 TEST_F(VaultGate, VaultingMakesTheBodyKinematicShortAndBlocksTheGun) {
     ASSERT_TRUE(HoldAgainstBox([] {}));
     tw.Step();
-    EXPECT_TRUE(rb().isKinematic);
+    EXPECT_TRUE(rb().desc.isKinematic);
     EXPECT_FLOAT_EQ(player().cc->height, 0.5f);
     EXPECT_TRUE(player().noGunAction);
     EXPECT_FLOAT_EQ(player().fallDamageTimer, 0.0f);
     tw.RunFor(player().vault_time);
     EXPECT_FALSE(player().Vaulting);
     tw.Step();
-    EXPECT_FALSE(rb().isKinematic);
+    EXPECT_FALSE(rb().desc.isKinematic);
     EXPECT_FALSE(player().noGunAction);
     // The capsule grows back at 5 m a second.
     float h = player().cc->height;
@@ -151,13 +151,13 @@ TEST_F(Gates, NoWalkingForceInTheAirOrOnARope) {
 
 TEST_F(Gates, DragFollowsTheGround) {
     Arena();
-    EXPECT_FLOAT_EQ(rb().drag, player().dragGround);
+    EXPECT_FLOAT_EQ(rb().desc.drag, player().dragGround);
     op().transform().SetPosition({0, 20, 0});
     tw.Step(4);
-    EXPECT_FLOAT_EQ(rb().drag, player().dragAir);
+    EXPECT_FLOAT_EQ(rb().desc.drag, player().dragAir);
     player().OnRappel = true;
     tw.Step();
-    EXPECT_FLOAT_EQ(rb().drag, 0.2f); // hanging free of a wall
+    EXPECT_FLOAT_EQ(rb().desc.drag, 0.2f); // hanging free of a wall
 }
 
 TEST_F(Gates, CamshakeInfluencesFollowTheGun) {

@@ -27,7 +27,7 @@ TEST_F(Locomotion, WalkSpeedPerStepFromEveryInputDevice) {
         {"stick or touch joystick", [](InputState& in, bool on) { in.SetAxis("Vertical", on ? 1.0f : 0.0f); }},
     };
     Arena();
-    const float m = rb().mass, d = player().dragGround, base = player().default_speed;
+    const float m = rb().desc.mass, d = player().dragGround, base = player().default_speed;
     ASSERT_GT(base, 0.0f);
     for (const Device& dev : devices) {
         SCOPED_TRACE(dev.name);
@@ -52,7 +52,7 @@ TEST_F(Locomotion, WalkSpeedPerStepFromEveryInputDevice) {
 
 TEST_F(Locomotion, SlowHalvesTheSpeedForItsTimeAndARepeatRestartsIt) {
     Arena();
-    const float m = rb().mass, d = player().dragGround, base = player().default_speed;
+    const float m = rb().desc.mass, d = player().dragGround, base = player().default_speed;
     player().Slow(2);
     tw.Step();
     EXPECT_FLOAT_EQ(player().currentSpeed, base * 0.5f);
@@ -74,7 +74,7 @@ TEST_F(Locomotion, DiagonalInputIsNormalisedAndStairsDoubleOnlyTheForwardPart) {
     tw.input().SetKey(KeyCode::W, true);
     tw.input().SetKey(KeyCode::D, true);
     tw.Step(2);
-    const float first = FirstStep(player().default_speed, rb().mass, player().dragGround);
+    const float first = FirstStep(player().default_speed, rb().desc.mass, player().dragGround);
     EXPECT_NEAR(HorizontalSpeed(), first, 1e-3f);
     tw.input().ReleaseAll();
     tw.RunFor(1.0f);
@@ -156,7 +156,7 @@ TEST_F(Locomotion, VaultCarriesOverALowBoxAndEndsBeyondIt) {
     }
     ASSERT_TRUE(player().Vaulting) << "no vault after holding forward against the box";
     tw.Step(); // from the next frame on the body is kinematic and the capsule short
-    EXPECT_TRUE(rb().isKinematic);
+    EXPECT_TRUE(rb().desc.isKinematic);
     EXPECT_FLOAT_EQ(player().cc->height, 0.5f);
     EXPECT_EQ(player().playerGFX->vaults, 1);
     EXPECT_FALSE(gun().Reloading);

@@ -240,7 +240,7 @@ TEST_F(HostileBullet, SurfacesByTag) {
             EXPECT_FLOAT_EQ(mesh->hitPoints, 70.0f) << "one hit of 30; the bullet ends there";
         }
         if (auto* body = target.GetComponent<Rigidbody>()) {
-            EXPECT_TRUE(body->isKinematic);
+            EXPECT_TRUE(body->desc.isKinematic);
         }
     }
 }

@@ -68,18 +68,18 @@ void Ragdoll::Drop(const Vec3& velocity) {
 bool Ragdoll::SetFrozen(std::string_view path, bool frozen) {
     Rigidbody* body = Bone(path);
     if (!body) return false;
-    body->isKinematic = frozen;
+    body->desc.isKinematic = frozen;
     return true;
 }
 
 void Ragdoll::SetAllFrozen(bool frozen) {
     for (const Ref<Rigidbody>& b : bones_)
-        if (Rigidbody* body = b.get()) body->isKinematic = frozen;
+        if (Rigidbody* body = b.get()) body->desc.isKinematic = frozen;
 }
 
 bool Ragdoll::IsFrozen(std::string_view path) const {
     Rigidbody* body = Bone(path);
-    return body && body->isKinematic;
+    return body && body->desc.isKinematic;
 }
 
 Rigidbody* Ragdoll::Bone(std::string_view path) const {

@@ -88,6 +88,24 @@ template <> struct FieldCodec<int32_t> : TrivialCopy<int32_t> {
     static std::string Name() { return "int"; }
 };
 
+/// Flag sets that engine descriptions keep in a byte (body locks). Hashed as an int, like the int
+/// fields such sets were before, so state hashes do not depend on the width.
+template <> struct FieldCodec<uint8_t> : TrivialCopy<uint8_t> {
+    static bool Read(uint8_t& out, const nlohmann::json& j, LoadContext& ctx, const std::string& ptr) {
+        int32_t v = 0;
+        if (!FieldCodec<int32_t>::Read(v, j, ctx, ptr)) return false;
+        if (v < 0 || v > std::numeric_limits<uint8_t>::max()) {
+            ctx.Error(ptr, "integer out of 0-255 range");
+            return false;
+        }
+        out = static_cast<uint8_t>(v);
+        return true;
+    }
+    static nlohmann::json Write(const uint8_t& v) { return int32_t(v); }
+    static void Hash(const uint8_t& v, StateHasher& h) { h.Add(int32_t(v)); }
+    static std::string Name() { return "int"; }
+};
+
 template <> struct FieldCodec<float> : TrivialCopy<float> {
     static bool Read(float& out, const nlohmann::json& j, LoadContext& ctx, const std::string& ptr) {
         if (!j.is_number()) {

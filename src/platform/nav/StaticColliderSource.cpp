@@ -18,7 +18,7 @@ Vec3 Abs(const Vec3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)
 /// A body that is simulated moves, so nothing it carries is scenery.
 bool CarriedByMovingBody(const GameObject& go) {
     auto* body = go.GetComponentInParent<Rigidbody>();
-    return body && body->enabled() && !body->isKinematic;
+    return body && body->enabled() && !body->desc.isKinematic;
 }
 
 void AddCollider(const Collider& c, NavGeometry& out) {

@@ -94,18 +94,11 @@ void PhysicsService::RemoveCollider(Collider& c, bool destroy) {
 
 physics::BodyId PhysicsService::AddBody(Rigidbody& b) {
     GameObject& go = b.gameObject();
-    physics::BodyDesc d;
+    physics::BodyDesc d = b.desc;
     d.objectId = ObjectIdOf(go);
     d.name = go.name;
     d.position = b.transform().position();
     d.rotation = b.transform().rotation();
-    d.mass = b.mass;
-    d.drag = b.drag;
-    d.angularDrag = b.angularDrag;
-    d.useGravity = b.useGravity;
-    d.isKinematic = b.isKinematic;
-    d.freeze = uint8_t(b.constraints);
-    d.interpolate = b.interpolate;
     physics::BodyId id = physics_.CreateBody(d);
     if (bodies_.size() <= id.index) bodies_.resize(id.index + 1);
     bodies_[id.index] = &b;

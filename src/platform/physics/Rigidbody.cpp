@@ -11,13 +11,15 @@ namespace kestrel {
 using physics::ForceMode;
 
 void Rigidbody::Reflect(TypeInfo<Rigidbody>& t) {
-    t.field("mass", &Rigidbody::mass).doc("kilograms");
-    t.field("drag", &Rigidbody::drag).doc("per second: speed is divided by (1 + drag * dt) each step");
-    t.field("angularDrag", &Rigidbody::angularDrag).doc("per second, for turning");
-    t.field("useGravity", &Rigidbody::useGravity);
-    t.field("isKinematic", &Rigidbody::isKinematic).doc("moved by its transform only; pushes, is not pushed");
-    t.field("interpolate", &Rigidbody::interpolate).doc("draw between fixed steps");
-    t.field("constraints", &Rigidbody::constraints)
+    t.field("mass", &Rigidbody::desc, &physics::BodyDesc::mass).doc("kilograms");
+    t.field("drag", &Rigidbody::desc, &physics::BodyDesc::drag)
+        .doc("per second: speed is divided by (1 + drag * dt) each step");
+    t.field("angularDrag", &Rigidbody::desc, &physics::BodyDesc::angularDrag).doc("per second, for turning");
+    t.field("useGravity", &Rigidbody::desc, &physics::BodyDesc::useGravity);
+    t.field("isKinematic", &Rigidbody::desc, &physics::BodyDesc::isKinematic)
+        .doc("moved by its transform only; pushes, is not pushed");
+    t.field("interpolate", &Rigidbody::desc, &physics::BodyDesc::interpolate).doc("draw between fixed steps");
+    t.field("constraints", &Rigidbody::desc, &physics::BodyDesc::freeze)
         .doc("locks: 1/2/4 position x/y/z, 8/16/32 rotation x/y/z, in world axes");
     t.invokable("WakeUp", &Rigidbody::WakeUp);
     t.invokable("Sleep", &Rigidbody::Sleep);
@@ -30,13 +32,7 @@ void Rigidbody::OnEnable() {
     for (Transform* t = transform().parent(); t; t = t->parent())
         if (t->gameObject().GetComponent<Rigidbody>()) nested_ = true;
     id_ = service_->AddBody(*this);
-    appliedMass_ = mass;
-    appliedDrag_ = drag;
-    appliedAngularDrag_ = angularDrag;
-    appliedGravity_ = useGravity;
-    appliedKinematic_ = isKinematic;
-    appliedInterpolate_ = interpolate;
-    appliedConstraints_ = constraints;
+    applied_ = desc;
     writtenPosition_ = transform().position();
     writtenRotation_ = transform().rotation();
 }
@@ -63,18 +59,21 @@ PhysicsService* Rigidbody::Usable(const char* call) const {
 
 void Rigidbody::Sync(PhysicsService& service) {
     physics::PhysicsWorld& e = service.engine();
-    if (mass != appliedMass_) e.SetMass(id_, appliedMass_ = mass);
-    if (drag != appliedDrag_) e.SetDrag(id_, appliedDrag_ = drag);
-    if (angularDrag != appliedAngularDrag_) e.SetAngularDrag(id_, appliedAngularDrag_ = angularDrag);
-    if (useGravity != appliedGravity_) e.SetUseGravity(id_, appliedGravity_ = useGravity);
-    if (isKinematic != appliedKinematic_) e.SetKinematic(id_, appliedKinematic_ = isKinematic);
-    if (interpolate != appliedInterpolate_) e.SetInterpolate(id_, appliedInterpolate_ = interpolate);
-    if (constraints != appliedConstraints_) e.SetFreeze(id_, uint8_t(appliedConstraints_ = constraints));
+    if (desc.mass != applied_.mass) e.SetMass(id_, applied_.mass = desc.mass);
+    if (desc.drag != applied_.drag) e.SetDrag(id_, applied_.drag = desc.drag);
+    if (desc.angularDrag != applied_.angularDrag)
+        e.SetAngularDrag(id_, applied_.angularDrag = desc.angularDrag);
+    if (desc.useGravity != applied_.useGravity) e.SetUseGravity(id_, applied_.useGravity = desc.useGravity);
+    if (desc.isKinematic != applied_.isKinematic)
+        e.SetKinematic(id_, applied_.isKinematic = desc.isKinematic);
+    if (desc.interpolate != applied_.interpolate)
+        e.SetInterpolate(id_, applied_.interpolate = desc.interpolate);
+    if (desc.freeze != applied_.freeze) e.SetFreeze(id_, applied_.freeze = desc.freeze);
     Vec3 p = transform().position();
     Quat q = transform().rotation();
     if (p == writtenPosition_ && q == writtenRotation_) return;
     // Game code moved the transform: a kinematic body sweeps there, a dynamic one jumps.
-    if (isKinematic) e.MoveBody(id_, p, q);
+    if (desc.isKinematic) e.MoveBody(id_, p, q);
     else e.TeleportBody(id_, p, q);
     writtenPosition_ = p;
     writtenRotation_ = q;
@@ -158,7 +157,7 @@ void Rigidbody::MovePosition(const Vec3& p) {
     if (auto* s = Usable("MovePosition")) {
         Sync(*s);
         Quat q = s->engine().GetBodyPose(id_).rotation;
-        if (isKinematic) {
+        if (desc.isKinematic) {
             s->engine().MoveBody(id_, p, q);
         } else {
             s->engine().TeleportBody(id_, p, q);
@@ -170,7 +169,7 @@ void Rigidbody::MoveRotation(const Quat& q) {
     if (auto* s = Usable("MoveRotation")) {
         Sync(*s);
         Vec3 p = s->engine().GetBodyPose(id_).position;
-        if (isKinematic) {
+        if (desc.isKinematic) {
             s->engine().MoveBody(id_, p, q);
         } else {
             s->engine().TeleportBody(id_, p, q);

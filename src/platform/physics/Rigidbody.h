@@ -13,19 +13,12 @@ template <class T> class TypeInfo;
 
 class Rigidbody final : public Component {
 public:
-    /// Kilograms.
-    float mass = 1.0f;
-    /// Linear drag per second: each step the speed is divided by (1 + drag × 0.02).
-    float drag = 0.0f;
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    /// Moved only by its transform or MovePosition/MoveRotation; pushes bodies, is never pushed. Its
-    /// velocity is how fast it was moved; switched either way, the body starts at rest.
-    bool isKinematic = false;
-    /// Blend the drawn pose between fixed steps (see interpolatedPose).
-    bool interpolate = false;
-    /// physics::Freeze flags: position and rotation locks per world axis.
-    int32_t constraints = 0;
+    /// Mass (kg), drag, gravity, kinematic (moved only by its transform or MovePosition/MoveRotation;
+    /// pushes bodies, is never pushed; switched either way, the body starts at rest), locks
+    /// (physics::Freeze flags, world axes; "constraints" in data) and interpolation (blend the drawn
+    /// pose between fixed steps), as the physics world takes them. Data names them flat; the pose,
+    /// owner id and name are filled in when the body is made.
+    physics::BodyDesc desc;
 
     /// m/s.
     Vec3 velocity() const;
@@ -76,9 +69,8 @@ private:
     PhysicsService* service_ = nullptr;
     physics::BodyId id_;
     bool nested_ = false; ///< under another body's object: its transform moves with that one
-    float appliedMass_ = 1.0f, appliedDrag_ = 0.0f, appliedAngularDrag_ = 0.05f;
-    bool appliedGravity_ = true, appliedKinematic_ = false, appliedInterpolate_ = false;
-    int32_t appliedConstraints_ = 0;
+    /// What the physics world was last given, so each step sends only what game code changed.
+    physics::BodyDesc applied_;
     Vec3 writtenPosition_;
     Quat writtenRotation_;
 };

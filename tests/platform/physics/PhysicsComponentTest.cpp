@@ -78,7 +78,7 @@ TEST(PhysicsComponents, ACrateFallsLandsAndBothSidesHearTheCollision) {
     EXPECT_EQ(s.On<ContactLog>("Ground").seen, std::vector<std::string>{"collision enter Crate"});
     EXPECT_GT(log.lastNormal.y, 0.99f) << "points from the ground toward the crate";
     EXPECT_NEAR(log.lastSpeed, std::sqrt(2 * 9.81f * 1.5f), 0.4f);
-    EXPECT_NEAR(s.On<Rigidbody>("Crate").mass, 5.0f, 0) << "fields come from the scene";
+    EXPECT_NEAR(s.On<Rigidbody>("Crate").desc.mass, 5.0f, 0) << "fields come from the scene";
 
     // Game code moving the transform teleports the body; lifting it ends the contact.
     crate.SetPosition({0, 5, 0});
