@@ -67,10 +67,9 @@ void Collider::Sync(PhysicsService& service) {
         e.SetColliderTrigger(id_, isTrigger);
         appliedTrigger_ = isTrigger;
     }
-    physics::PhysicMaterial m{friction, bounciness};
-    if (!(m == appliedMaterial_)) {
-        e.SetColliderMaterial(id_, m);
-        appliedMaterial_ = m;
+    if (!(material == appliedMaterial_)) {
+        e.SetColliderMaterial(id_, material);
+        appliedMaterial_ = material;
     }
     Rigidbody* body = body_.get();
     if (!body_.empty() && (!body || !body->bodyId())) {

@@ -20,10 +20,8 @@ public:
     bool isTrigger = false;
     /// Offset of the shape from the object's origin, in the object's frame (scaled with it), metres.
     Vec3 center;
-    /// 0 = ice. Two surfaces combine by geometric mean.
-    float friction = 0.6f;
-    /// 0 = no bounce, 1 = no energy lost.
-    float bounciness = 0.0f;
+    /// Friction and bounciness as the physics world takes them (data names them flat).
+    physics::PhysicMaterial material;
 
     /// The body this collider moves with, or null for static scenery.
     Rigidbody* attachedRigidbody() const { return body_.get(); }
@@ -68,8 +66,9 @@ private:
 template <class T> void Collider::ReflectCommon(TypeInfo<T>& t) {
     t.field("isTrigger", &Collider::isTrigger).doc("reports overlaps instead of colliding");
     t.field("center", &Collider::center).doc("shape offset in the object's frame, metres");
-    t.field("friction", &Collider::friction).doc("0 = ice");
-    t.field("bounciness", &Collider::bounciness).doc("0 = no bounce, 1 = no energy lost");
+    t.field("friction", &Collider::material, &physics::PhysicMaterial::friction).doc("0 = ice");
+    t.field("bounciness", &Collider::material, &physics::PhysicMaterial::bounciness)
+        .doc("0 = no bounce, 1 = no energy lost");
 }
 
 } // namespace kestrel

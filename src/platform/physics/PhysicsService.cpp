@@ -65,7 +65,7 @@ physics::ColliderId PhysicsService::AddCollider(Collider& c) {
     d.name = go.name;
     d.layer = go.layer();
     d.isTrigger = c.isTrigger;
-    d.material = {c.friction, c.bounciness};
+    d.material = c.material;
     d.position = c.transform().position();
     d.rotation = c.transform().rotation();
     physics::ColliderId id = physics_.CreateCollider(d);
