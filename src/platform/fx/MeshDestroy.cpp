@@ -10,9 +10,9 @@ namespace kestrel {
 
 void MeshDestroy::Reflect(TypeInfo<MeshDestroy>& t) {
     t.field("hitPoints", &MeshDestroy::hitPoints);
-    t.field("pieces", &MeshDestroy::pieces).doc("roughly how many pieces");
-    t.field("force", &MeshDestroy::force).doc("metres per second");
-    t.field("pieceLifetime", &MeshDestroy::pieceLifetime).doc("seconds");
+    t.field("pieces", &MeshDestroy::shatter, &ShatterSettings::pieces).doc("roughly how many pieces");
+    t.field("force", &MeshDestroy::shatter, &ShatterSettings::force).doc("metres per second");
+    t.field("pieceLifetime", &MeshDestroy::shatter, &ShatterSettings::lifetime).doc("seconds");
     t.field("destroyObject", &MeshDestroy::destroyObject);
     t.invokable("Damage", &MeshDestroy::Damage);
     t.invokable("BreakNow", &MeshDestroy::BreakNow);
@@ -34,10 +34,7 @@ void MeshDestroy::BreakFrom(const Vec3& point) {
     MeshRenderer* mr = GetComponent<MeshRenderer>();
     if (!mr) mr = GetComponentInChildren<MeshRenderer>();
     if (mr) {
-        ShatterSettings s;
-        s.pieces = pieces;
-        s.force = force;
-        s.lifetime = pieceLifetime;
+        ShatterSettings s = shatter;
         s.seed = uint32_t(gameObject().creationId() * 2654435761u) | 1u;
         std::shared_ptr<const MeshData> mesh = mr->Mesh();
         if (mesh) {

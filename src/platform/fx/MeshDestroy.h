@@ -11,9 +11,9 @@ template <class T> class TypeInfo;
 class MeshDestroy final : public Component {
 public:
     float hitPoints = 100.0f;
-    int32_t pieces = 8;          ///< roughly how many pieces
-    float force = 4.0f;          ///< metres per second the pieces leave with
-    float pieceLifetime = 2.0f;  ///< seconds
+    /// How it breaks: piece count, push and lifetime come from data (flat: "pieces", "force",
+    /// "pieceLifetime"); the seed is set from the object when it breaks.
+    ShatterSettings shatter;
     bool destroyObject = true;   ///< false only hides the mesh (the object keeps its colliders)
 
     /// Takes `amount` hit points; breaks at zero or below. Ignored once broken.

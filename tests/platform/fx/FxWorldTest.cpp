@@ -60,7 +60,7 @@ TEST(FxWorld, MeshDestroyBreaksAtZeroIntoPiecesThatClearThemselves) {
     GameObject* wall = w.tw->CreateGameObject("Wall");
     wall->AddComponent<MeshRenderer>()->size = {3, 2, 0.2f};
     auto* destroy = wall->AddComponent<MeshDestroy>();
-    destroy->pieceLifetime = 0.5f;
+    destroy->shatter.lifetime = 0.5f;
     w.tw.Step();
     EXPECT_EQ(w.Draws(), 1u);
     destroy->Damage(30);
