@@ -28,10 +28,10 @@ void AudioManager::Awake() {
     for (Sound& s : sounds) {
         auto* source = gameObject().AddComponent<AudioSource>();
         source->clip = s.clip;
-        source->loop = s.loop;
+        source->settings.loop = s.loop;
         source->group = mixerGroup;
-        source->volume = s.volume;
-        source->pitch = s.pitch;
+        source->settings.volume = s.volume;
+        source->settings.pitch = s.pitch;
         s.source = source;
     }
 }
@@ -53,8 +53,8 @@ void AudioManager::Play(const std::string& name) {
     Random& random = world().random();
     const float r = random.Range(-s->volumeVariance / 2.0f, s->volumeVariance / 2.0f);
     const float p = random.Range(-s->pitchVariance / 2.0f, s->pitchVariance / 2.0f);
-    source->volume = s->volume * (1.0f + r);
-    source->pitch = s->pitch * (1.0f + p);
+    source->settings.volume = s->volume * (1.0f + r);
+    source->settings.pitch = s->pitch * (1.0f + p);
     source->Play();
 }
 

@@ -23,8 +23,8 @@ void DestroyIn::OnEnable() {
     if (AudioSource* s = sound.get()) {
         // The shrink below leaves the source silent; a pooled object's next life starts from the
         // scene's radius again, not from where the last one ended.
-        if (sceneMaxDistance_ < 0.0f) sceneMaxDistance_ = s->maxDistance;
-        s->maxDistance = sceneMaxDistance_;
+        if (sceneMaxDistance_ < 0.0f) sceneMaxDistance_ = s->settings.maxDistance;
+        s->settings.maxDistance = sceneMaxDistance_;
         x = sceneMaxDistance_;
     }
     left_ = Timer_;
@@ -41,7 +41,7 @@ void DestroyIn::Update() {
     }
     AudioSource* s = sound.get();
     if (!s || Timer_ <= 0.0f) return;
-    s->maxDistance = std::max(0.0f, s->maxDistance - world().time().deltaTime() * x / Timer_);
+    s->settings.maxDistance = std::max(0.0f, s->settings.maxDistance - world().time().deltaTime() * x / Timer_);
 }
 
 void DestroyIn::DestroyNow() {

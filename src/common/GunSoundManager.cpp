@@ -28,7 +28,7 @@ void GunSoundManager::Prewarm() {
 }
 
 void GunSoundManager::Awake() {
-    if (AudioSource* s = source.get()) defaultMaxDistance_ = s->maxDistance;
+    if (AudioSource* s = source.get()) defaultMaxDistance_ = s->settings.maxDistance;
 }
 
 void GunSoundManager::OnEnable() {
@@ -37,9 +37,9 @@ void GunSoundManager::OnEnable() {
     if (!s || soundIndex < 0 || static_cast<size_t>(soundIndex) >= AllSounds.size()) return;
     // The short range is restored for every other gun: the copy is shared by all guns through the pool.
     if (soundIndex == kQuietIndex)
-        s->maxDistance = kQuietRange;
+        s->settings.maxDistance = kQuietRange;
     else if (defaultMaxDistance_ >= 0.0f)
-        s->maxDistance = defaultMaxDistance_;
+        s->settings.maxDistance = defaultMaxDistance_;
     s->clip = AllSounds[static_cast<size_t>(soundIndex)];
     s->Play();
 }

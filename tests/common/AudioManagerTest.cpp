@@ -43,7 +43,7 @@ TEST_F(NamedSounds, EachSoundGetsItsOwnSourceOnTheManagersGroup) {
         EXPECT_EQ(sources[i]->group, "Music");
     }
     EXPECT_EQ(sources[0]->clip, "Blast/Frag");
-    EXPECT_TRUE(sources[1]->loop);
+    EXPECT_TRUE(sources[1]->settings.loop);
 }
 
 TEST_F(NamedSounds, PlayingTwiceRestartsTheFirstSoundOfTheNameWithNewVolumeAndPitch) {
@@ -53,11 +53,11 @@ TEST_F(NamedSounds, PlayingTwiceRestartsTheFirstSoundOfTheNameWithNewVolumeAndPi
         manager().Play("woosh");
         EXPECT_TRUE(woosh.isPlaying());
         // Volume 0.8 within ±10 %, pitch 1.5 within ±20 %.
-        EXPECT_GE(woosh.volume, 0.8f * 0.9f);
-        EXPECT_LE(woosh.volume, 0.8f * 1.1f);
-        EXPECT_GE(woosh.pitch, 1.5f * 0.8f);
-        EXPECT_LE(woosh.pitch, 1.5f * 1.2f);
-        plays.emplace_back(woosh.volume, woosh.pitch);
+        EXPECT_GE(woosh.settings.volume, 0.8f * 0.9f);
+        EXPECT_LE(woosh.settings.volume, 0.8f * 1.1f);
+        EXPECT_GE(woosh.settings.pitch, 1.5f * 0.8f);
+        EXPECT_LE(woosh.settings.pitch, 1.5f * 1.2f);
+        plays.emplace_back(woosh.settings.volume, woosh.settings.pitch);
         tw.Step();
     }
     EXPECT_NE(plays[0], plays[1]);

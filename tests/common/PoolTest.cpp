@@ -117,7 +117,7 @@ TEST_F(Pool, GunSoundPlaysItsGunsClipKeepsTheQuietRangeToItsOwnGunAndReturnsAfte
         sound.soundIndex = c.index;
         go->SetActive(true);
         EXPECT_EQ(source.clip, c.clip);
-        EXPECT_FLOAT_EQ(source.maxDistance, c.range);
+        EXPECT_FLOAT_EQ(source.settings.maxDistance, c.range);
         tw.RunFor(0.9f);
         EXPECT_TRUE(copy.activeSelf());
         tw.RunFor(0.2f);

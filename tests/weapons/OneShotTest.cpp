@@ -28,10 +28,10 @@ TEST_F(OneShot, ABlastsAudibleRadiusShrinksToNothingOverItsLife) {
     Load({Blast(false)});
     auto& source = Comp<AudioSource>("Blast");
     tw.RunFor(1.0f);
-    EXPECT_NEAR(source.maxDistance, 20.0f, 0.5f);
+    EXPECT_NEAR(source.settings.maxDistance, 20.0f, 0.5f);
     tw.RunFor(0.9f);
-    EXPECT_NEAR(source.maxDistance, 2.0f, 0.5f);
-    EXPECT_GE(source.maxDistance, 0.0f);
+    EXPECT_NEAR(source.settings.maxDistance, 2.0f, 0.5f);
+    EXPECT_GE(source.settings.maxDistance, 0.0f);
     tw.RunFor(0.2f);
     EXPECT_EQ(tw->Find("Blast"), nullptr);
 }
@@ -44,10 +44,10 @@ TEST_F(OneShot, APooledBlastStartsEachLifeAtItsFullRadius) {
     ASSERT_FALSE(blast.activeSelf());
     ASSERT_FALSE(blast.destroyPending());
     blast.SetActive(true);
-    EXPECT_FLOAT_EQ(source.maxDistance, 40.0f);
+    EXPECT_FLOAT_EQ(source.settings.maxDistance, 40.0f);
     EXPECT_FLOAT_EQ(blast.GetComponent<DestroyIn>()->x, 40.0f);
     tw.RunFor(1.0f);
-    EXPECT_NEAR(source.maxDistance, 20.0f, 0.5f);
+    EXPECT_NEAR(source.settings.maxDistance, 20.0f, 0.5f);
 }
 
 namespace {

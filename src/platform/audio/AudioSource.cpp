@@ -11,13 +11,13 @@ namespace kestrel {
 void AudioSource::Reflect(TypeInfo<AudioSource>& t) {
     t.field("clip", &AudioSource::clip).doc("clip name, e.g. \"Shot/Rifle\"");
     t.field("group", &AudioSource::group).doc("mixer group");
-    t.field("volume", &AudioSource::volume).doc("linear gain, 0..1");
-    t.field("pitch", &AudioSource::pitch).doc("playback speed factor");
-    t.field("loop", &AudioSource::loop);
+    t.field("volume", &AudioSource::settings, &SourceSettings::volume).doc("linear gain, 0..1");
+    t.field("pitch", &AudioSource::settings, &SourceSettings::pitch).doc("playback speed factor");
+    t.field("loop", &AudioSource::settings, &SourceSettings::loop);
     t.field("playOnAwake", &AudioSource::playOnAwake).doc("play the clip whenever enabled");
-    t.field("spatialBlend", &AudioSource::spatialBlend).doc("0 = flat, 1 = positional");
-    t.field("minDistance", &AudioSource::minDistance).doc("metres of full volume");
-    t.field("maxDistance", &AudioSource::maxDistance).doc("metres beyond which it is silent");
+    t.field("spatialBlend", &AudioSource::settings, &SourceSettings::spatialBlend).doc("0 = flat, 1 = positional");
+    t.field("minDistance", &AudioSource::settings, &SourceSettings::minDistance).doc("metres of full volume");
+    t.field("maxDistance", &AudioSource::settings, &SourceSettings::maxDistance).doc("metres beyond which it is silent");
     t.invokable("Play", &AudioSource::Play);
     t.invokable("Stop", &AudioSource::Stop);
     t.invokable("PlayOneShot", &AudioSource::PlayOneShotByName);
@@ -43,14 +43,9 @@ void AudioSource::PushSettings(AudioService& service) {
             log::Warning("AudioSource on {}: no clip named \"{}\"", gameObject().name, clip);
         }
     }
+    *s = settings;
     s->clip = loaded_;
-    s->volume = volume;
-    s->pitch = pitch;
-    s->loop = loop;
-    s->spatialBlend = spatialBlend;
     s->position = transform().position();
-    s->minDistance = minDistance;
-    s->maxDistance = maxDistance;
     s->group = service.GroupIndex(group);
 }
 

@@ -16,13 +16,10 @@ class AudioSource final : public Component {
 public:
     std::string clip;             ///< stock or loaded clip name ("Shot/Rifle")
     std::string group = "Effects"; ///< mixer group
-    float volume = 1.0f;          ///< 0..1
-    float pitch = 1.0f;           ///< playback speed factor
-    bool loop = false;
     bool playOnAwake = false; ///< start playing `clip` whenever the component is enabled
-    float spatialBlend = 0.0f; ///< 0 = flat, 1 = fully positional
-    float minDistance = 1.0f;  ///< metres
-    float maxDistance = 500.0f; ///< metres
+    /// Volume, pitch, looping, spatial blend and distances as the mixer takes them (data names them
+    /// flat); the clip, position and group index are filled in from the fields above each frame.
+    SourceSettings settings;
 
     static void Reflect(TypeInfo<AudioSource>& t);
 

@@ -30,7 +30,7 @@ void SoundCheck::Update() {
     }
     const ClipPtr& clip = clips[next_++];
     source->clip = clip->name;
-    source->loop = false;
+    source->settings.loop = false;
     source->Play();
     ++played_;
     log::Info("Sound check: {} ({:.2f} s)", clip->name, clip->length());

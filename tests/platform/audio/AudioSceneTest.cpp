@@ -131,7 +131,7 @@ TEST(AudioScene, SourcesStayQuietWithoutAServiceAndWarnOnceOfUnknownClips) {
     EXPECT_FALSE(src->isPlaying());
 
     src->clip = "Alarm";
-    src->loop = true;
+    src->settings.loop = true;
     src->Play();
     tw.Step(100); // two seconds of a one-second clip
     EXPECT_TRUE(src->isPlaying());
