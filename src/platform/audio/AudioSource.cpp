@@ -15,9 +15,11 @@ void AudioSource::Reflect(TypeInfo<AudioSource>& t) {
     t.field("pitch", &AudioSource::settings, &SourceSettings::pitch).doc("playback speed factor");
     t.field("loop", &AudioSource::settings, &SourceSettings::loop);
     t.field("playOnAwake", &AudioSource::playOnAwake).doc("play the clip whenever enabled");
-    t.field("spatialBlend", &AudioSource::settings, &SourceSettings::spatialBlend).doc("0 = flat, 1 = positional");
+    t.field("spatialBlend", &AudioSource::settings, &SourceSettings::spatialBlend)
+        .doc("0 = flat, 1 = positional");
     t.field("minDistance", &AudioSource::settings, &SourceSettings::minDistance).doc("metres of full volume");
-    t.field("maxDistance", &AudioSource::settings, &SourceSettings::maxDistance).doc("metres beyond which it is silent");
+    t.field("maxDistance", &AudioSource::settings, &SourceSettings::maxDistance)
+        .doc("metres beyond which it is silent");
     t.invokable("Play", &AudioSource::Play);
     t.invokable("Stop", &AudioSource::Stop);
     t.invokable("PlayOneShot", &AudioSource::PlayOneShotByName);
