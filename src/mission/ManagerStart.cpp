@@ -199,7 +199,7 @@ void Manager::SetFog() {
     Camera* camera = p ? p->ViewCamera() : nullptr;
     if (!camera) return;
     const int32_t distance = ProfileInt(world(), profile_keys::RenderDistance);
-    camera->farClipPlane = distance == 1 ? 35.0f : distance == 2 ? 45.0f : 25.0f;
+    camera->desc.farClip = distance == 1 ? 35.0f : distance == 2 ? 45.0f : 25.0f;
 }
 
 void Manager::TakeOutGun() {

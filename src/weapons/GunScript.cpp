@@ -165,7 +165,7 @@ void GunScript::Awake() {
     // The camera belongs to the operator; a gun model made as a prefab finds it there.
     if (!cam.get())
         if (Player* p = GetComponentInParent<Player>()) cam = p->cam.get();
-    if (Camera* c = Cam()) c->fieldOfView = kHipFov * FOVmultiplier;
+    if (Camera* c = Cam()) c->desc.fieldOfView = kHipFov * FOVmultiplier;
     if (!Laser.get()) Laser = GetComponentInChildren<LineRenderer>(true);
 }
 
@@ -241,7 +241,7 @@ void GunScript::Unholster() {
 void GunScript::Holster() {
     Aiming = PointAim = false;
     if (CanvasHolder* dots = canvasHolder.get()) dots->DisableDot();
-    if (Camera* c = Cam()) c->fieldOfView = kHipFov * FOVmultiplier;
+    if (Camera* c = Cam()) c->desc.fieldOfView = kHipFov * FOVmultiplier;
     t = 0.0f;
     PlayState("holster");
     if (MissionHub* m = manager.get()) m->PlaySound("Holster");

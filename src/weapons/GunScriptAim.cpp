@@ -120,12 +120,12 @@ void GunScript::AimLerp(float dt) {
         t = Clamp01(t + step);
         if (PointAim) {
             SetLeanPointAim(player.get(), true);
-            if (c) c->fieldOfView = Lerp(c->fieldOfView, hipFov, Clamp01(5.0f * dt));
+            if (c) c->desc.fieldOfView = Lerp(c->desc.fieldOfView, hipFov, Clamp01(5.0f * dt));
         } else {
             if (Animator* animator = anim.get()) animator->SetBool("Aim", true);
             const Vec3 target = aimIndex == 1.0f ? ADSposACOG : ADSpos;
             tr.SetLocalPosition(Vec3::Lerp(inipos, target, t));
-            if (c) c->fieldOfView = hipFov + t * (FOVmultiplier * ADS_FOV - hipFov);
+            if (c) c->desc.fieldOfView = hipFov + t * (FOVmultiplier * ADS_FOV - hipFov);
         }
         return;
     }
@@ -133,7 +133,7 @@ void GunScript::AimLerp(float dt) {
     const float k = Clamp01(1.0f - t);
     tr.SetLocalPositionAndRotation(Vec3::Lerp(tr.localPosition(), inipos, k),
                                    Quat::Slerp(tr.localRotation(), inirot, k));
-    if (c) c->fieldOfView = Lerp(c->fieldOfView, hipFov, k);
+    if (c) c->desc.fieldOfView = Lerp(c->desc.fieldOfView, hipFov, k);
 }
 
 void GunScript::LateUpdate() {

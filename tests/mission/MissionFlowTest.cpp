@@ -122,7 +122,7 @@ TEST(MissionFlow, TheStartTellsEveryHostileItsMapAndReadiesTheOperatorsViewAndGu
         ASSERT_TRUE(Controller(peer).PlayerOnLevel);
         EXPECT_EQ(guard->Can_Surrender, c.canSurrender);
         EXPECT_EQ(guard->surrenderLikelihood, 0.15f);
-        EXPECT_EQ(op.cam->farClipPlane, c.farClip);
+        EXPECT_EQ(op.cam->desc.farClip, c.farClip);
         EXPECT_EQ(gun->fire_timer, -0.5f) << "the gun still counts a shot from the start room";
         EXPECT_FALSE(GunScript::Activated(peer.tw.world()));
         peer.tw.RunFor(1.1f);

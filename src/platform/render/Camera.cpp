@@ -14,18 +14,18 @@ KESTREL_ENUM(kestrel::CameraClearFlags, {"Skybox", kestrel::CameraClearFlags::Sk
 namespace kestrel {
 
 void Camera::Reflect(TypeInfo<Camera>& t) {
-    t.field("fieldOfView", &Camera::fieldOfView).doc("vertical, degrees");
-    t.field("nearClipPlane", &Camera::nearClipPlane).doc("metres");
-    t.field("farClipPlane", &Camera::farClipPlane).doc("metres");
-    t.field("orthographic", &Camera::orthographic);
-    t.field("orthographicSize", &Camera::orthographicSize).doc("half the view height, metres");
+    t.field("fieldOfView", &Camera::desc, &CameraDesc::fieldOfView).doc("vertical, degrees");
+    t.field("nearClipPlane", &Camera::desc, &CameraDesc::nearClip).doc("metres");
+    t.field("farClipPlane", &Camera::desc, &CameraDesc::farClip).doc("metres");
+    t.field("orthographic", &Camera::desc, &CameraDesc::orthographic);
+    t.field("orthographicSize", &Camera::desc, &CameraDesc::orthographicSize).doc("half the view height, metres");
     t.field("depth", &Camera::depth).doc("cameras draw in increasing depth");
     t.field("cullingMask", &Camera::cullingMask);
     t.field("clearFlags", &Camera::clearFlags);
-    t.field("backgroundColor", &Camera::backgroundColor);
+    t.field("backgroundColor", &Camera::desc, &CameraDesc::background);
     t.field("viewportPosition", &Camera::viewportPosition).doc("normalised, bottom-left");
     t.field("viewportSize", &Camera::viewportSize).doc("normalised");
-    t.field("aspectOverride", &Camera::aspectOverride).doc("width / height; 0 follows the target");
+    t.field("aspectOverride", &Camera::desc, &CameraDesc::aspectOverride).doc("width / height; 0 follows the target");
     t.invokable("Render", &Camera::Render);
 }
 
@@ -35,18 +35,13 @@ Camera* Camera::Main(World& world) {
         if (Camera* c = go->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
     world.VisitObjects([&](GameObject& go) {
         if (first || !go.activeInHierarchy()) return;
-        if (Camera* c = go.GetComponent<Camera>(); c && c->enabled() && !c->targetTexture) first = c;
+        if (Camera* c = go.GetComponent<Camera>(); c && c->enabled() && !c->desc.target) first = c;
     });
     return first;
 }
 
 CameraDesc Camera::Desc() const {
-    CameraDesc d;
-    d.orthographic = orthographic;
-    d.fieldOfView = fieldOfView;
-    d.orthographicSize = orthographicSize;
-    d.nearClip = nearClipPlane;
-    d.farClip = farClipPlane;
+    CameraDesc d = desc;
     d.viewport = {viewportPosition.x, viewportPosition.y, viewportSize.x, viewportSize.y};
     d.depth = int(std::lround(depth * 16.0f)); // fractional depths keep their order
     d.cullingMask = cullingMask.value;
@@ -56,9 +51,6 @@ CameraDesc Camera::Desc() const {
     case CameraClearFlags::Depth: d.clear = ClearMode::DepthOnly; break;
     case CameraClearFlags::Nothing: d.clear = ClearMode::Nothing; break;
     }
-    d.background = backgroundColor;
-    d.target = targetTexture;
-    d.aspectOverride = aspectOverride;
     return d;
 }
 
@@ -81,8 +73,8 @@ void Camera::Collect(RenderContext& ctx) {
 PixelSize Camera::TargetSize() const {
     RenderService* s = renderService();
     if (!s) return {1280, 720};
-    if (targetTexture)
-        if (auto size = s->renderer().RenderTargetSize(targetTexture)) return *size;
+    if (desc.target)
+        if (auto size = s->renderer().RenderTargetSize(desc.target)) return *size;
     return {std::max(1, s->display().ScreenWidth()), std::max(1, s->display().ScreenHeight())};
 }
 

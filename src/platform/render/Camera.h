@@ -16,21 +16,16 @@ enum class CameraClearFlags : uint8_t { Skybox, SolidColor, Depth, Nothing };
 
 class Camera final : public RenderComponent {
 public:
-    float fieldOfView = 60.0f;       ///< vertical, degrees
-    float nearClipPlane = 0.3f;      ///< metres
-    float farClipPlane = 1000.0f;    ///< metres
-    bool orthographic = false;
-    float orthographicSize = 5.0f;   ///< half the view height, metres
+    /// Projection, clip planes, background, target texture (set by code: remote cameras, baked maps)
+    /// and aspect as the renderer takes them; data names them flat ("nearClipPlane", "farClipPlane",
+    /// "backgroundColor"). The fields below are kept in the form data writes them and are turned into
+    /// the description's viewport, depth, mask and clear mode each frame.
+    CameraDesc desc;
     float depth = 0.0f;              ///< drawing order among cameras; higher draws later, on top
     LayerMask cullingMask = LayerMask::Everything();
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
-    Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     Vec2 viewportPosition{0, 0};     ///< normalised, bottom-left
     Vec2 viewportSize{1, 1};         ///< normalised
-    /// Draw into this texture instead of the screen (remote cameras, baked maps). Set by code.
-    RenderTargetHandle targetTexture;
-    /// Width over height; 0 follows the target.
-    float aspectOverride = 0.0f;
 
     void Collect(RenderContext& ctx) override;
     static void Reflect(TypeInfo<Camera>& t);

@@ -58,8 +58,8 @@ TEST(RenderWorld, EnabledComponentsBecomeTheFrame) {
     GameObject& cam = w.Add("Cam", {0, 1, -5});
     cam.tag = "MainCamera";
     Camera* camera = cam.AddComponent<Camera>();
-    camera->fieldOfView = 50;
-    camera->farClipPlane = 35;
+    camera->desc.fieldOfView = 50;
+    camera->desc.farClip = 35;
     GameObject& crate = w.Add("Crate", {0, 0.5f, 0});
     crate.SetLayer(14);
     crate.AddComponent<MeshRenderer>()->material = "crate";
@@ -170,7 +170,7 @@ TEST(RenderWorld, CameraComponentMathsMatchesThePureFunctions) {
     RenderTargetDesc td;
     td.width = 64;
     td.height = 32;
-    cam->targetTexture = w.renderer.CreateRenderTarget(td);
+    cam->desc.target = w.renderer.CreateRenderTarget(td);
     EXPECT_EQ(cam->pixelWidth(), 64);
     EXPECT_NEAR(cam->aspect(), 2.0f, 1e-5f);
 }
