@@ -18,14 +18,16 @@ void Camera::Reflect(TypeInfo<Camera>& t) {
     t.field("nearClipPlane", &Camera::desc, &CameraDesc::nearClip).doc("metres");
     t.field("farClipPlane", &Camera::desc, &CameraDesc::farClip).doc("metres");
     t.field("orthographic", &Camera::desc, &CameraDesc::orthographic);
-    t.field("orthographicSize", &Camera::desc, &CameraDesc::orthographicSize).doc("half the view height, metres");
+    t.field("orthographicSize", &Camera::desc, &CameraDesc::orthographicSize)
+        .doc("half the view height, metres");
     t.field("depth", &Camera::depth).doc("cameras draw in increasing depth");
     t.field("cullingMask", &Camera::cullingMask);
     t.field("clearFlags", &Camera::clearFlags);
     t.field("backgroundColor", &Camera::desc, &CameraDesc::background);
     t.field("viewportPosition", &Camera::viewportPosition).doc("normalised, bottom-left");
     t.field("viewportSize", &Camera::viewportSize).doc("normalised");
-    t.field("aspectOverride", &Camera::desc, &CameraDesc::aspectOverride).doc("width / height; 0 follows the target");
+    t.field("aspectOverride", &Camera::desc, &CameraDesc::aspectOverride)
+        .doc("width / height; 0 follows the target");
     t.invokable("Render", &Camera::Render);
 }
 
