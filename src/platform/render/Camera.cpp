@@ -35,7 +35,7 @@ Camera* Camera::Main(World& world) {
         if (Camera* c = go->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
     world.VisitObjects([&](GameObject& go) {
         if (first || !go.activeInHierarchy()) return;
-        if (Camera* c = go.GetComponent<Camera>(); c && c->enabled() && !c->targetTexture) first = c;
+        if (Camera* c = go.GetComponent<Camera>(); c && c->enabled() && !c->targetTexture.valid()) first = c;
     });
     return first;
 }
@@ -81,7 +81,7 @@ void Camera::Collect(RenderContext& ctx) {
 PixelSize Camera::TargetSize() const {
     RenderService* s = renderService();
     if (!s) return {1280, 720};
-    if (targetTexture)
+    if (targetTexture.valid())
         if (auto size = s->renderer().RenderTargetSize(targetTexture)) return *size;
     return {std::max(1, s->display().ScreenWidth()), std::max(1, s->display().ScreenHeight())};
 }
