@@ -272,8 +272,9 @@ void PhysicsWorld::Impl::UnlinkFromBody(uint32_t ci, uint32_t bi) {
 }
 
 void PhysicsWorld::Impl::KeepSideListsWithRecords() {
-    // Each record can be freed, queued or moved at most once at a time; with room for that, only a
-    // record list growing past its peak allocates, and that is what Reserve sets aside at load.
+    // Each record can be queued or moved at most once at a time (the slot maps keep room for freeing
+    // each themselves); with room for that, only a record list growing past its peak allocates, and
+    // that is what Reserve sets aside at load.
     auto atLeast = [](auto& v, size_t n) {
         if (v.capacity() < n) v.reserve(n);
     };
