@@ -44,7 +44,7 @@ int Ragdoll::PoseFrom(const Transform& rig) {
         Transform* from = rig.Find(paths_[i]);
         if (!body || !from) continue;
         body->transform().SetPositionAndRotation(from->position(), from->rotation());
-        if (body->bodyId()) {
+        if (body->bodyId().valid()) {
             body->SetVelocity({});
             body->SetAngularVelocity({});
         }
@@ -59,7 +59,7 @@ int Ragdoll::PoseFrom(const Transform& rig) {
 void Ragdoll::Drop(const Vec3& velocity) {
     SetAllFrozen(false);
     for (const Ref<Rigidbody>& b : bones_)
-        if (Rigidbody* body = b.get(); body && body->bodyId()) {
+        if (Rigidbody* body = b.get(); body && body->bodyId().valid()) {
             body->SetVelocity(velocity);
             body->WakeUp();
         }

@@ -15,21 +15,20 @@ public:
     Ref(T* object) { Reset(object); }
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>> Ref(const Ref<U>& other) {
         table_ = other.table_;
-        slot_ = other.slot_;
-        generation_ = other.generation_;
+        handle_ = other.handle_;
     }
 
     void Reset(T* object = nullptr);
     /// The target, or null when it is gone or the handle is empty.
     T* get() const {
         if (!table_) return nullptr;
-        return static_cast<T*>(table_->Resolve(slot_, generation_));
+        return static_cast<T*>(table_->Resolve(handle_));
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const {
-        return table_ == o.table_ && slot_ == o.slot_ && generation_ == o.generation_;
+        return table_ == o.table_ && handle_ == o.handle_;
     }
     bool operator==(const T* p) const { return get() == p; }
     /// True when the handle was never set (as opposed to set and since destroyed).
@@ -38,8 +37,7 @@ public:
 private:
     template <class U> friend class Ref;
     const ObjectTable* table_ = nullptr;
-    uint32_t slot_ = 0;
-    uint32_t generation_ = 0;
+    ObjectHandle handle_;
 };
 
 const ObjectTable& TableOf(const Object& object);
@@ -47,13 +45,12 @@ const ObjectTable& TableOf(const Object& object);
 template <class T> void Ref<T>::Reset(T* object) {
     if (!object) {
         table_ = nullptr;
-        slot_ = generation_ = 0;
+        handle_ = {};
         return;
     }
     const Object& o = *object;
     table_ = &TableOf(o);
-    slot_ = o.slot();
-    generation_ = o.generation();
+    handle_ = o.handle();
 }
 
 } // namespace kestrel

@@ -242,12 +242,11 @@ void World::RunPendingStarts() {
 
 void World::RegisterObject(Object& o) {
     o.world_ = this;
-    o.slot_ = objects_.Add(&o);
+    o.handle_ = objects_.Add(&o);
     // The phase positions of a slot are kept for as many slots as the table holds: they grow with it.
     if (phaseIndex_.size() < objects_.capacity()) phaseIndex_.resize(objects_.capacity());
-    o.generation_ = objects_.GenerationOf(o.slot_);
-    objects_.SetCreationId(o.slot_, nextCreationId_++);
-    objects_.SetType(o.slot_, nullptr);
+    objects_.SetCreationId(o.slot(), nextCreationId_++);
+    objects_.SetType(o.slot(), nullptr);
 }
 
 GameObject* World::CreateStaged(std::string name) {
@@ -258,7 +257,7 @@ GameObject* World::CreateStaged(std::string name) {
     const TypeInfoBase& ttype = TypeOf<Transform>();
     auto* t = static_cast<Transform*>(ttype.ConstructComponent(AllocateComponent(ttype)));
     RegisterObject(*t);
-    objects_.SetType(t->slot_, &ttype);
+    objects_.SetType(t->slot(), &ttype);
     t->gameObject_ = go;
     go->transform_ = t;
     go->components_.emplace_back(t);
@@ -275,7 +274,7 @@ Component* World::AddComponentStaged(GameObject& go, const TypeInfoBase& type) {
     }
     RegisterObject(*c);
     c->gameObject_ = &go;
-    objects_.SetType(c->slot_, &type);
+    objects_.SetType(c->slot(), &type);
     go.components_.emplace_back(c);
     return c;
 }
@@ -316,10 +315,10 @@ void World::RegisterPhases(Component& c) {
 
 void World::AppendToPhases(Component& c) {
     uint32_t phases = c.type().phases();
-    if (phaseIndex_.size() <= c.slot_) phaseIndex_.resize(c.slot_ + 1);
+    if (phaseIndex_.size() <= c.slot()) phaseIndex_.resize(c.slot() + 1);
     for (int p = 0; p < 3; ++p) {
         if (!(phases & (1u << p))) continue;
-        phaseIndex_[c.slot_][p] = static_cast<uint32_t>(phaseLists_[p].size());
+        phaseIndex_[c.slot()][p] = static_cast<uint32_t>(phaseLists_[p].size());
         phaseLists_[p].push_back(&c);
     }
 }
@@ -334,7 +333,7 @@ void World::UnregisterPhases(Component& c) {
     }
     uint32_t phases = c.type().phases();
     for (int p = 0; p < 3; ++p)
-        if (phases & (1u << p)) phaseLists_[p][phaseIndex_[c.slot_][p]] = nullptr;
+        if (phases & (1u << p)) phaseLists_[p][phaseIndex_[c.slot()][p]] = nullptr;
     phasesDirty_ = true;
 }
 
@@ -345,7 +344,7 @@ void World::CompactPhases() {
         for (size_t i = 0; i < list.size(); ++i) {
             if (!list[i]) continue;
             list[out] = list[i];
-            phaseIndex_[list[out]->slot_][p] = static_cast<uint32_t>(out);
+            phaseIndex_[list[out]->slot()][p] = static_cast<uint32_t>(out);
             ++out;
         }
         list.resize(out);
@@ -599,7 +598,7 @@ void World::DestroyComponentNow(Component& c) {
     if (it == go.components_.end()) return;
     std::unique_ptr<Component, ComponentDeleter> owned = std::move(*it);
     go.components_.erase(it);
-    objects_.Remove(owned->slot_);
+    objects_.Remove(owned->handle_);
 }
 
 void World::DestroyTree(GameObject& go, bool recycle) {
@@ -642,9 +641,9 @@ void World::DeleteObject(Object* o) {
         DeleteObject(&t->gameObject());
     }
     go->transform_->children_.clear();
-    for (auto& c : go->components_) objects_.Remove(c->slot_);
+    for (auto& c : go->components_) objects_.Remove(c->handle_);
     go->components_.clear();
-    objects_.Remove(go->slot_);
+    objects_.Remove(go->handle_);
     delete go;
 }
 

@@ -99,14 +99,14 @@ bool World::Retire(GameObject& root) {
 void World::RetireTree(GameObject& go) {
     for (size_t i = 1; i < go.components_.size(); ++i) {
         Component* c = go.components_[i].release();
-        const uint32_t slot = c->slot_;
+        const ObjectHandle handle = c->handle_;
         ReleaseComponent(c); // its delayed calls go, its destructor runs, its memory returns to the pool
-        objects_.Remove(slot);
+        objects_.Remove(handle);
     }
     Transform& t = *go.transform_;
     scheduler_.Forget(t);
-    objects_.Remove(t.slot_);
-    objects_.Remove(go.slot_);
+    objects_.Remove(t.handle_);
+    objects_.Remove(go.handle_);
     go.scene_ = nullptr;
     go.activeInHierarchy_ = false;
     for (Transform* child : t.children_) RetireTree(child->gameObject());
@@ -150,7 +150,7 @@ void World::ReviveTree(const GameObject& prefab, GameObject& copy) {
     const Transform& from = *prefab.transform_;
     Transform& t = *copy.transform_;
     RegisterObject(t);
-    objects_.SetType(t.slot_, &TypeOf<Transform>());
+    objects_.SetType(t.slot(), &TypeOf<Transform>());
     // The transform is kept (it holds the hierarchy); its lifecycle starts over.
     t.enabled_ = true;
     t.awoken_ = t.started_ = t.enableCalled_ = t.startQueued_ = t.runnable_ = t.inPhaseLists_ = false;
@@ -168,7 +168,7 @@ void World::ReviveTree(const GameObject& prefab, GameObject& copy) {
         const TypeInfoBase& type = original->type();
         Component* c = type.ConstructComponent(AllocateComponent(type));
         RegisterObject(*c);
-        objects_.SetType(c->slot_, &type);
+        objects_.SetType(c->slot(), &type);
         c->gameObject_ = &copy;
         c->enabled_ = original->enabled_;
         copy.components_[i].reset(c);
@@ -180,8 +180,8 @@ void World::ReviveTree(const GameObject& prefab, GameObject& copy) {
 }
 
 void World::CollectSlots(const GameObject& go) {
-    slotScratch_.emplace_back(objects_.CreationIdOf(go.slot_), go.slot_);
-    for (const auto& c : go.components_) slotScratch_.emplace_back(objects_.CreationIdOf(c->slot_), c->slot_);
+    slotScratch_.emplace_back(objects_.CreationIdOf(go.slot()), go.slot());
+    for (const auto& c : go.components_) slotScratch_.emplace_back(objects_.CreationIdOf(c->slot()), c->slot());
     for (const Transform* t : go.transform_->children_) CollectSlots(t->gameObject());
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/SlotMap.h"
 #include "platform/nav/NavMeshImpl.h"
 
 namespace kestrel {
@@ -28,8 +29,6 @@ struct CrowdDeleter {
 constexpr unsigned char kAvoidance[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
 
 struct Agent {
-    uint32_t generation = 0;
-    bool alive = false;
     std::string name;
     NavAgentParams params;
     int crowdIndex = -1; // -1 while disabled or without a mesh
@@ -59,18 +58,12 @@ struct NavCrowd::Impl {
     float maxAgentRadius;
     const NavMesh* mesh = nullptr;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
-    std::vector<Agent> agents;
-    std::vector<uint32_t> freeSlots;
-    int liveCount = 0;
+    SlotMap<Agent, NavAgentTag> agents;
     NavAgentParams defaults;
     mutable std::vector<float> straight = std::vector<float>(kMaxStraightPath * 3);
 
-    Agent* Find(NavAgentId id) {
-        if (id.index >= agents.size()) return nullptr;
-        Agent& a = agents[id.index];
-        return a.alive && a.generation == id.generation ? &a : nullptr;
-    }
-    const Agent* Find(NavAgentId id) const { return const_cast<Impl*>(this)->Find(id); }
+    Agent* Find(NavAgentId id) { return agents.get(id); }
+    const Agent* Find(NavAgentId id) const { return agents.get(id); }
 
     // The warning a call on a dead handle gets: the object behind it is gone, so say which slot.
     Agent* FindOrWarn(NavAgentId id, const char* call) {
@@ -236,7 +229,6 @@ NavCrowd::NavCrowd(int maxAgents, float maxAgentRadius) : impl_(std::make_unique
     // Live agents never outnumber maxAgents, so neither do their slots: agents leaving and joining
     // (a hostile's death, a recycled copy) never grow these.
     impl_->agents.reserve(size_t(impl_->maxAgents));
-    impl_->freeSlots.reserve(size_t(impl_->maxAgents));
     impl_->maxAgentRadius = std::isfinite(maxAgentRadius) && maxAgentRadius > 0.0f ? maxAgentRadius : 1.0f;
 }
 
@@ -244,8 +236,7 @@ NavCrowd::~NavCrowd() = default;
 
 void NavCrowd::SetMesh(const NavMesh* mesh) {
     Impl& m = *impl_;
-    for (Agent& a : m.agents)
-        if (a.alive) m.Unplace(a);
+    for (auto [id, a] : m.agents) m.Unplace(a);
     m.crowd.reset();
     m.mesh = mesh;
     if (!mesh) return;
@@ -264,8 +255,7 @@ void NavCrowd::SetMesh(const NavMesh* mesh) {
         p.adaptiveDepth = kAvoidance[i][2];
         m.crowd->setObstacleAvoidanceParams(i, &p);
     }
-    for (Agent& a : m.agents)
-        if (a.alive) m.Place(a);
+    for (auto [id, a] : m.agents) m.Place(a);
 }
 
 const NavMesh* NavCrowd::Mesh() const { return impl_->mesh; }
@@ -276,42 +266,28 @@ NavAgentId NavCrowd::AddAgent(const Vec3& position, const NavAgentParams& params
         log::Warning("navigation agent '{}': not added, its position is not finite", name);
         return {};
     }
-    if (m.liveCount >= m.maxAgents) {
+    if (m.agents.size() >= size_t(m.maxAgents)) {
         log::Warning("navigation agent '{}': not added, the crowd already has {} agents", name, m.maxAgents);
         return {};
     }
-    uint32_t index;
-    if (!m.freeSlots.empty()) {
-        index = m.freeSlots.back();
-        m.freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(m.agents.size());
-        m.agents.emplace_back();
-    }
-    Agent& a = m.agents[index];
-    uint32_t generation = a.generation + 1;
-    a = Agent{};
-    a.generation = generation;
-    a.alive = true;
+    const NavAgentId id = m.agents.insert();
+    Agent& a = m.agents.at(id);
     a.name = std::move(name);
     a.params = m.Sanitize(params, a);
     a.position = position;
-    ++m.liveCount;
     m.Place(a);
-    return {index, generation};
+    return id;
 }
 
 void NavCrowd::RemoveAgent(NavAgentId id) {
     Agent* a = impl_->Find(id);
     if (!a) return;
     impl_->Unplace(*a);
-    a->alive = false;
-    impl_->freeSlots.push_back(id.index);
-    --impl_->liveCount;
+    impl_->agents.erase(id);
 }
 
 bool NavCrowd::IsAlive(NavAgentId id) const { return impl_->Find(id) != nullptr; }
-int NavCrowd::AgentCount() const { return impl_->liveCount; }
+int NavCrowd::AgentCount() const { return int(impl_->agents.size()); }
 
 const NavAgentParams& NavCrowd::Params(NavAgentId id) const {
     const Agent* a = impl_->Find(id);
@@ -499,14 +475,14 @@ void NavCrowd::Update(float dt) {
         return;
     }
     if (!m.crowd) return;
-    for (Agent& a : m.agents) {
-        if (!a.alive || a.crowdIndex < 0) continue;
+    for (auto [id, a] : m.agents) {
+        if (a.crowdIndex < 0) continue;
         m.UpdateHold(a);
         m.ApplyMotion(a);
     }
     m.crowd->update(dt, nullptr);
-    for (Agent& a : m.agents) {
-        if (!a.alive || a.crowdIndex < 0) continue;
+    for (auto [id, a] : m.agents) {
+        if (a.crowdIndex < 0) continue;
         const dtCrowdAgent& ca = *m.crowd->getAgent(a.crowdIndex);
         Vec3 p = ToVec3(ca.npos), v = ToVec3(ca.vel);
         if (!p.IsFinite() || !v.IsFinite()) {

@@ -46,7 +46,7 @@ void NavMeshAgent::Awake() {
 }
 
 void NavMeshAgent::OnEnable() {
-    if (!navigation_ || id_.IsValid()) return;
+    if (!navigation_ || id_.valid()) return;
     writtenPosition_ = transform().position();
     writtenRotation_ = transform().rotation();
     id_ = navigation_->Register(*this);
@@ -55,7 +55,7 @@ void NavMeshAgent::OnEnable() {
 }
 
 void NavMeshAgent::OnDisable() {
-    if (navigation_ && id_.IsValid()) navigation_->Unregister(*this);
+    if (navigation_ && id_.valid()) navigation_->Unregister(*this);
     id_ = {};
 }
 
@@ -66,7 +66,7 @@ NavCrowd* NavMeshAgent::Usable(const char* call) const {
         log::Warning("navigation agent on '{}': {} after the object was destroyed", gameObject().name, call);
         return nullptr;
     }
-    if (!navigation_ || !id_.IsValid()) {
+    if (!navigation_ || !id_.valid()) {
         log::Warning("navigation agent on '{}': {} while the agent is disabled", gameObject().name, call);
         return nullptr;
     }
@@ -100,7 +100,7 @@ template <class T, class F> T Read(const NavMeshAgent& agent, const Navigation* 
         log::Warning("navigation agent on '{}': read after the object was destroyed", agent.gameObject().name);
         return fallback;
     }
-    if (!nav || !id.IsValid()) return fallback;
+    if (!nav || !id.valid()) return fallback;
     return f(nav->crowd());
 }
 } // namespace

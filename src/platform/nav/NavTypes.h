@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Handle.h"
 #include "platform/math/Vec3.h"
 
 namespace kestrel {
@@ -47,14 +48,7 @@ struct NavPath {
     }
 };
 
-/// A handle to a crowd agent: slot index plus generation, so a handle to a removed agent stays dead
-/// even after its slot is reused.
-struct NavAgentId {
-    uint32_t index = UINT32_MAX;
-    uint32_t generation = 0;
-
-    bool IsValid() const { return index != UINT32_MAX; }
-    bool operator==(const NavAgentId&) const = default;
-};
+/// A handle to a crowd agent: a handle to a removed agent stays dead even after its slot is reused.
+using NavAgentId = Handle<struct NavAgentTag>;
 
 } // namespace kestrel

@@ -126,7 +126,7 @@ NavAgentId Navigation::Register(NavMeshAgent& agent) {
     const std::string& name = agent.gameObject().name;
     Vec3 feet = agent.transform().position() - Vec3{0, agent.baseOffset, 0};
     NavAgentId id = crowd_.AddAgent(feet, agent.Params(), name);
-    if (!id.IsValid()) return id;
+    if (!id.valid()) return id;
     crowd_.SetYaw(id, agent.transform().eulerAngles().y);
     agents_.push_back({Ref<NavMeshAgent>(&agent), id, name});
     return id;

@@ -36,23 +36,23 @@ physics::Pose Collider::OffsetOn(const Rigidbody& body) const {
     return {inv * (transform().position() - bt.position()), (inv * transform().rotation()).Normalized()};
 }
 
-Bounds Collider::bounds() const { return service_ && id_ ? service_->engine().ColliderBounds(id_) : Bounds{}; }
+Bounds Collider::bounds() const { return service_ && id_.valid() ? service_->engine().ColliderBounds(id_) : Bounds{}; }
 
 void Collider::OnEnable() {
     if (!service_) service_ = PhysicsService::Of(world());
     if (!service_) return;
-    if (!id_) id_ = service_->AddCollider(*this);
+    if (!id_.valid()) id_ = service_->AddCollider(*this);
     else service_->engine().SetColliderEnabled(id_, true);
     service_->AttachToNearestBody(*this);
 }
 
 void Collider::OnDisable() {
     // No exit events: a collider that comes back inside a trigger enters it again.
-    if (service_ && id_) service_->engine().SetColliderEnabled(id_, false);
+    if (service_ && id_.valid()) service_->engine().SetColliderEnabled(id_, false);
 }
 
 void Collider::OnDestroy() {
-    if (service_ && id_) service_->RemoveCollider(*this, true);
+    if (service_ && id_.valid()) service_->RemoveCollider(*this, true);
     id_ = {};
 }
 
@@ -72,7 +72,7 @@ void Collider::Sync(PhysicsService& service) {
         appliedMaterial_ = material;
     }
     Rigidbody* body = body_.get();
-    if (!body_.empty() && (!body || !body->bodyId())) {
+    if (!body_.empty() && (!body || !body->bodyId().valid())) {
         service.AttachToNearestBody(*this);
         body = body_.get();
     }

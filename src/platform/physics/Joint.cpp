@@ -9,9 +9,9 @@ namespace kestrel {
 
 void Joint::Create() {
     auto* service = PhysicsService::Of(world());
-    if (!service || id_) return;
+    if (!service || id_.valid()) return;
     auto* body = GetComponent<Rigidbody>();
-    if (!body || !body->bodyId()) {
+    if (!body || !body->bodyId().valid()) {
         log::Warning("physics: {} on '{}' needs an active Rigidbody on the same object", JointName(),
                      gameObject().name);
         return;

@@ -11,24 +11,13 @@ bool FiniteSpring(const SpringJointDesc& d) {
 
 /// Takes a free joint slot (or a new one) for a live joint between `a` and `b` (none: the world).
 JointId NewJoint(PhysicsWorld::Impl& w, JointRec::Kind kind, BodyId a, BodyId b) {
-    uint32_t index;
-    if (!w.freeJoints.empty()) {
-        index = w.freeJoints.back();
-        w.freeJoints.pop_back();
-    } else {
-        index = uint32_t(w.joints.size());
-        w.joints.emplace_back();
-        w.KeepSideListsWithRecords();
-    }
-    JointRec& j = w.joints[index];
-    uint32_t gen = j.generation + 1 == 0 ? 1 : j.generation + 1;
-    j = JointRec{};
-    j.generation = gen;
-    j.alive = true;
+    const JointId id = w.joints.insert();
+    w.KeepSideListsWithRecords();
+    JointRec& j = w.joints.at(id);
     j.kind = kind;
     j.bodyA = int32_t(a.index);
-    j.bodyB = b ? int32_t(b.index) : -1;
-    return {index, gen};
+    j.bodyB = b.valid() ? int32_t(b.index) : -1;
+    return id;
 }
 
 } // namespace
@@ -38,7 +27,7 @@ JointId PhysicsWorld::CreateSpringJoint(const SpringJointDesc& desc) {
     BodyRec* a = w.Body(desc.body, "CreateSpringJoint");
     if (!a) return {};
     BodyRec* b = nullptr;
-    if (desc.connectedBody.IsValid() && !(b = w.Body(desc.connectedBody, "CreateSpringJoint"))) return {};
+    if (desc.connectedBody.valid() && !(b = w.Body(desc.connectedBody, "CreateSpringJoint"))) return {};
     if (!FiniteSpring(desc)) {
         Warn("spring joint of '{}' (object {}) has non-finite settings; not created", a->desc.name, a->desc.objectId);
         return {};
@@ -53,7 +42,7 @@ JointId PhysicsWorld::CreateSpringJoint(const SpringJointDesc& desc) {
         d.connectedAnchor = FromBt(b ? b->ownerPose.inverse() * worldAnchor : worldAnchor);
     }
     JointId id = NewJoint(w, JointRec::Kind::Spring, desc.body, b ? desc.connectedBody : BodyId{});
-    w.joints[id.index].spring = d;
+    w.joints.at(id).spring = d;
     return id;
 }
 
@@ -63,7 +52,7 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
     BodyRec* a = w.Body(desc.body, "CreateConeTwistJoint");
     if (!a) return {};
     BodyRec* b = nullptr;
-    if (desc.connectedBody.IsValid() && !(b = w.Body(desc.connectedBody, "CreateConeTwistJoint"))) return {};
+    if (desc.connectedBody.valid() && !(b = w.Body(desc.connectedBody, "CreateConeTwistJoint"))) return {};
     if (!desc.anchor.IsFinite() || !desc.axis.IsFinite() || !std::isfinite(desc.swingSpan1) ||
         !std::isfinite(desc.swingSpan2) || !std::isfinite(desc.twistSpan)) {
         Warn("cone-twist joint of '{}' (object {}) has non-finite settings; not created", a->desc.name,
@@ -90,32 +79,31 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
     w.world.addConstraint(c.get(), true);
 
     JointId id = NewJoint(w, JointRec::Kind::ConeTwist, desc.body, b ? desc.connectedBody : BodyId{});
-    w.joints[id.index].constraint = std::move(c);
+    w.joints.at(id).constraint = std::move(c);
     return id;
 }
 
 void PhysicsWorld::DestroyJoint(JointId id) {
     Impl& w = *impl_;
-    if (!IsAlive(id)) {
+    JointRec* j = w.joints.get(id);
+    if (!j) {
         Warn("DestroyJoint on a destroyed or unknown joint");
         return;
     }
-    JointRec& j = w.joints[id.index];
-    if (j.constraint) w.world.removeConstraint(j.constraint.get());
-    j.constraint.reset();
-    j.alive = false;
-    w.freeJoints.push_back(id.index);
+    if (j->constraint) w.world.removeConstraint(j->constraint.get());
+    j->constraint.reset();
+    w.joints.erase(id);
 }
 
 bool PhysicsWorld::IsAlive(JointId id) const {
-    const Impl& w = *impl_;
-    return id.index < w.joints.size() && w.joints[id.index].alive && w.joints[id.index].generation == id.generation;
+    return impl_->joints.contains(id);
 }
 
 float PhysicsWorld::SpringLength(JointId id) const {
     const Impl& w = *impl_;
-    if (!IsAlive(id) || w.joints[id.index].kind != JointRec::Kind::Spring) return 0.0f;
-    const JointRec& j = w.joints[id.index];
+    const JointRec* found = w.joints.get(id);
+    if (!found || found->kind != JointRec::Kind::Spring) return 0.0f;
+    const JointRec& j = *found;
     btVector3 pa = w.bodies[size_t(j.bodyA)].ownerPose * ToBt(j.spring.anchor);
     btVector3 pb = j.bodyB >= 0 ? w.bodies[size_t(j.bodyB)].ownerPose * ToBt(j.spring.connectedAnchor)
                                 : ToBt(j.spring.connectedAnchor);
@@ -123,19 +111,17 @@ float PhysicsWorld::SpringLength(JointId id) const {
 }
 
 void PhysicsWorld::Impl::DestroyJointsOf(int32_t bodyIndex) {
-    for (uint32_t i = 0; i < joints.size(); ++i) {
-        JointRec& j = joints[i];
-        if (!j.alive || (j.bodyA != bodyIndex && j.bodyB != bodyIndex)) continue;
+    for (auto [id, j] : joints) {
+        if (j.bodyA != bodyIndex && j.bodyB != bodyIndex) continue;
         if (j.constraint) world.removeConstraint(j.constraint.get());
         j.constraint.reset();
-        j.alive = false;
-        freeJoints.push_back(i);
+        joints.erase(id); // the slot is only marked free: the walk goes on past it
     }
 }
 
 void PhysicsWorld::Impl::ApplySpringJoints() {
-    for (const JointRec& j : joints) {
-        if (!j.alive || j.kind != JointRec::Kind::Spring) continue;
+    for (auto [id, j] : joints) {
+        if (j.kind != JointRec::Kind::Spring) continue;
         const SpringJointDesc& d = j.spring;
         BodyRec& a = bodies[size_t(j.bodyA)];
         BodyRec* b = j.bodyB >= 0 ? &bodies[size_t(j.bodyB)] : nullptr;

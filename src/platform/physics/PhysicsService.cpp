@@ -82,7 +82,7 @@ physics::ColliderId PhysicsService::AddCollider(Collider& c) {
 }
 
 void PhysicsService::RemoveCollider(Collider& c, bool destroy) {
-    if (!c.id_) return;
+    if (!c.id_.valid()) return;
     if (destroy) {
         physics_.DestroyCollider(c.id_);
         if (c.id_.index < colliders_.size()) colliders_[c.id_.index] = nullptr;
@@ -111,13 +111,13 @@ physics::BodyId PhysicsService::AddBody(Rigidbody& b) {
     below.clear();
     go.GetComponentsInChildren(below);
     for (Collider* c : below)
-        if (c->colliderId()) AttachToNearestBody(*c);
+        if (c->colliderId().valid()) AttachToNearestBody(*c);
     below.swap(below_);
     return id;
 }
 
 void PhysicsService::RemoveBody(Rigidbody& b) {
-    if (!b.id_) return;
+    if (!b.id_.valid()) return;
     physics::BodyId id = b.id_;
     std::vector<Collider*> below;
     below.swap(below_);
@@ -132,17 +132,17 @@ void PhysicsService::RemoveBody(Rigidbody& b) {
             c->SetBody(nullptr);
             c->appliedPosition_ = c->transform().position();
             c->appliedRotation_ = c->transform().rotation();
-            if (c->colliderId()) AttachToNearestBody(*c);
+            if (c->colliderId().valid()) AttachToNearestBody(*c);
         }
     below.swap(below_);
 }
 
 void PhysicsService::AttachToNearestBody(Collider& c) {
-    if (!c.id_) return;
+    if (!c.id_.valid()) return;
     Rigidbody* body = nullptr;
     for (Transform* t = &c.transform(); t && !body; t = t->parent()) {
         auto* rb = t->gameObject().GetComponent<Rigidbody>();
-        if (rb && rb->bodyId()) body = rb;
+        if (rb && rb->bodyId().valid()) body = rb;
     }
     // Already riding the right body: attaching again would restart its contacts.
     if (body && c.attachedRigidbody() == body && physics_.ColliderBody(c.id_) == body->bodyId()) return;
@@ -151,7 +151,7 @@ void PhysicsService::AttachToNearestBody(Collider& c) {
     c.appliedPosition_ = p;
     c.appliedRotation_ = q;
     if (!body) {
-        if (physics_.ColliderBody(c.id_)) physics_.DetachCollider(c.id_);
+        if (physics_.ColliderBody(c.id_).valid()) physics_.DetachCollider(c.id_);
         c.SetBody(nullptr);
         physics_.SetColliderPose(c.id_, p, q);
         return;
@@ -177,7 +177,7 @@ void PhysicsService::OnLayerChanged(GameObject& go) {
     own_.clear();
     go.GetComponents(own_);
     for (Collider* c : own_)
-        if (c->colliderId()) physics_.SetColliderLayer(c->colliderId(), go.layer());
+        if (c->colliderId().valid()) physics_.SetColliderLayer(c->colliderId(), go.layer());
 }
 
 void PhysicsService::Reserve(const physics::PhysicsCapacity& capacity) {
@@ -209,7 +209,7 @@ void PhysicsService::OnSceneLoaded(World& world) {
 
 void PhysicsService::DropStaleOrder() {
     std::erase_if(bodyOrder_, [](const Ref<Rigidbody>& r) { return !r.get(); });
-    std::erase_if(colliderOrder_, [](const Ref<Collider>& r) { return !r.get() || !r->colliderId(); });
+    std::erase_if(colliderOrder_, [](const Ref<Collider>& r) { return !r.get() || !r->colliderId().valid(); });
 }
 
 // The step -----------------------------------------------------------------------------------------------
@@ -217,7 +217,7 @@ void PhysicsService::DropStaleOrder() {
 void PhysicsService::OnFixedStep(World&) {
     DropStaleOrder();
     for (const Ref<Rigidbody>& r : bodyOrder_)
-        if (r->bodyId()) r->Sync(*this);
+        if (r->bodyId().valid()) r->Sync(*this);
     for (const Ref<Collider>& r : colliderOrder_)
         if (r->isActiveAndEnabled()) r->Sync(*this);
 
@@ -227,7 +227,7 @@ void PhysicsService::OnFixedStep(World&) {
         if (Rigidbody* b = BodyFor(id)) b->WriteBack(*this);
     // A body below another body's object was carried along by that write; put it back where it is.
     for (const Ref<Rigidbody>& r : bodyOrder_)
-        if (r->bodyId() && r->nested()) r->WriteBack(*this);
+        if (r->bodyId().valid() && r->nested()) r->WriteBack(*this);
     Dispatch();
 }
 

@@ -46,7 +46,8 @@ std::shared_ptr<MeshData> RepairMesh(const MeshData& m, const ColliderRec& c) {
 
 } // namespace
 
-void PhysicsWorld::Impl::BuildColliderShape(ColliderRec& c, bool attached) {
+void PhysicsWorld::Impl::BuildColliderShape(uint32_t index, bool attached) {
+    ColliderRec& c = colliders[index];
     c.btShape.reset();
     c.meshInterface.reset();
     c.meshKeepAlive.reset();
@@ -129,7 +130,7 @@ void PhysicsWorld::Impl::BuildColliderShape(ColliderRec& c, bool attached) {
         break;
     }
     }
-    c.btShape->setUserIndex(int(&c - colliders.data()));
+    c.btShape->setUserIndex(int(index));
 }
 
 void PhysicsWorld::Impl::ApplyMaterial(btCollisionObject& o, const PhysicMaterial& m) const {

@@ -6,20 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Handle.h"
 #include "platform/math/Quat.h"
 #include "platform/math/Vec3.h"
 
 namespace kestrel::physics {
 
-/// Handles are an index plus a generation, so a handle to a destroyed thing is detected, never reused.
-template <class Tag> struct Handle {
-    uint32_t index = 0;
-    uint32_t generation = 0; ///< 0 = no object
-    constexpr bool IsValid() const { return generation != 0; }
-    constexpr explicit operator bool() const { return IsValid(); }
-    constexpr bool operator==(const Handle&) const = default;
-    constexpr auto operator<=>(const Handle&) const = default;
-};
+// A handle to a destroyed thing is refused with a warning, never taken for whatever reuses its slot.
 using ColliderId = Handle<struct ColliderTag>;
 using BodyId = Handle<struct BodyTag>;
 using JointId = Handle<struct JointTag>;

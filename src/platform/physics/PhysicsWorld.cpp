@@ -16,23 +16,6 @@ bool FinitePose(const Vec3& p, const Quat& q) { return p.IsFinite() && q.IsFinit
 /// Only a zero rotation, which it would divide by, is replaced.
 Quat SafeRotation(const Quat& q) { return Quat::Dot(q, q) < 1e-12f ? Quat::Identity() : q; }
 
-template <class Rec> uint32_t Allocate(std::vector<Rec>& recs, std::vector<uint32_t>& freeList) {
-    uint32_t index;
-    if (!freeList.empty()) {
-        index = freeList.back();
-        freeList.pop_back();
-    } else {
-        index = uint32_t(recs.size());
-        recs.emplace_back();
-    }
-    Rec& r = recs[index];
-    uint32_t gen = r.generation + 1;
-    r = Rec{};
-    r.generation = gen == 0 ? 1 : gen;
-    r.alive = true;
-    return index;
-}
-
 /// Bullet's damping is a fraction lost per second; drag divides speed by (1 + drag * dt) each step.
 float DragToDamping(float drag, float dt) {
     if (!(drag > 0.0f)) return 0.0f;
@@ -64,39 +47,29 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(s) {
 }
 
 PhysicsWorld::Impl::~Impl() {
-    for (JointRec& j : joints)
+    for (auto [id, j] : joints)
         if (j.constraint) world.removeConstraint(j.constraint.get());
-    for (BodyRec& b : bodies)
+    for (auto [id, b] : bodies)
         if (b.inWorld) world.removeRigidBody(b.rb.get());
-    for (ColliderRec& c : colliders)
+    for (auto [id, c] : colliders)
         if (c.objectInWorld) world.removeCollisionObject(c.object.get());
 }
 
 ColliderRec* PhysicsWorld::Impl::Col(ColliderId id, const char* op) {
-    if (id.index < colliders.size() && colliders[id.index].alive && colliders[id.index].generation == id.generation)
-        return &colliders[id.index];
-    Warn("{} on a destroyed or unknown collider", op);
-    return nullptr;
+    ColliderRec* c = colliders.get(id);
+    if (!c) Warn("{} on a destroyed or unknown collider", op);
+    return c;
 }
 
-const ColliderRec* PhysicsWorld::Impl::Col(ColliderId id) const {
-    if (id.index < colliders.size() && colliders[id.index].alive && colliders[id.index].generation == id.generation)
-        return &colliders[id.index];
-    return nullptr;
-}
+const ColliderRec* PhysicsWorld::Impl::Col(ColliderId id) const { return colliders.get(id); }
 
 BodyRec* PhysicsWorld::Impl::Body(BodyId id, const char* op) {
-    if (id.index < bodies.size() && bodies[id.index].alive && bodies[id.index].generation == id.generation)
-        return &bodies[id.index];
-    Warn("{} on a destroyed or unknown body", op);
-    return nullptr;
+    BodyRec* b = bodies.get(id);
+    if (!b) Warn("{} on a destroyed or unknown body", op);
+    return b;
 }
 
-const BodyRec* PhysicsWorld::Impl::Body(BodyId id) const {
-    if (id.index < bodies.size() && bodies[id.index].alive && bodies[id.index].generation == id.generation)
-        return &bodies[id.index];
-    return nullptr;
-}
+const BodyRec* PhysicsWorld::Impl::Body(BodyId id) const { return bodies.get(id); }
 
 void PhysicsWorld::Impl::RemoveStandaloneFromWorld(ColliderRec& c) {
     if (!c.objectInWorld) return;
@@ -117,7 +90,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& c) {
 void PhysicsWorld::Impl::DoRefreshStandalone(uint32_t index) {
     ColliderRec& c = colliders[index];
     RemoveStandaloneFromWorld(c);
-    bool needsObject = c.alive && c.enabled && !c.IsSolidPartOfBody();
+    bool needsObject = colliders.occupied(index) && c.enabled && !c.IsSolidPartOfBody();
     if (!needsObject) return;
     if (!c.object) c.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *c.object;
@@ -233,7 +206,7 @@ void PhysicsWorld::Impl::DoRebuildBody(uint32_t index) {
     rb.setInterpolationWorldTransform(pose);
     b.lastGood = pose;
     ApplyBodyMotion(b);
-    if (wasInWorld || b.alive) SetBodyInWorld(b, true);
+    if (wasInWorld || bodies.occupied(index)) SetBodyInWorld(b, true);
     for (uint32_t ci : AttachedTo(b)) DoRefreshStandalone(ci);
 }
 
@@ -259,12 +232,12 @@ void PhysicsWorld::Impl::PlaceBody(BodyRec& b, const btTransform& owner, bool ki
 }
 
 void PhysicsWorld::Impl::RefreshAllFilters() {
-    for (uint32_t i = 0; i < colliders.size(); ++i)
-        if (colliders[i].alive && colliders[i].objectInWorld) QueueCollider(i);
-    for (uint32_t i = 0; i < bodies.size(); ++i)
-        if (bodies[i].alive && bodies[i].inWorld) {
-            SetBodyInWorld(bodies[i], false);
-            SetBodyInWorld(bodies[i], true);
+    for (auto [id, c] : colliders)
+        if (c.objectInWorld) QueueCollider(id.index);
+    for (auto [id, b] : bodies)
+        if (b.inWorld) {
+            SetBodyInWorld(b, false);
+            SetBodyInWorld(b, true);
         }
 }
 
@@ -299,14 +272,12 @@ void PhysicsWorld::Impl::UnlinkFromBody(uint32_t ci, uint32_t bi) {
 }
 
 void PhysicsWorld::Impl::KeepSideListsWithRecords() {
-    // Each record can be freed, queued or moved at most once at a time; with room for that, only a
-    // record list growing past its peak allocates, and that is what Reserve sets aside at load.
+    // Each record can be queued or moved at most once at a time (the slot maps keep room for freeing
+    // each themselves); with room for that, only a record list growing past its peak allocates, and
+    // that is what Reserve sets aside at load.
     auto atLeast = [](auto& v, size_t n) {
         if (v.capacity() < n) v.reserve(n);
     };
-    atLeast(freeBodies, bodies.capacity());
-    atLeast(freeColliders, colliders.capacity());
-    atLeast(freeJoints, joints.capacity());
     atLeast(pending, bodies.capacity() + colliders.capacity());
     atLeast(jumped, bodies.capacity() + colliders.capacity());
     atLeast(moved, bodies.capacity());
@@ -336,11 +307,11 @@ void PhysicsWorld::Impl::Flush() {
         if (isBody) {
             if (!bodies[index].queued) continue;
             bodies[index].queued = false;
-            if (bodies[index].alive) DoRebuildBody(index);
+            if (bodies.occupied(index)) DoRebuildBody(index);
         } else {
             if (!colliders[index].queued) continue;
             colliders[index].queued = false;
-            if (colliders[index].alive) DoRefreshStandalone(index);
+            if (colliders.occupied(index)) DoRefreshStandalone(index);
         }
     }
     pending.clear();
@@ -368,8 +339,8 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
     }
     impl_->settings.gravity = gravity;
     impl_->world.setGravity(ToBt(gravity));
-    for (BodyRec& b : impl_->bodies)
-        if (b.alive && b.desc.useGravity && !b.desc.isKinematic) {
+    for (auto [id, b] : impl_->bodies)
+        if (b.desc.useGravity && !b.desc.isKinematic) {
             b.rb->setGravity(ToBt(gravity));
             b.rb->activate(true);
         }
@@ -404,7 +375,7 @@ PhysicsCapacity PhysicsWorld::Capacity() const {
 
 ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     Impl& w = *impl_;
-    uint32_t index = Allocate(w.colliders, w.freeColliders);
+    const uint32_t index = w.colliders.insert().index;
     w.KeepSideListsWithRecords();
     ColliderRec& c = w.colliders[index];
     c.shape = desc.shape;
@@ -423,7 +394,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     } else {
         Warn("collider of '{}' (object {}) created at a non-finite pose; placed at the origin", c.name, c.objectId);
     }
-    w.BuildColliderShape(c, false);
+    w.BuildColliderShape(index, false);
     w.QueueCollider(index);
     return w.ColliderHandle(index);
 }
@@ -444,8 +415,7 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     c->meshInterface.reset();
     c->meshKeepAlive.reset();
     c->shape = {};
-    c->alive = false;
-    w.freeColliders.push_back(id.index);
+    w.colliders.erase(id);
 }
 
 bool PhysicsWorld::IsAlive(ColliderId id) const { return impl_->Col(id) != nullptr; }
@@ -511,7 +481,7 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
     w.RemoveStandaloneFromWorld(*c);
     if (c->body >= 0) w.ReleaseShapes(uint32_t(c->body));
     c->shape = shape;
-    w.BuildColliderShape(*c, c->body >= 0);
+    w.BuildColliderShape(id.index, c->body >= 0);
     if (c->body >= 0) w.QueueBody(uint32_t(c->body));
     else w.QueueCollider(id.index);
 }
@@ -572,7 +542,7 @@ Bounds PhysicsWorld::ColliderBounds(ColliderId id) const {
 
 BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     Impl& w = *impl_;
-    uint32_t index = Allocate(w.bodies, w.freeBodies);
+    const uint32_t index = w.bodies.insert().index;
     w.KeepSideListsWithRecords();
     BodyRec& b = w.bodies[index];
     b.desc = desc;
@@ -611,14 +581,13 @@ void PhysicsWorld::DestroyBody(BodyId id) {
         c.ownerPose = owner * c.local;
         c.body = -1;
         c.local = btTransform::getIdentity();
-        if (c.shape.type == ShapeType::Mesh) w.BuildColliderShape(c, false);
+        if (c.shape.type == ShapeType::Mesh) w.BuildColliderShape(ci, false);
         w.QueueCollider(ci);
     }
     b->firstCollider = b->lastCollider = -1;
     b->compound.reset();
     b->rb.reset();
-    b->alive = false;
-    w.freeBodies.push_back(id.index);
+    w.bodies.erase(id);
 }
 
 bool PhysicsWorld::IsAlive(BodyId id) const { return impl_->Body(id) != nullptr; }
@@ -649,7 +618,7 @@ void PhysicsWorld::AttachCollider(ColliderId collider, BodyId body, const Vec3& 
     w.RemoveStandaloneFromWorld(*c);
     c->body = int32_t(body.index);
     c->local = local;
-    if (c->shape.type == ShapeType::Mesh) w.BuildColliderShape(*c, true);
+    if (c->shape.type == ShapeType::Mesh) w.BuildColliderShape(collider.index, true);
     w.LinkToBody(collider.index, body.index);
     w.QueueBody(body.index);
 }
@@ -666,7 +635,7 @@ void PhysicsWorld::DetachCollider(ColliderId collider) {
     c->ownerPose = b.ownerPose * c->local;
     c->body = -1;
     c->local = btTransform::getIdentity();
-    if (c->shape.type == ShapeType::Mesh) w.BuildColliderShape(*c, false);
+    if (c->shape.type == ShapeType::Mesh) w.BuildColliderShape(collider.index, false);
     w.QueueBody(bi);
     w.QueueCollider(collider.index);
 }
@@ -934,8 +903,7 @@ void PhysicsWorld::Step() {
     w.Flush();
     w.ApplySpringJoints();
     w.ClearStaleManifolds();
-    for (BodyRec& b : w.bodies) {
-        if (!b.alive) continue;
+    for (auto [id, b] : w.bodies) {
         b.preStepLinear = b.rb->getLinearVelocity();
         b.preStepAngular = b.rb->getAngularVelocity();
         if (b.desc.interpolate) b.prevOwnerPose = b.ownerPose;
@@ -950,9 +918,8 @@ void PhysicsWorld::Step() {
 
 void PhysicsWorld::Impl::AfterStep() {
     moved.clear();
-    for (uint32_t i = 0; i < bodies.size(); ++i) {
-        BodyRec& b = bodies[i];
-        if (!b.alive || !b.inWorld) continue;
+    for (auto [id, b] : bodies) {
+        if (!b.inWorld) continue;
         btRigidBody& rb = *b.rb;
         bool moving = b.desc.isKinematic ? b.movedByCaller : rb.isActive() || b.movedByCaller;
         b.movedByCaller = false;
@@ -971,7 +938,7 @@ void PhysicsWorld::Impl::AfterStep() {
         b.lastGood = rb.getWorldTransform();
         b.ownerPose = rb.getWorldTransform() * b.offset.inverse();
         UpdateFollowers(b);
-        moved.push_back(BodyHandle(int32_t(i)));
+        moved.push_back(id);
     }
 }
 

@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/SlotMap.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace kestrel::physics {
 
 struct ColliderRec {
-    // What queries and events read first, together at the front.
-    uint32_t generation = 0;
-    bool alive = false;
+    // What queries and events read first, together at the front (just behind the slot's generation).
     bool isTrigger = false;
     bool enabled = true;
     int8_t layer = 0;
@@ -41,8 +40,6 @@ struct ColliderRec {
 };
 
 struct BodyRec {
-    uint32_t generation = 0;
-    bool alive = false;
     BodyDesc desc;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
@@ -64,8 +61,6 @@ struct BodyRec {
 
 struct JointRec {
     enum class Kind : uint8_t { Spring, ConeTwist };
-    uint32_t generation = 0;
-    bool alive = false;
     Kind kind = Kind::Spring;
     int32_t bodyA = -1;
     int32_t bodyB = -1; ///< -1: the world
@@ -73,17 +68,21 @@ struct JointRec {
     std::unique_ptr<btTypedConstraint> constraint;
 };
 
+using ColliderRecs = SlotMap<ColliderRec, ColliderTag>;
+using BodyRecs = SlotMap<BodyRec, BodyTag>;
+using JointRecs = SlotMap<JointRec, JointTag>;
+
 /// Walks a body's attached colliders (indices), in attach order.
 class AttachedColliders {
 public:
-    AttachedColliders(const std::vector<ColliderRec>& colliders, const BodyRec& body)
+    AttachedColliders(const ColliderRecs& colliders, const BodyRec& body)
         : colliders_(&colliders), first_(body.firstCollider) {}
     struct Iterator {
-        const std::vector<ColliderRec>* colliders;
+        const ColliderRecs* colliders;
         int32_t index;
         uint32_t operator*() const { return uint32_t(index); }
         Iterator& operator++() {
-            index = (*colliders)[size_t(index)].nextOnBody;
+            index = (*colliders)[uint32_t(index)].nextOnBody;
             return *this;
         }
         bool operator!=(const Iterator& o) const { return index != o.index; }
@@ -92,7 +91,7 @@ public:
     Iterator end() const { return {colliders_, -1}; }
 
 private:
-    const std::vector<ColliderRec>* colliders_;
+    const ColliderRecs* colliders_;
     int32_t first_;
 };
 
@@ -148,12 +147,11 @@ struct PhysicsWorld::Impl {
     PairFilter pairFilter;
     btEmptyShape emptyShape;
 
-    std::vector<ColliderRec> colliders;
-    std::vector<uint32_t> freeColliders;
-    std::vector<BodyRec> bodies;
-    std::vector<uint32_t> freeBodies;
-    std::vector<JointRec> joints;
-    std::vector<uint32_t> freeJoints;
+    // Records link to each other by slot index (a collider's body, a body's colliders); ids are only
+    // what the API hands out.
+    ColliderRecs colliders;
+    BodyRecs bodies;
+    JointRecs joints;
     struct Pending {
         bool body;
         uint32_t index;
@@ -182,18 +180,16 @@ struct PhysicsWorld::Impl {
     const ColliderRec* Col(ColliderId id) const;
     BodyRec* Body(BodyId id, const char* op);
     const BodyRec* Body(BodyId id) const;
-    ColliderId ColliderHandle(uint32_t index) const { return {index, colliders[index].generation}; }
-    BodyId BodyHandle(int32_t index) const {
-        return index < 0 ? BodyId{} : BodyId{uint32_t(index), bodies[size_t(index)].generation};
-    }
+    ColliderId ColliderHandle(uint32_t index) const { return colliders.handleAt(index); }
+    BodyId BodyHandle(int32_t index) const { return index < 0 ? BodyId{} : bodies.handleAt(uint32_t(index)); }
 
     // Colliders and bodies ---------------------------------------------------------------------------
     AttachedColliders AttachedTo(const BodyRec& b) const { return {colliders, b}; }
     void LinkToBody(uint32_t colliderIndex, uint32_t bodyIndex);
     void UnlinkFromBody(uint32_t colliderIndex, uint32_t bodyIndex);
-    /// Room for as many free slots, queued changes and moved bodies as there are records.
+    /// Room for as many queued changes, moved bodies and query finds as there are records.
     void KeepSideListsWithRecords();
-    void BuildColliderShape(ColliderRec& c, bool attached);
+    void BuildColliderShape(uint32_t index, bool attached);
     void ApplyMaterial(btCollisionObject& o, const PhysicMaterial& m) const;
     // Structural changes are queued and applied together before the next step or query, so building
     // a body from several colliders touches Bullet once.

@@ -27,7 +27,7 @@ void Rigidbody::Reflect(TypeInfo<Rigidbody>& t) {
 
 void Rigidbody::OnEnable() {
     if (!service_) service_ = PhysicsService::Of(world());
-    if (!service_ || id_) return;
+    if (!service_ || id_.valid()) return;
     nested_ = false;
     for (Transform* t = transform().parent(); t; t = t->parent())
         if (t->gameObject().GetComponent<Rigidbody>()) nested_ = true;
@@ -38,7 +38,7 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-    if (service_ && id_) service_->RemoveBody(*this);
+    if (service_ && id_.valid()) service_->RemoveBody(*this);
     id_ = {};
 }
 
@@ -49,7 +49,7 @@ PhysicsService* Rigidbody::Usable(const char* call) const {
         log::Warning("physics: {} on the body of '{}' after it was destroyed", call, gameObject().name);
         return nullptr;
     }
-    if (!service_ || !id_) {
+    if (!service_ || !id_.valid()) {
         log::Warning("physics: {} on the body of '{}', which is not simulated (inactive, or no physics service)",
                      call, gameObject().name);
         return nullptr;
@@ -116,7 +116,7 @@ Quat Rigidbody::rotation() const {
     return s ? s->engine().GetBodyPose(id_).rotation : transform().rotation();
 }
 physics::Pose Rigidbody::interpolatedPose() const {
-    if (!service_ || !id_) return {transform().position(), transform().rotation()};
+    if (!service_ || !id_.valid()) return {transform().position(), transform().rotation()};
     return service_->engine().GetInterpolatedPose(id_, world().time().fixedInterpolation());
 }
 Vec3 Rigidbody::GetPointVelocity(const Vec3& p) const {
@@ -177,7 +177,7 @@ void Rigidbody::MoveRotation(const Quat& q) {
         }
     }
 }
-bool Rigidbody::IsSleeping() const { return service_ && id_ && service_->engine().IsSleeping(id_); }
+bool Rigidbody::IsSleeping() const { return service_ && id_.valid() && service_->engine().IsSleeping(id_); }
 void Rigidbody::Sleep() {
     if (auto* s = Usable("Sleep")) s->engine().Sleep(id_);
 }

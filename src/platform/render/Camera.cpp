@@ -37,7 +37,7 @@ Camera* Camera::Main(World& world) {
         if (Camera* c = go->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
     world.VisitObjects([&](GameObject& go) {
         if (first || !go.activeInHierarchy()) return;
-        if (Camera* c = go.GetComponent<Camera>(); c && c->enabled() && !c->desc.target) first = c;
+        if (Camera* c = go.GetComponent<Camera>(); c && c->enabled() && !c->desc.target.valid()) first = c;
     });
     return first;
 }
@@ -75,7 +75,7 @@ void Camera::Collect(RenderContext& ctx) {
 PixelSize Camera::TargetSize() const {
     RenderService* s = renderService();
     if (!s) return {1280, 720};
-    if (desc.target)
+    if (desc.target.valid())
         if (auto size = s->renderer().RenderTargetSize(desc.target)) return *size;
     return {std::max(1, s->display().ScreenWidth()), std::max(1, s->display().ScreenHeight())};
 }

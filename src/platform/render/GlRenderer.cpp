@@ -140,9 +140,9 @@ bool GlRenderer::Init(std::string* error) {
 }
 
 GlRenderer::~GlRenderer() {
-    meshes_.ForEach([&](MeshRecord& m) { ReleaseMesh(m); });
-    targets_.ForEach([&](TargetRecord& t) { ReleaseTarget(t); });
-    textures_.ForEach([&](TextureRecord& t) { ReleaseTexture(t); });
+    for (auto [h, m] : meshes_) ReleaseMesh(m);
+    for (auto [h, t] : targets_) ReleaseTarget(t);
+    for (auto [h, t] : textures_) ReleaseTexture(t);
     for (ColorTarget* t : {&scene_, &bloomA_, &bloomB_, &blurA_, &blurB_}) FreeColorTarget(*t);
     GLuint textures[] = {whiteTexture_, dummyShadow_, shadowTexture_, fontTexture_};
     glDeleteTextures(4, textures);
@@ -243,7 +243,7 @@ void GlRenderer::BuildTarget(TargetRecord& rec) {
     const RenderTargetDesc& d = rec.desc;
     glGenFramebuffers(1, &rec.gpu[0]);
     glBindFramebuffer(GL_FRAMEBUFFER, rec.gpu[0]);
-    if (const TextureRecord* color = textures_.Get(rec.color))
+    if (const TextureRecord* color = textures_.get(rec.color))
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color->gpu, 0);
     if (d.depthBits > 0) {
         const GLenum format = d.depthBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
@@ -269,7 +269,7 @@ void GlRenderer::BuildTarget(TargetRecord& rec) {
             rec.gpu[1] = rb;
         }
     }
-    if (!rec.color) {
+    if (!rec.color.valid()) {
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
@@ -289,7 +289,7 @@ void GlRenderer::ReleaseTarget(TargetRecord& rec) {
 }
 
 GLuint GlRenderer::TextureId(TextureHandle h) const {
-    const TextureRecord* t = textures_.Get(h);
+    const TextureRecord* t = textures_.get(h);
     return t && t->gpu ? t->gpu : 0;
 }
 
@@ -356,11 +356,11 @@ void GlRenderer::Render(const RenderFrame& frame) {
     const PostProfile* post = nullptr;
     for (uint32_t i : order) {
         const CameraView& c = frame.cameras[i];
-        if (!c.desc.target && c.post && c.post->AnyEnabled() && quality_.postEffects) post = c.post;
+        if (!c.desc.target.valid() && c.post && c.post->AnyEnabled() && quality_.postEffects) post = c.post;
     }
     const bool scaled = resolution_.width != output_.width || resolution_.height != output_.height;
     bool anyScreen = false;
-    for (uint32_t i : order) anyScreen = anyScreen || !frame.cameras[i].desc.target;
+    for (uint32_t i : order) anyScreen = anyScreen || !frame.cameras[i].desc.target.valid();
     // A frame of render-texture cameras only (a bake) leaves the screen alone.
     sceneOffscreen_ = anyScreen && (post || scaled);
     if (sceneOffscreen_) EnsureColorTarget(scene_, resolution_.width, resolution_.height, true);
@@ -384,15 +384,15 @@ void GlRenderer::Render(const RenderFrame& frame) {
     // A baked map from game code replaces the light's own one.
     TextureHandle baked = globals_.GetTexture("_BakedShadowMap");
     std::optional<Matrix4> bakedMatrix = globals_.GetMatrix("_WorldToShadow");
-    if (sun.light && baked && bakedMatrix && TextureId(baked)) {
+    if (sun.light && baked.valid() && bakedMatrix && TextureId(baked)) {
         sun.shadows = true;
         sun.shadowTexture = TextureId(baked);
         sun.shadowMatrix = kShadowBias * *bakedMatrix;
-        const TextureRecord* t = textures_.Get(baked);
+        const TextureRecord* t = textures_.get(baked);
         sun.texel = 1.0f / float(std::max(1, t->desc.width));
     } else if (sun.light && sun.light->shadows && quality_.shadows) {
         for (uint32_t i : order)
-            if (!frame.cameras[i].desc.target) {
+            if (!frame.cameras[i].desc.target.valid()) {
                 RenderShadowMap(frame, frame.cameras[i], screenSize, sun);
                 break;
             }
@@ -402,8 +402,8 @@ void GlRenderer::Render(const RenderFrame& frame) {
         const CameraView& cam = frame.cameras[i];
         GLuint fbo = screenFbo;
         PixelSize size = screenSize;
-        if (cam.desc.target) {
-            const TargetRecord* t = targets_.Get(cam.desc.target);
+        if (cam.desc.target.valid()) {
+            const TargetRecord* t = targets_.get(cam.desc.target);
             if (!t) continue;
             fbo = t->gpu[0];
             size = {t->desc.width, t->desc.height};
@@ -459,7 +459,7 @@ void GlRenderer::RenderShadowMap(const RenderFrame& frame, const CameraView& cam
     for (uint32_t i = 0; i < frame.draws.size(); ++i) {
         const DrawItem& d = frame.draws[i];
         if (!d.castShadows) continue;
-        const MaterialDesc* m = materials_.Get(d.material);
+        const MaterialDesc* m = materials_.get(d.material);
         if (!m || m->blend != BlendMode::Opaque || m->unlit) continue;
         const bool boundless = d.bounds.extents == Vec3::Zero() && d.bounds.center == Vec3::Zero();
         if (!boundless && !frustum.Intersects(d.bounds)) continue;
@@ -482,7 +482,7 @@ void GlRenderer::RenderShadowMap(const RenderFrame& frame, const CameraView& cam
         const MeshHandle mesh = frame.draws[casters_[i]].mesh;
         size_t j = i + 1;
         while (j < casters_.size() && frame.draws[casters_[j]].mesh == mesh) ++j;
-        if (const MeshRecord* rec = meshes_.Get(mesh)) DrawInstanced(*rec, i, GLsizei(j - i));
+        if (const MeshRecord* rec = meshes_.get(mesh)) DrawInstanced(*rec, i, GLsizei(j - i));
         i = j;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -616,8 +616,8 @@ void GlRenderer::DrawItems(const RenderFrame& frame, const std::vector<uint32_t>
         size_t j = i + 1;
         if (grouped)
             while (j < items.size() && frame.draws[items[j]].mesh == d.mesh && frame.draws[items[j]].material == d.material) ++j;
-        const MaterialDesc* m = materials_.Get(d.material);
-        const MeshRecord* mesh = meshes_.Get(d.mesh);
+        const MaterialDesc* m = materials_.get(d.material);
+        const MeshRecord* mesh = meshes_.get(d.mesh);
         if (m && mesh) {
             if (m != current || !(d.material == currentHandle)) {
                 SetMaterialUniforms(*m);
@@ -656,7 +656,7 @@ void GlRenderer::RenderCamera(const RenderFrame& frame, const CameraView& cam, G
     glDisable(GL_SCISSOR_TEST);
 
     const Matrix4 viewProj = ProjectionMatrix(cam.desc, CameraAspect(cam.desc, size)) * ViewMatrix(cam.position, cam.rotation);
-    BuildCameraQueue(frame, cam, viewProj, [&](MaterialHandle h) { return materials_.Get(h); }, queue_);
+    BuildCameraQueue(frame, cam, viewProj, [&](MaterialHandle h) { return materials_.get(h); }, queue_);
     stats_.visibleItems += int(queue_.opaque.size() + queue_.transparent.size());
     stats_.culledItems += queue_.culled;
 

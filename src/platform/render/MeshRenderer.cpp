@@ -75,11 +75,11 @@ std::shared_ptr<const MeshData> MeshRenderer::Mesh() {
 
 bool MeshRenderer::EnsureMesh(RenderService& service) {
     const bool stale = !built_ || !(CurrentKey() == builtKey_);
-    if (stale || !handle_) {
+    if (stale || !handle_.valid()) {
         std::shared_ptr<const MeshData> m = Mesh();
         handle_ = service.MeshFor(m);
     }
-    return bool(handle_);
+    return handle_.valid();
 }
 
 Bounds MeshRenderer::LocalBounds() {
@@ -94,7 +94,7 @@ void MeshRenderer::Collect(RenderContext& ctx) {
     if (!EnsureMesh(ctx.service)) return;
     DrawItem d;
     d.mesh = handle_;
-    d.material = explicitMaterial_ ? explicitMaterial_ : ctx.service.NamedMaterial(material, color, emission);
+    d.material = explicitMaterial_.valid() ? explicitMaterial_ : ctx.service.NamedMaterial(material, color, emission);
     d.world = ctx.WorldMatrix(*this);
     d.bounds = TransformBounds(localBounds_, d.world);
     d.layer = uint32_t(gameObject().layer());

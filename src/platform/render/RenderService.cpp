@@ -122,7 +122,7 @@ MeshHandle RenderService::MeshFor(const std::shared_ptr<const MeshData>& mesh) {
         meshes_.erase(it);
     }
     MeshHandle h = renderer_->CreateMesh(*mesh);
-    if (h) meshes_[mesh.get()] = {mesh, h};
+    if (h.valid()) meshes_[mesh.get()] = {mesh, h};
     return h;
 }
 
@@ -218,7 +218,7 @@ void RenderService::RebuildBatch(StaticBatchInfo& batch) {
         batch.mesh = {};
         return;
     }
-    if (batch.mesh) renderer_->UpdateMesh(batch.mesh, merged[0].mesh);
+    if (batch.mesh.valid()) renderer_->UpdateMesh(batch.mesh, merged[0].mesh);
     else batch.mesh = renderer_->CreateMesh(merged[0].mesh);
     batch.bounds = merged[0].bounds;
 }
@@ -237,7 +237,7 @@ const RenderFrame& RenderService::BuildFrame(World& world) {
 
     for (StaticBatchInfo& b : batches_) {
         if (b.dirty) RebuildBatch(b);
-        if (!b.mesh) continue;
+        if (!b.mesh.valid()) continue;
         DrawItem d;
         d.mesh = b.mesh;
         d.material = b.material;

@@ -1,8 +1,22 @@
 #include "platform/render/Renderer.h"
 
+#include <utility>
+
 #include "platform/core/Log.h"
 
 namespace kestrel {
+namespace {
+
+/// Moves the record out and frees its slot, so the backend can release what it held; false on a stale
+/// handle. The slot is left holding an empty record rather than the released one.
+template <class T, class Tag> bool Take(SlotMap<T, Tag>& records, Handle<Tag> h, T& out) {
+    T* record = records.get(h);
+    if (!record) return false;
+    out = std::exchange(*record, T{});
+    return records.erase(h);
+}
+
+} // namespace
 
 MeshHandle Renderer::CreateMesh(const MeshData& data) {
     if (!data.IsValid()) {
@@ -15,11 +29,11 @@ MeshHandle Renderer::CreateMesh(const MeshData& data) {
     rec.vertexCount = uint32_t(data.VertexCount());
     rec.indexCount = uint32_t(data.indices.size());
     UploadMesh(rec, data);
-    return meshes_.Add(rec);
+    return meshes_.insert(rec);
 }
 
 bool Renderer::UpdateMesh(MeshHandle mesh, const MeshData& data) {
-    MeshRecord* rec = meshes_.Get(mesh);
+    MeshRecord* rec = meshes_.get(mesh);
     if (!rec || !data.IsValid()) return false;
     rec->bounds = data.ComputeBounds();
     rec->vertexCount = uint32_t(data.VertexCount());
@@ -30,27 +44,27 @@ bool Renderer::UpdateMesh(MeshHandle mesh, const MeshData& data) {
 
 void Renderer::DestroyMesh(MeshHandle mesh) {
     MeshRecord rec;
-    if (meshes_.Remove(mesh, &rec)) ReleaseMesh(rec);
+    if (Take(meshes_, mesh, rec)) ReleaseMesh(rec);
 }
 
 std::optional<Bounds> Renderer::MeshBounds(MeshHandle mesh) const {
-    const MeshRecord* rec = meshes_.Get(mesh);
+    const MeshRecord* rec = meshes_.get(mesh);
     if (!rec) return std::nullopt;
     return rec->bounds;
 }
 
-MaterialHandle Renderer::CreateMaterial(const MaterialDesc& desc) { return materials_.Add(desc); }
+MaterialHandle Renderer::CreateMaterial(const MaterialDesc& desc) { return materials_.insert(desc); }
 
 bool Renderer::SetMaterial(MaterialHandle material, const MaterialDesc& desc) {
-    MaterialDesc* m = materials_.Get(material);
+    MaterialDesc* m = materials_.get(material);
     if (!m) return false;
     *m = desc;
     return true;
 }
 
-const MaterialDesc* Renderer::GetMaterial(MaterialHandle material) const { return materials_.Get(material); }
+const MaterialDesc* Renderer::GetMaterial(MaterialHandle material) const { return materials_.get(material); }
 
-void Renderer::DestroyMaterial(MaterialHandle material) { materials_.Remove(material); }
+void Renderer::DestroyMaterial(MaterialHandle material) { materials_.erase(material); }
 
 TextureHandle Renderer::CreateTexture(const TextureDesc& desc, std::span<const uint8_t> pixels) {
     const size_t texel = desc.format == TextureFormat::Rgba8 ? 4 : 1;
@@ -65,12 +79,12 @@ TextureHandle Renderer::CreateTexture(const TextureDesc& desc, std::span<const u
     TextureRecord rec;
     rec.desc = desc;
     UploadTexture(rec, pixels);
-    return textures_.Add(rec);
+    return textures_.insert(rec);
 }
 
 void Renderer::DestroyTexture(TextureHandle texture) {
     TextureRecord rec;
-    if (textures_.Remove(texture, &rec)) ReleaseTexture(rec);
+    if (Take(textures_, texture, rec)) ReleaseTexture(rec);
 }
 
 RenderTargetHandle Renderer::CreateRenderTarget(const RenderTargetDesc& desc) {
@@ -90,38 +104,38 @@ RenderTargetHandle Renderer::CreateRenderTarget(const RenderTargetDesc& desc) {
         TextureRecord t;
         t.desc = tex;
         UploadTexture(t, {});
-        rec.color = textures_.Add(t);
+        rec.color = textures_.insert(t);
     }
     // The depth texture's record only names the texture; the backend creates it in BuildTarget.
-    if (desc.depthTexture && desc.depthBits > 0) rec.depth = textures_.Add(TextureRecord{tex, 0});
+    if (desc.depthTexture && desc.depthBits > 0) rec.depth = textures_.insert(TextureRecord{tex, 0});
     BuildTarget(rec);
-    if (rec.depth) textures_.Get(rec.depth)->gpu = rec.gpu[1];
-    return targets_.Add(rec);
+    if (rec.depth.valid()) textures_.get(rec.depth)->gpu = rec.gpu[1];
+    return targets_.insert(rec);
 }
 
 TextureHandle Renderer::RenderTargetColor(RenderTargetHandle target) const {
-    const TargetRecord* rec = targets_.Get(target);
+    const TargetRecord* rec = targets_.get(target);
     return rec ? rec->color : TextureHandle{};
 }
 
 TextureHandle Renderer::RenderTargetDepth(RenderTargetHandle target) const {
-    const TargetRecord* rec = targets_.Get(target);
+    const TargetRecord* rec = targets_.get(target);
     return rec ? rec->depth : TextureHandle{};
 }
 
 std::optional<PixelSize> Renderer::RenderTargetSize(RenderTargetHandle target) const {
-    const TargetRecord* rec = targets_.Get(target);
+    const TargetRecord* rec = targets_.get(target);
     if (!rec) return std::nullopt;
     return PixelSize{rec->desc.width, rec->desc.height};
 }
 
 void Renderer::DestroyRenderTarget(RenderTargetHandle target) {
     TargetRecord rec;
-    if (!targets_.Remove(target, &rec)) return;
+    if (!Take(targets_, target, rec)) return;
     ReleaseTarget(rec);
     TextureRecord t;
-    if (textures_.Remove(rec.color, &t)) ReleaseTexture(t);
-    textures_.Remove(rec.depth); // freed with the target
+    if (Take(textures_, rec.color, t)) ReleaseTexture(t);
+    textures_.erase(rec.depth); // freed with the target
 }
 
 void Renderer::SetOutputSize(PixelSize window, PixelSize renderResolution) {

@@ -7,8 +7,9 @@
 #include <span>
 #include <string>
 
+#include "platform/core/SlotMap.h"
 #include "platform/render/CameraMath.h"
-#include "platform/render/HandlePool.h"
+#include "platform/render/Handles.h"
 #include "platform/render/Image.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshData.h"
@@ -126,10 +127,10 @@ protected:
     virtual void ReleaseTarget(TargetRecord&) {}
     virtual void OnOutputSizeChanged() {}
 
-    HandlePool<MeshTag, MeshRecord> meshes_;
-    HandlePool<MaterialTag, MaterialDesc> materials_;
-    HandlePool<TextureTag, TextureRecord> textures_;
-    HandlePool<RenderTargetTag, TargetRecord> targets_;
+    SlotMap<MeshRecord, MeshTag> meshes_;
+    SlotMap<MaterialDesc, MaterialTag> materials_;
+    SlotMap<TextureRecord, TextureTag> textures_;
+    SlotMap<TargetRecord, RenderTargetTag> targets_;
     ShaderGlobals globals_;
     QualityLevel quality_ = QualityLevel::Defaults().back();
     PixelSize output_{1280, 720};

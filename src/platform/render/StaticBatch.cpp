@@ -14,7 +14,7 @@ std::vector<StaticBatch> BuildStaticBatches(std::span<const BatchSource> sources
     std::vector<StaticBatch> out;
     for (uint32_t i = 0; i < sources.size(); ++i) {
         const BatchSource& s = sources[i];
-        if (!s.mesh || s.mesh->Empty() || !s.material) continue;
+        if (!s.mesh || s.mesh->Empty() || !s.material.valid()) continue;
         Bounds b = TransformBounds(s.mesh->ComputeBounds(), s.world);
         int cx = 0, cy = 0, cz = 0;
         if (cellSize > 0.0f) {

@@ -137,14 +137,14 @@ TEST_F(NavCrowdTest, DisabledAgentLeavesTheCrowdAndComesBackWhereItWas) {
 TEST_F(NavCrowdTest, BadInputNeitherCrashesNorSpreadsNaN) {
     const float nan = std::nanf("");
     WarningLog warnings;
-    EXPECT_FALSE(crowd.AddAgent({nan, 0, 0}, {}, "Ghost").IsValid());
+    EXPECT_FALSE(crowd.AddAgent({nan, 0, 0}, {}, "Ghost").valid());
     EXPECT_TRUE(warnings.Mentions("'Ghost'"));
 
     NavAgentParams badParams;
     badParams.speed = nan;
     badParams.acceleration = -4.0f;
     NavAgentId id = crowd.AddAgent({-5, 0, 0}, badParams, "Sniper");
-    ASSERT_TRUE(id.IsValid());
+    ASSERT_TRUE(id.valid());
     EXPECT_EQ(crowd.Params(id).speed, NavAgentParams{}.speed);
     EXPECT_EQ(crowd.Params(id).acceleration, NavAgentParams{}.acceleration);
 

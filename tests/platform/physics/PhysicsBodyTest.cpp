@@ -181,7 +181,7 @@ TEST(PhysicsColliderList, DetachingAnyColliderKeepsTheRestOfTheBodyWhole) {
         for (int i = 0; i < 4; ++i) {
             RaycastHit hit = below(i);
             EXPECT_EQ(hit.collider, parts[size_t(i)]) << i;
-            EXPECT_FALSE(hit.body.IsValid()) << i;
+            EXPECT_FALSE(hit.body.valid()) << i;
             EXPECT_NEAR(hit.point.y, 5.4f, 1e-3f) << i;
         }
     }

@@ -152,7 +152,7 @@ TEST_F(PhysicsFixture, CollisionsReportPointNormalAndImpactSpeed) {
     EXPECT_EQ(e.objectA, 1u) << "the ground has the lower object id";
     EXPECT_EQ(e.b, box);
     EXPECT_EQ(e.bodyB, body);
-    EXPECT_FALSE(e.bodyA.IsValid());
+    EXPECT_FALSE(e.bodyA.valid());
     ExpectNear(e.normal, {0, -1, 0}, 1e-3f); // from the box toward the ground
     EXPECT_NEAR(e.point.y, 0.0f, 0.05f);
     // Falling 1 m: about sqrt(2 g h) = 4.4 m/s, the ground's velocity minus the box's points up.

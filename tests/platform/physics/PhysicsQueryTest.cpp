@@ -35,7 +35,7 @@ TEST_F(QueryScene, RaycastReportsTheNearestHitWithPointNormalAndOwner) {
     ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 7}, 100, hit, Solid())) << "direction need not be unit length";
     EXPECT_EQ(hit.collider, boxA);
     EXPECT_EQ(hit.objectId, 10u);
-    EXPECT_FALSE(hit.body.IsValid());
+    EXPECT_FALSE(hit.body.valid());
     EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
     ExpectNear(hit.point, {0, 0, 4});
     ExpectNear(hit.normal, {0, 0, -1});

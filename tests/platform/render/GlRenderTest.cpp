@@ -186,7 +186,7 @@ TEST(GlRender, ACameraRendersIntoATextureThatAMaterialShows) {
     RenderTargetDesc td;
     td.width = td.height = 64;
     RenderTargetHandle rt = gl.renderer->CreateRenderTarget(td);
-    ASSERT_TRUE(rt);
+    ASSERT_TRUE(rt.valid());
     // The remote camera sees only layer 3, a green box filling its view.
     CameraView remote = s.frame.cameras[0];
     remote.desc.target = rt;

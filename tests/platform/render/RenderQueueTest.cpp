@@ -86,7 +86,7 @@ TEST(RenderQueue, CamerasDrawInDepthOrderWithTiesInFrameOrder) {
 TEST(NullRenderer, HandlesGoStaleAndBadDataIsRefused) {
     NullRenderer r;
     MeshHandle m = r.CreateMesh(meshgen::Box({2, 2, 2}));
-    ASSERT_TRUE(m);
+    ASSERT_TRUE(m.valid());
     EXPECT_NEAR(r.MeshBounds(m)->extents.x, 1.0f, 1e-6f);
     r.DestroyMesh(m);
     EXPECT_FALSE(r.MeshBounds(m));
@@ -97,22 +97,22 @@ TEST(NullRenderer, HandlesGoStaleAndBadDataIsRefused) {
 
     MeshData broken = meshgen::Box();
     broken.normals.pop_back();
-    EXPECT_FALSE(r.CreateMesh(broken));
+    EXPECT_FALSE(r.CreateMesh(broken).valid());
     TextureDesc empty;
     empty.width = 0;
-    EXPECT_FALSE(r.CreateTexture(empty));
+    EXPECT_FALSE(r.CreateTexture(empty).valid());
     const uint8_t px[4] = {1, 2, 3, 4};
     TextureDesc two;
     two.width = two.height = 2;
-    EXPECT_FALSE(r.CreateTexture(two, px)); // four texels need sixteen bytes
+    EXPECT_FALSE(r.CreateTexture(two, px).valid()); // four texels need sixteen bytes
 
     RenderTargetDesc td;
     td.depthTexture = true;
     RenderTargetHandle t = r.CreateRenderTarget(td);
-    EXPECT_TRUE(r.RenderTargetColor(t));
-    EXPECT_TRUE(r.RenderTargetDepth(t));
+    EXPECT_TRUE(r.RenderTargetColor(t).valid());
+    EXPECT_TRUE(r.RenderTargetDepth(t).valid());
     r.DestroyRenderTarget(t);
-    EXPECT_FALSE(r.RenderTargetColor(t));
+    EXPECT_FALSE(r.RenderTargetColor(t).valid());
 
     RenderFrame f;
     f.cameras.resize(2);
