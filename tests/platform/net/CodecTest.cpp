@@ -324,6 +324,11 @@ TEST(Codec, AKeptMessageTakesTheNextOfItsKindWithNothingOfItsOwnLeft) {
         {SyncEvent{2, many}, SyncEvent{3, few}},
         {Custom{9, EventTarget::All, std::vector<uint8_t>(64, 0xAB)}, Custom{1, EventTarget::Others, {7}}},
         {CustomEvent{2, 9, std::vector<uint8_t>(64, 0xAB)}, CustomEvent{3, 1, {}}},
+        // Kinds that are not kept still decode over the previous one when it is of their kind.
+        {JoinedRoom{"2481", 2, 1, 4, true, {{"map", longText}, {"night", true}}, {{1, "Ana"}, {2, "Bo"}}, 2000, 1000},
+         JoinedRoom{"7", 1, 1, 2, false, {{"fog", 0.5f}}, {{1, "Cy"}}, 3000, 1000}},
+        {CreateRoom{longText, 4, true, {{"map", longText}}}, CreateRoom{"", 2, false, {}}},
+        {Hello{longText, "eu", "1.11", longText}, Hello{"a", "us", "1", "b"}},
     };
     for (bool otherKindBetween : {false, true})
         for (const auto& [first, second] : pairs) {
