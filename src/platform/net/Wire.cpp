@@ -6,13 +6,18 @@
 
 namespace kestrel::net {
 
+// Grown once per field rather than once per byte: the relay writes these for every message it forwards.
 void WireWriter::U16(uint16_t v) {
-    bytes_.push_back(static_cast<uint8_t>(v));
-    bytes_.push_back(static_cast<uint8_t>(v >> 8));
+    std::size_t at = bytes_.size();
+    bytes_.resize(at + 2);
+    bytes_[at] = static_cast<uint8_t>(v);
+    bytes_[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
 void WireWriter::U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    std::size_t at = bytes_.size();
+    bytes_.resize(at + 4);
+    for (std::size_t i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 void WireWriter::F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
