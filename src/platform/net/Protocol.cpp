@@ -1,236 +1,169 @@
 #include "platform/net/Protocol.h"
 
+#include <array>
 #include <fmt/format.h>
 #include <type_traits>
 #include <utility>
 
+#include "platform/net/MessageLayout.h"
 #include "platform/net/Wire.h"
 
 namespace kestrel::net {
 
 namespace {
 
-constexpr std::size_t kClientTypes = 12;  // Hello .. RequestViewIds lead the variant
+using layout::Describe;
+using layout::Of;
 
-void WriteProps(WireWriter& w, const PropertyMap& props) {
-    w.U16(static_cast<uint16_t>(props.size()));
-    for (const auto& [key, value] : props) {
-        w.Text(key);
-        w.Val(value);
-    }
-}
+/// Puts a layout's fields on the wire. Limits are the sender's to keep: it writes what it is given.
+class Writer {
+public:
+    explicit Writer(WireWriter& w) : w_(w) {}
 
-PropertyMap ReadProps(WireReader& r) {
-    PropertyMap props;
-    uint16_t n = r.U16();
-    if (n > kMaxProperties) {
-        r.Fail(fmt::format("{} properties over the limit of {}", n, kMaxProperties));
-        return props;
-    }
-    for (uint16_t i = 0; i < n && r.ok(); ++i) {
-        std::string key = r.Text(kMaxNameBytes);
-        Value v = r.Val(true, kMaxTextValueBytes);
-        if (!r.ok()) break;
-        if (!IsValidIdentifier(key, kMaxNameBytes)) r.Fail(fmt::format("bad property name \"{}\"", key));
-        else if (!props.emplace(std::move(key), std::move(v)).second) r.Fail("duplicate property name");
-    }
-    return props;
-}
+    void U8(uint8_t v) { w_.U8(v); }
+    void U32(uint32_t v) { w_.U32(v); }
+    void I16(int16_t v) { w_.I16(v); }
+    void I32(int32_t v) { w_.I32(v); }
+    void Bool(bool v) { w_.Bool(v); }
+    void Vector(const Vec3& v) { w_.Vector(v); }
+    void Rotation(const Quat& q) { w_.Rotation(q); }
+    void Text(std::string_view s, std::size_t) { w_.Text(s); }
+    void Name(std::string_view s, const char*) { w_.Text(s); }
+    void Path(std::string_view s) { w_.Text(s); }
+    void Bytes(std::span<const uint8_t> b, std::size_t) { w_.Blob(b); }
+    void Val(const Value& v, layout::ValueRule) { w_.Val(v); }
+    template <class E> void Enum(E e, uint8_t, const char*) { w_.U8(static_cast<uint8_t>(e)); }
 
-void WriteArgs(WireWriter& w, const ValueList& args) {
-    w.U8(static_cast<uint8_t>(args.size()));
-    for (const Value& v : args) w.Val(v);
-}
+    template <class Elements, class Each> void List(const Elements& list, const layout::ListRule& rule, Each each) {
+        Count(rule, list.size());
+        for (const auto& element : list) each(*this, element);
+    }
+    template <class Entries, class Each> void Map(const Entries& map, const layout::ListRule& rule, Each each) {
+        Count(rule, map.size());
+        for (const auto& [key, value] : map) each(*this, key, value);
+    }
 
-/// Into `args`, reusing its elements: a text argument read over a text keeps that text's capacity.
-void ReadArgs(WireReader& r, ValueList& args) {
-    uint8_t n = r.U8();
-    if (n > kMaxArgs) {
-        r.Fail(fmt::format("{} arguments over the limit of {}", n, kMaxArgs));
-        args.clear();
-        return;
+private:
+    void Count(const layout::ListRule& rule, std::size_t n) {
+        if (rule.countBytes == 1) w_.U8(static_cast<uint8_t>(n));
+        else w_.U16(static_cast<uint16_t>(n));
     }
-    args.resize(n);
-    for (uint8_t i = 0; i < n && r.ok(); ++i) r.ValInto(args[i], false, kMaxTextValueBytes);
-}
 
-void WriteRpc(WireWriter& w, const Rpc& m) {
-    w.U32(m.viewId);
-    w.Text(m.method);
-    w.U8(static_cast<uint8_t>(m.target));
-    WriteArgs(w, m.args);
-}
-
-void ReadRpc(WireReader& r, Rpc& m) {
-    m.viewId = r.U32();
-    r.TextInto(m.method, kMaxNameBytes);
-    uint8_t target = r.U8();
-    if (r.ok() && target >= kRpcTargetCount) r.Fail(fmt::format("unknown call target {}", target));
-    m.target = static_cast<RpcTarget>(target);
-    ReadArgs(r, m.args);
-    if (r.ok() && !IsValidIdentifier(m.method, kMaxNameBytes)) r.Fail("bad method name");
-}
-
-void WriteSpawn(WireWriter& w, const Spawn& m) {
-    w.U32(m.viewId);
-    w.Text(m.path);
-    w.Vector(m.position);
-    w.Rotation(m.rotation);
-    w.Bool(m.sceneOwned);
-}
-
-void ReadSpawn(WireReader& r, Spawn& m) {
-    m.viewId = r.U32();
-    r.TextInto(m.path, kMaxPathBytes);
-    m.position = r.Vector();
-    m.rotation = r.Rotation();
-    m.sceneOwned = r.Bool();
-    if (r.ok() && !IsValidResourcePath(m.path)) r.Fail("bad resource path");
-}
-
-void WriteSync(WireWriter& w, const Sync& m) {
-    w.U32(m.viewId);
-    w.U32(m.timeMs);
-    w.Vector(m.position);
-    w.Rotation(m.rotation);
-    w.U8(static_cast<uint8_t>(m.params.size()));
-    for (const SyncParam& p : m.params) {
-        w.Text(p.name);
-        w.Val(p.value);
-    }
-}
-
-/// Into `m`, reusing its parameters' names and values.
-void ReadSync(WireReader& r, Sync& m) {
-    m.viewId = r.U32();
-    m.timeMs = r.U32();
-    m.position = r.Vector();
-    m.rotation = r.Rotation();
-    uint8_t n = r.U8();
-    if (n > kMaxSyncParams) {
-        r.Fail(fmt::format("{} animator parameters over the limit of {}", n, kMaxSyncParams));
-        m.params.clear();
-        return;
-    }
-    m.params.resize(n);
-    for (uint8_t i = 0; i < n && r.ok(); ++i) {
-        SyncParam& p = m.params[i];
-        r.TextInto(p.name, kMaxNameBytes);
-        r.ValInto(p.value, false, kMaxNameBytes);
-        if (r.ok() && !IsValidIdentifier(p.name, kMaxNameBytes)) r.Fail("bad animator parameter name");
-    }
-}
-
-void WritePlayer(WireWriter& w, const PlayerEntry& p) {
-    w.I32(p.actor);
-    w.Text(p.name);
-}
-
-PlayerEntry ReadPlayer(WireReader& r) {
-    PlayerEntry p;
-    p.actor = r.I32();
-    p.name = r.Text(kMaxNameBytes);
-    return p;
-}
-
-void WriteCustomEvent(WireWriter& w, int32_t sender, uint8_t code, std::span<const uint8_t> payload) {
-    w.I32(sender);
-    w.U8(code);
-    w.Blob(payload);
-}
-
-void WriteSyncEvent(WireWriter& w, int32_t sender, const Sync& sync) {
-    w.I32(sender);
-    WriteSync(w, sync);
-}
-
-void WriteHeader(WireWriter& w, MsgType type) {
-    w.U8(kWireVersion);
-    w.U8(static_cast<uint8_t>(type));
-}
-
-struct Encoder {
-    WireWriter& w;
-    void operator()(const Hello& m) const {
-        w.Text(m.appId);
-        w.Text(m.region);
-        w.Text(m.gameVersion);
-        w.Text(m.playerName);
-    }
-    void operator()(const CreateRoom& m) const {
-        w.Text(m.name);
-        w.U8(m.maxPlayers);
-        w.Bool(m.isOpen);
-        WriteProps(w, m.properties);
-    }
-    void operator()(const JoinRoom& m) const { w.Text(m.name); }
-    void operator()(const JoinRandom&) const {}
-    void operator()(const LeaveRoom&) const {}
-    void operator()(const SetRoomState& m) const {
-        w.Bool(m.setOpen);
-        w.Bool(m.isOpen);
-        WriteProps(w, m.properties);
-    }
-    void operator()(const Rpc& m) const { WriteRpc(w, m); }
-    void operator()(const Spawn& m) const { WriteSpawn(w, m); }
-    void operator()(const Destroy& m) const { w.U32(m.viewId); }
-    void operator()(const Sync& m) const { WriteSync(w, m); }
-    void operator()(const Custom& m) const {
-        w.U8(m.code);
-        w.U8(static_cast<uint8_t>(m.target));
-        w.Blob(m.payload);
-    }
-    void operator()(const RequestViewIds&) const {}
-    void operator()(const Welcome&) const {}
-    void operator()(const Rejected& m) const {
-        w.U8(static_cast<uint8_t>(m.cause));
-        w.Text(m.message);
-    }
-    void operator()(const JoinedRoom& m) const {
-        w.Text(m.name);
-        w.I32(m.actor);
-        w.I32(m.master);
-        w.U8(m.maxPlayers);
-        w.Bool(m.isOpen);
-        WriteProps(w, m.properties);
-        w.U8(static_cast<uint8_t>(m.players.size()));
-        for (const PlayerEntry& p : m.players) WritePlayer(w, p);
-        w.U32(m.viewIdStart);
-        w.U32(m.viewIdCount);
-    }
-    void operator()(const JoinFailed& m) const {
-        w.U8(static_cast<uint8_t>(m.op));
-        w.I16(m.code);
-        w.Text(m.message);
-    }
-    void operator()(const PlayerEntered& m) const { WritePlayer(w, m.player); }
-    void operator()(const PlayerLeft& m) const { w.I32(m.actor); }
-    void operator()(const MasterChanged& m) const { w.I32(m.actor); }
-    void operator()(const RoomStateChanged& m) const {
-        w.I32(m.sender);
-        w.Bool(m.isOpen);
-        WriteProps(w, m.properties);
-    }
-    void operator()(const RpcEvent& m) const {
-        w.I32(m.sender);
-        WriteRpc(w, m.call);
-    }
-    void operator()(const SpawnEvent& m) const {
-        w.I32(m.owner);
-        w.I32(m.sender);
-        WriteSpawn(w, m.spawn);
-    }
-    void operator()(const DestroyEvent& m) const {
-        w.I32(m.sender);
-        w.U32(m.viewId);
-    }
-    void operator()(const SyncEvent& m) const { WriteSyncEvent(w, m.sender, m.sync); }
-    void operator()(const CustomEvent& m) const { WriteCustomEvent(w, m.sender, m.code, m.payload); }
-    void operator()(const ViewIds& m) const {
-        w.U32(m.start);
-        w.U32(m.count);
-    }
+    WireWriter& w_;
 };
+
+/// Takes a layout's fields off the wire into a message, reusing the storage it already holds, and
+/// checks every limit on the way: the first failure latches in the wire reader.
+class Reader {
+public:
+    explicit Reader(WireReader& r) : r_(r) {}
+
+    void U8(uint8_t& v) { v = r_.U8(); }
+    void U32(uint32_t& v) { v = r_.U32(); }
+    void I16(int16_t& v) { v = r_.I16(); }
+    void I32(int32_t& v) { v = r_.I32(); }
+    void Bool(bool& v) { v = r_.Bool(); }
+    void Vector(Vec3& v) { v = r_.Vector(); }
+    void Rotation(Quat& q) { q = r_.Rotation(); }
+    void Text(std::string& s, std::size_t maxBytes) { r_.TextInto(s, maxBytes); }
+    void Name(std::string& s, const char* what) {
+        r_.TextInto(s, kMaxNameBytes);
+        if (r_.ok() && !IsValidIdentifier(s, kMaxNameBytes)) r_.Fail(fmt::format("bad {} \"{}\"", what, s));
+    }
+    void Path(std::string& s) {
+        r_.TextInto(s, kMaxPathBytes);
+        if (r_.ok() && !IsValidResourcePath(s)) r_.Fail(fmt::format("bad resource path \"{}\"", s));
+    }
+    void Bytes(std::vector<uint8_t>& b, std::size_t maxBytes) { r_.BlobInto(b, maxBytes); }
+    void Val(Value& v, layout::ValueRule rule) { r_.ValInto(v, rule.allowNone, rule.maxTextBytes); }
+    template <class E> void Enum(E& e, uint8_t count, const char* what) {
+        uint8_t v = r_.U8();
+        if (r_.ok() && v >= count) r_.Fail(fmt::format("unknown {} {}", what, v));
+        e = static_cast<E>(v);
+    }
+
+    /// Into `list`, reusing its elements: a text read over a text keeps that text's capacity.
+    template <class T, class Each> void List(std::vector<T>& list, const layout::ListRule& rule, Each each) {
+        std::size_t n = Count(rule);
+        if (!r_.ok()) {
+            list.clear();
+            return;
+        }
+        list.resize(n);
+        for (std::size_t i = 0; i < n && r_.ok(); ++i) each(*this, list[i]);
+    }
+    template <class Each> void Map(PropertyMap& map, const layout::ListRule& rule, Each each) {
+        map.clear();
+        std::size_t n = Count(rule);
+        for (std::size_t i = 0; i < n && r_.ok(); ++i) {
+            std::string key;
+            Value value;
+            each(*this, key, value);
+            if (!r_.ok()) break;
+            if (map.contains(key)) r_.Fail(fmt::format("duplicate name \"{}\" in {}", key, rule.what));
+            else map.emplace(std::move(key), std::move(value));
+        }
+    }
+
+private:
+    std::size_t Count(const layout::ListRule& rule) {
+        std::size_t n = rule.countBytes == 1 ? r_.U8() : r_.U16();
+        if (r_.ok() && n > rule.maxCount) r_.Fail(fmt::format("{} {} over the limit of {}", n, rule.what, rule.maxCount));
+        return r_.ok() ? n : 0;
+    }
+
+    WireReader& r_;
+};
+
+/// The position of T among the message kinds.
+template <class T, class V> struct IndexIn;
+template <class T, class... Kinds> struct IndexIn<T, std::variant<Kinds...>> {
+    static constexpr std::size_t value = [] {
+        std::size_t i = 0;
+        (void)((std::is_same_v<T, Kinds> ? true : (++i, false)) || ...);
+        return i;
+    }();
+};
+
+// Clients send the kinds that lead the variant, numbered from 1; the server's are numbered from 64.
+constexpr std::size_t kClientTypes = IndexIn<RequestViewIds, Message>::value + 1;
+constexpr std::size_t kKinds = std::variant_size_v<Message>;
+
+constexpr MsgType TypeAt(std::size_t index) {
+    return static_cast<MsgType>(index < kClientTypes ? index + 1 : index - kClientTypes + 64);
+}
+static_assert(TypeAt(IndexIn<Hello, Message>::value) == MsgType::Hello);
+static_assert(TypeAt(kClientTypes - 1) == MsgType::RequestViewIds);
+static_assert(TypeAt(IndexIn<Welcome, Message>::value) == MsgType::Welcome);
+static_assert(TypeAt(kKinds - 1) == MsgType::ViewIds);
+
+bool KnownType(uint8_t t) {
+    return (t >= static_cast<uint8_t>(MsgType::Hello) && t <= static_cast<uint8_t>(MsgType::RequestViewIds)) ||
+           (t >= static_cast<uint8_t>(MsgType::Welcome) && t <= static_cast<uint8_t>(MsgType::ViewIds));
+}
+
+std::size_t IndexOf(uint8_t knownType) {
+    return knownType < 64 ? knownType - 1u : knownType - 64u + kClientTypes;
+}
+
+/// The header and T's fields from `m` (a T or its parts) into `out`, its capacity reused.
+template <class T, class M> void EncodeAs(const M& m, std::vector<uint8_t>& out) {
+    WireWriter w(std::move(out));
+    w.U8(kWireVersion);
+    w.U8(static_cast<uint8_t>(TypeAt(IndexIn<T, Message>::value)));
+    Writer io(w);
+    Describe(io, m, Of<T>{});
+    out = w.Take();
+}
+
+// What a shot's traffic and the relay are encoded from: the fields of a message, by the names its
+// layout reads, held as references to what the caller already has instead of copies in a message.
+struct RpcParts { uint32_t viewId; std::string_view method; RpcTarget target; const ValueList& args; };
+struct RpcEventParts { int32_t sender; const Rpc& call; };
+struct SpawnParts { uint32_t viewId; std::string_view path; const Vec3& position; const Quat& rotation; bool sceneOwned; };
+struct SpawnEventParts { int32_t owner, sender; const Spawn& spawn; };
+struct SyncEventParts { int32_t sender; const Sync& sync; };
+struct CustomEventParts { int32_t sender; uint8_t code; std::span<const uint8_t> payload; };
 
 template <class T, class Tuple> struct IsKept;
 template <class T, class... Kept> struct IsKept<T, std::tuple<Kept...>> : std::bool_constant<(std::is_same_v<T, Kept> || ...)> {};
@@ -245,159 +178,24 @@ void Park(DecodeResult& d) {
         d.message);
 }
 
-/// The result's message as a T to decode into, its storage kept from the last T.
+/// The result's message as a T to decode into: the one it holds, the kept one of its kind, or a new one.
 template <class T> T& Reuse(DecodeResult& d) {
     if (auto* m = std::get_if<T>(&d.message)) return *m;
     Park(d);
-    return d.message.emplace<T>(std::move(std::get<T>(d.kept)));
+    if constexpr (IsKept<T, decltype(d.kept)>::value) return d.message.emplace<T>(std::move(std::get<T>(d.kept)));
+    else return d.message.emplace<T>();
 }
 
-template <class T> void Put(DecodeResult& d, T&& m) {
-    Park(d);
-    d.message.emplace<std::decay_t<T>>(std::forward<T>(m));
+template <class T> void DecodeAs(WireReader& r, DecodeResult& d) {
+    Reader io(r);
+    Describe(io, Reuse<T>(d), Of<T>{});
 }
 
-void DecodeInto(MsgType type, WireReader& r, DecodeResult& d) {
-    switch (type) {
-    case MsgType::Hello: {
-        Hello m;
-        m.appId = r.Text(kMaxIdBytes);
-        m.region = r.Text(kMaxIdBytes);
-        m.gameVersion = r.Text(kMaxIdBytes);
-        m.playerName = r.Text(kMaxNameBytes);
-        Put(d, std::move(m));
-        return;
-    }
-    case MsgType::CreateRoom: {
-        CreateRoom m;
-        m.name = r.Text(kMaxNameBytes);
-        m.maxPlayers = r.U8();
-        m.isOpen = r.Bool();
-        m.properties = ReadProps(r);
-        Put(d, std::move(m));
-        return;
-    }
-    case MsgType::JoinRoom: Put(d, JoinRoom{r.Text(kMaxNameBytes)}); return;
-    case MsgType::JoinRandom: Put(d, JoinRandom{}); return;
-    case MsgType::LeaveRoom: Put(d, LeaveRoom{}); return;
-    case MsgType::SetRoomState: {
-        SetRoomState m;
-        m.setOpen = r.Bool();
-        m.isOpen = r.Bool();
-        m.properties = ReadProps(r);
-        Put(d, std::move(m));
-        return;
-    }
-    case MsgType::Rpc: ReadRpc(r, Reuse<Rpc>(d)); return;
-    case MsgType::Spawn: ReadSpawn(r, Reuse<Spawn>(d)); return;
-    case MsgType::Destroy: Put(d, Destroy{r.U32()}); return;
-    case MsgType::Sync: ReadSync(r, Reuse<Sync>(d)); return;
-    case MsgType::Custom: {
-        Custom& m = Reuse<Custom>(d);
-        m.code = r.U8();
-        uint8_t target = r.U8();
-        if (r.ok() && target > static_cast<uint8_t>(EventTarget::MasterClient))
-            r.Fail(fmt::format("unknown event target {}", target));
-        m.target = static_cast<EventTarget>(target);
-        r.BlobInto(m.payload, kMaxCustomPayload);
-        return;
-    }
-    case MsgType::RequestViewIds: Put(d, RequestViewIds{}); return;
-    case MsgType::Welcome: Put(d, Welcome{}); return;
-    case MsgType::Rejected: {
-        Rejected m;
-        uint8_t cause = r.U8();
-        if (r.ok() && cause > static_cast<uint8_t>(DisconnectCause::InvalidAddress))
-            r.Fail(fmt::format("unknown cause {}", cause));
-        m.cause = static_cast<DisconnectCause>(cause);
-        m.message = r.Text(kMaxTextValueBytes);
-        Put(d, std::move(m));
-        return;
-    }
-    case MsgType::JoinedRoom: {
-        JoinedRoom m;
-        m.name = r.Text(kMaxNameBytes);
-        m.actor = r.I32();
-        m.master = r.I32();
-        m.maxPlayers = r.U8();
-        m.isOpen = r.Bool();
-        m.properties = ReadProps(r);
-        uint8_t n = r.U8();
-        for (uint8_t i = 0; i < n && r.ok(); ++i) m.players.push_back(ReadPlayer(r));
-        m.viewIdStart = r.U32();
-        m.viewIdCount = r.U32();
-        Put(d, std::move(m));
-        return;
-    }
-    case MsgType::JoinFailed: {
-        JoinFailed m;
-        uint8_t op = r.U8();
-        if (r.ok() && op > static_cast<uint8_t>(JoinOp::Random)) r.Fail(fmt::format("unknown join operation {}", op));
-        m.op = static_cast<JoinOp>(op);
-        m.code = r.I16();
-        m.message = r.Text(kMaxTextValueBytes);
-        Put(d, std::move(m));
-        return;
-    }
-    case MsgType::PlayerEntered: Put(d, PlayerEntered{ReadPlayer(r)}); return;
-    case MsgType::PlayerLeft: Put(d, PlayerLeft{r.I32()}); return;
-    case MsgType::MasterChanged: Put(d, MasterChanged{r.I32()}); return;
-    case MsgType::RoomStateChanged: {
-        RoomStateChanged m;
-        m.sender = r.I32();
-        m.isOpen = r.Bool();
-        m.properties = ReadProps(r);
-        Put(d, std::move(m));
-        return;
-    }
-    case MsgType::RpcEvent: {
-        RpcEvent& m = Reuse<RpcEvent>(d);
-        m.sender = r.I32();
-        ReadRpc(r, m.call);
-        return;
-    }
-    case MsgType::SpawnEvent: {
-        SpawnEvent& m = Reuse<SpawnEvent>(d);
-        m.owner = r.I32();
-        m.sender = r.I32();
-        ReadSpawn(r, m.spawn);
-        return;
-    }
-    case MsgType::DestroyEvent: {
-        DestroyEvent m;
-        m.sender = r.I32();
-        m.viewId = r.U32();
-        Put(d, std::move(m));
-        return;
-    }
-    case MsgType::SyncEvent: {
-        SyncEvent& m = Reuse<SyncEvent>(d);
-        m.sender = r.I32();
-        ReadSync(r, m.sync);
-        return;
-    }
-    case MsgType::CustomEvent: {
-        CustomEvent& m = Reuse<CustomEvent>(d);
-        m.sender = r.I32();
-        m.code = r.U8();
-        r.BlobInto(m.payload, kMaxCustomPayload);
-        return;
-    }
-    case MsgType::ViewIds: {
-        ViewIds m;
-        m.start = r.U32();
-        m.count = r.U32();
-        Put(d, std::move(m));
-        return;
-    }
-    }
-    r.Fail(fmt::format("unknown message type {}", static_cast<unsigned>(type)));
+using DecodeFn = void (*)(WireReader&, DecodeResult&);
+template <std::size_t... I> constexpr std::array<DecodeFn, sizeof...(I)> Decoders(std::index_sequence<I...>) {
+    return {&DecodeAs<std::variant_alternative_t<I, Message>>...};
 }
-
-bool KnownType(uint8_t t) {
-    return (t >= static_cast<uint8_t>(MsgType::Hello) && t <= static_cast<uint8_t>(MsgType::RequestViewIds)) ||
-           (t >= static_cast<uint8_t>(MsgType::Welcome) && t <= static_cast<uint8_t>(MsgType::ViewIds));
-}
+constexpr std::array<DecodeFn, kKinds> kDecoders = Decoders(std::make_index_sequence<kKinds>{});
 
 } // namespace
 
@@ -433,10 +231,7 @@ const char* CauseName(DisconnectCause c) {
     return "?";
 }
 
-MsgType TypeOf(const Message& m) {
-    std::size_t i = m.index();
-    return static_cast<MsgType>(i < kClientTypes ? i + 1 : i - kClientTypes + 64);
-}
+MsgType TypeOf(const Message& m) { return TypeAt(m.index()); }
 
 const char* TypeName(MsgType t) {
     static constexpr const char* kClient[] = {"Hello", "CreateRoom", "JoinRoom", "JoinRandom", "LeaveRoom",
@@ -451,86 +246,46 @@ const char* TypeName(MsgType t) {
 }
 
 std::vector<uint8_t> Encode(const Message& m) {
-    WireWriter w(64);
-    WriteHeader(w, TypeOf(m));
-    std::visit(Encoder{w}, m);
-    return w.Take();
-}
-
-void EncodeCustomEvent(int32_t sender, const Custom& m, std::vector<uint8_t>& out) {
-    WireWriter w(std::move(out));
-    WriteHeader(w, MsgType::CustomEvent);
-    WriteCustomEvent(w, sender, m.code, m.payload);
-    out = w.Take();
-}
-
-void EncodeSyncEvent(int32_t sender, const Sync& m, std::vector<uint8_t>& out) {
-    WireWriter w(std::move(out));
-    WriteHeader(w, MsgType::SyncEvent);
-    WriteSyncEvent(w, sender, m);
-    out = w.Take();
+    std::vector<uint8_t> out;
+    out.reserve(64);
+    Encode(m, out);
+    return out;
 }
 
 void Encode(const Message& m, std::vector<uint8_t>& out) {
-    WireWriter w(std::move(out));
-    WriteHeader(w, TypeOf(m));
-    std::visit(Encoder{w}, m);
-    out = w.Take();
+    std::visit([&](const auto& message) { EncodeAs<std::decay_t<decltype(message)>>(message, out); }, m);
+}
+
+void EncodeCustomEvent(int32_t sender, const Custom& m, std::vector<uint8_t>& out) {
+    EncodeAs<CustomEvent>(CustomEventParts{sender, m.code, m.payload}, out);
+}
+
+void EncodeSyncEvent(int32_t sender, const Sync& m, std::vector<uint8_t>& out) {
+    EncodeAs<SyncEvent>(SyncEventParts{sender, m}, out);
 }
 
 void EncodeRpc(uint32_t viewId, std::string_view method, RpcTarget target, const ValueList& args,
                std::vector<uint8_t>& out) {
-    WireWriter w(std::move(out));
-    WriteHeader(w, MsgType::Rpc);
-    w.U32(viewId);
-    w.Text(method);
-    w.U8(static_cast<uint8_t>(target));
-    WriteArgs(w, args);
-    out = w.Take();
+    EncodeAs<Rpc>(RpcParts{viewId, method, target, args}, out);
 }
 
 void EncodeRpcEvent(int32_t sender, const Rpc& m, std::vector<uint8_t>& out) {
-    WireWriter w(std::move(out));
-    WriteHeader(w, MsgType::RpcEvent);
-    w.I32(sender);
-    WriteRpc(w, m);
-    out = w.Take();
+    EncodeAs<RpcEvent>(RpcEventParts{sender, m}, out);
 }
 
 void EncodeSpawn(uint32_t viewId, std::string_view path, const Vec3& position, const Quat& rotation,
                  bool sceneOwned, std::vector<uint8_t>& out) {
-    WireWriter w(std::move(out));
-    WriteHeader(w, MsgType::Spawn);
-    w.U32(viewId);
-    w.Text(path);
-    w.Vector(position);
-    w.Rotation(rotation);
-    w.Bool(sceneOwned);
-    out = w.Take();
+    EncodeAs<Spawn>(SpawnParts{viewId, path, position, rotation, sceneOwned}, out);
 }
 
 void EncodeSpawnEvent(int32_t owner, int32_t sender, const Spawn& m, std::vector<uint8_t>& out) {
-    WireWriter w(std::move(out));
-    WriteHeader(w, MsgType::SpawnEvent);
-    w.I32(owner);
-    w.I32(sender);
-    WriteSpawn(w, m);
-    out = w.Take();
+    EncodeAs<SpawnEvent>(SpawnEventParts{owner, sender, m}, out);
 }
 
-void EncodeDestroy(uint32_t viewId, std::vector<uint8_t>& out) {
-    WireWriter w(std::move(out));
-    WriteHeader(w, MsgType::Destroy);
-    w.U32(viewId);
-    out = w.Take();
-}
+void EncodeDestroy(uint32_t viewId, std::vector<uint8_t>& out) { EncodeAs<Destroy>(Destroy{viewId}, out); }
 
 void EncodeDestroyEvent(int32_t sender, uint32_t viewId, std::vector<uint8_t>& out) {
-    WireWriter w(std::move(out));
-    WriteHeader(w, MsgType::DestroyEvent);
-    w.I32(sender);
-    w.U32(viewId);
-    out = w.Take();
+    EncodeAs<DestroyEvent>(DestroyEvent{sender, viewId}, out);
 }
 
 DecodeResult Decode(std::span<const uint8_t> bytes) {
@@ -561,7 +316,7 @@ bool Decode(std::span<const uint8_t> bytes, DecodeResult& result) {
         result.error = fmt::format("unknown message type {}", type);
         return false;
     }
-    DecodeInto(static_cast<MsgType>(type), r, result);
+    kDecoders[IndexOf(type)](r, result);
     if (r.ok() && !r.AtEnd()) r.Fail(fmt::format("{} trailing bytes", r.remaining()));
     if (!r.ok()) {
         result.error = fmt::format("{}: {}", TypeName(static_cast<MsgType>(type)), r.error());

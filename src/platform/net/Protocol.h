@@ -2,7 +2,8 @@
 // The room protocol: every message a client and the room server exchange, and their codec.
 // A message is one byte of wire version, one byte of type, then the fields in little-endian order.
 // Decoding checks every length and limit, requires the input to end exactly where the message does,
-// and reports a reason instead of throwing.
+// and reports a reason instead of throwing. Each message's fields are listed once, in wire order, in
+// MessageLayout.h; encoding and decoding are both read from that list.
 #include <cstdint>
 #include <map>
 #include <span>
@@ -36,6 +37,7 @@ inline constexpr std::size_t kMaxTextValueBytes = 4096;
 inline constexpr std::size_t kMaxProperties = 64;
 inline constexpr std::size_t kMaxArgs = 16;
 inline constexpr std::size_t kMaxSyncParams = 32;
+inline constexpr std::size_t kMaxSyncParamTextBytes = kMaxNameBytes;  // a text animator parameter is a state name
 inline constexpr std::size_t kMaxPlayersListed = 255;
 inline constexpr std::size_t kMaxCustomPayload = kMaxMessageBytes - 16;
 
@@ -49,6 +51,7 @@ bool IsBuffered(RpcTarget t);
 
 /// Addressees of a custom relay event.
 enum class EventTarget : uint8_t { Others = 0, All = 1, MasterClient = 2 };
+inline constexpr uint8_t kEventTargetCount = 3;
 
 /// Join and create failures; 32758 is the code the game checks for "no such room".
 enum class JoinError : int16_t {
@@ -74,9 +77,11 @@ enum class DisconnectCause : uint8_t {
     ServerFull = 8,
     InvalidAddress = 9,
 };
+inline constexpr uint8_t kDisconnectCauseCount = 10;
 const char* CauseName(DisconnectCause c);
 
 enum class JoinOp : uint8_t { Create = 0, Join = 1, Random = 2 };
+inline constexpr uint8_t kJoinOpCount = 3;
 
 /// Room custom properties, ordered by name so every peer iterates them alike.
 using PropertyMap = std::map<std::string, Value>;

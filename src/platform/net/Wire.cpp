@@ -6,22 +6,23 @@
 
 namespace kestrel::net {
 
+// Grown once per field rather than once per byte: the relay writes these for every message it forwards.
 void WireWriter::U16(uint16_t v) {
-    bytes_.push_back(static_cast<uint8_t>(v));
-    bytes_.push_back(static_cast<uint8_t>(v >> 8));
+    std::size_t at = bytes_.size();
+    bytes_.resize(at + 2);
+    bytes_[at] = static_cast<uint8_t>(v);
+    bytes_[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
 void WireWriter::U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    std::size_t at = bytes_.size();
+    bytes_.resize(at + 4);
+    for (std::size_t i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 void WireWriter::F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
 
-void WireWriter::Text(std::string_view s) {
-    std::size_t n = s.size() > 0xFFFF ? 0xFFFF : s.size();
-    U16(static_cast<uint16_t>(n));
-    bytes_.insert(bytes_.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
-}
+void WireWriter::Text(std::string_view s) { Blob({reinterpret_cast<const uint8_t*>(s.data()), s.size()}); }
 
 void WireWriter::Blob(std::span<const uint8_t> b) {
     std::size_t n = b.size() > 0xFFFF ? 0xFFFF : b.size();
@@ -105,49 +106,28 @@ bool WireReader::Bool() {
     return ok() && b == 1;
 }
 
-void WireReader::TextInto(std::string& out, std::size_t maxBytes) {
-    out.clear();
-    uint16_t n = U16();
-    if (!ok()) return;
-    if (n > maxBytes) {
-        Fail(fmt::format("text of {} bytes over the limit of {}", n, maxBytes));
-        return;
-    }
-    if (!Need(n)) return;
-    out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
-    pos_ += n;
-}
-
-std::string WireReader::Text(std::size_t maxBytes) {
+std::span<const uint8_t> WireReader::Prefixed(std::size_t maxBytes, const char* what) {
     uint16_t n = U16();
     if (!ok()) return {};
     if (n > maxBytes) {
-        Fail(fmt::format("text of {} bytes over the limit of {}", n, maxBytes));
+        Fail(fmt::format("{} of {} bytes over the limit of {}", what, n, maxBytes));
         return {};
     }
     if (!Need(n)) return {};
-    std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
+    std::span<const uint8_t> b = bytes_.subspan(pos_, n);
     pos_ += n;
-    return s;
-}
-
-std::vector<uint8_t> WireReader::Blob(std::size_t maxBytes) {
-    std::vector<uint8_t> b;
-    BlobInto(b, maxBytes);
     return b;
 }
 
+void WireReader::TextInto(std::string& out, std::size_t maxBytes) {
+    std::span<const uint8_t> b = Prefixed(maxBytes, "text");
+    // From a pointer, not iterators: a range of bytes into a string would build a temporary string.
+    out.assign(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
 void WireReader::BlobInto(std::vector<uint8_t>& out, std::size_t maxBytes) {
-    out.clear();
-    uint16_t n = U16();
-    if (!ok()) return;
-    if (n > maxBytes) {
-        Fail(fmt::format("blob of {} bytes over the limit of {}", n, maxBytes));
-        return;
-    }
-    if (!Need(n)) return;
-    out.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_), bytes_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
-    pos_ += n;
+    std::span<const uint8_t> b = Prefixed(maxBytes, "blob");
+    out.assign(b.begin(), b.end());
 }
 
 Vec3 WireReader::Vector() {
@@ -165,12 +145,6 @@ Quat WireReader::Rotation() {
     q.z = F32();
     q.w = F32();
     return ok() ? q : Quat{};
-}
-
-Value WireReader::Val(bool allowNone, std::size_t maxTextBytes) {
-    Value v;
-    ValInto(v, allowNone, maxTextBytes);
-    return v;
 }
 
 void WireReader::ValInto(Value& out, bool allowNone, std::size_t maxTextBytes) {

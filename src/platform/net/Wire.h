@@ -57,18 +57,15 @@ public:
     float F32();
     /// Only 0 and 1 are booleans.
     bool Bool();
-    /// Fails when the declared length exceeds `maxBytes` or the remaining input.
-    std::string Text(std::size_t maxBytes);
-    /// Text(maxBytes) into `out`, its capacity reused; `out` is cleared on failure.
+    /// A text into `out`, its capacity reused. Fails when the declared length exceeds `maxBytes` or
+    /// the remaining input; `out` is cleared on failure.
     void TextInto(std::string& out, std::size_t maxBytes);
-    std::vector<uint8_t> Blob(std::size_t maxBytes);
-    /// Blob(maxBytes) into `out`, its capacity reused; `out` is cleared on failure.
+    /// A blob into `out`, the same way.
     void BlobInto(std::vector<uint8_t>& out, std::size_t maxBytes);
     Vec3 Vector();
     Quat Rotation();
-    /// Fails on an unknown kind; `allowNone` lets "remove this property" through.
-    Value Val(bool allowNone, std::size_t maxTextBytes);
-    /// Val(...) into `out`; a text read over a text reuses its capacity.
+    /// A kind byte and the value into `out`; a text read over a text reuses its capacity. Fails on an
+    /// unknown kind; `allowNone` lets "remove this property" through.
     void ValInto(Value& out, bool allowNone, std::size_t maxTextBytes);
 
     /// Marks the input malformed with a reason (first reason wins).
@@ -80,6 +77,8 @@ public:
 
 private:
     bool Need(std::size_t n);
+    /// A 16-bit length and that many bytes, which stay in the input; empty on failure.
+    std::span<const uint8_t> Prefixed(std::size_t maxBytes, const char* what);
 
     std::span<const uint8_t> bytes_;
     std::size_t pos_ = 0;

@@ -4,49 +4,24 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
+#include <string_view>
 
+#include "SampleMessages.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/Wire.h"
 
 using namespace kestrel;
 using namespace kestrel::net;
+using namespace kestrel::net::test;
 
 namespace {
 
-// One filled-in instance of every message, so each layout is exercised in both directions.
-std::vector<Message> SampleMessages() {
-    PropertyMap props{{"roomIndex", int32_t{3}}, {"night", true}, {"fog", 0.25f}, {"map", std::string("Plane")},
-                      {"gone", std::monostate{}}};
-    ValueList args{int32_t{-7}, 1.5f, false, std::string("Breach"), Vec3{1, -2, 3}, Quat{0, 0.7071f, 0, 0.7071f}};
-    Sync sync{1001, 123456, {4, 5, 6}, {0, 0, 0, 1}, {{"speed", 2.5f}, {"crouch", true}, {"state", int32_t{2}}}};
-    return {
-        Hello{"3f2b8a10-0000-4000-8000-000000000001", "eu", "1.11", "Ana"},
-        CreateRoom{"2481", 4, true, props},
-        JoinRoom{"2481"},
-        JoinRandom{},
-        LeaveRoom{},
-        SetRoomState{true, false, props},
-        Rpc{12, "GetDamageRPC", RpcTarget::OthersBuffered, args},
-        Spawn{1002, "Gadgets/Flash Bang", {1, 2, 3}, {0, 1, 0, 0}, true},
-        Destroy{1002},
-        sync,
-        Custom{9, EventTarget::MasterClient, {1, 2, 3, 255}},
-        RequestViewIds{},
-        Welcome{},
-        Rejected{DisconnectCause::ProtocolMismatch, "wire version 9"},
-        JoinedRoom{"2481", 2, 1, 4, true, props, {{1, "Ana"}, {2, "Bo"}}, 2000, 1000},
-        JoinFailed{JoinOp::Join, 32758, "room \"9999\" does not exist"},
-        PlayerEntered{{3, "Cy"}},
-        PlayerLeft{3},
-        MasterChanged{2},
-        RoomStateChanged{1, false, props},
-        RpcEvent{2, Rpc{12, "BagTaken", RpcTarget::AllBufferedViaServer, {}}},
-        SpawnEvent{0, 1, Spawn{1003, "Spawnables/EnemySubPrefabs/Shotgun", {}, {}, true}},
-        DestroyEvent{1, 1003},
-        SyncEvent{2, sync},
-        CustomEvent{2, 9, std::vector<uint8_t>(64, 0xAB)},
-        ViewIds{3000, 1000},
-    };
+std::vector<uint8_t> FromHex(std::string_view hex) {
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    return bytes;
 }
 
 std::vector<uint8_t> Header(MsgType t) { return {kWireVersion, static_cast<uint8_t>(t)}; }
@@ -124,6 +99,89 @@ TEST(Codec, MessagesEncodedFromTheirPartsAreTheMessagesBytes) {
         encode(buffer);
         EXPECT_EQ(buffer, Encode(message)) << TypeName(TypeOf(message));
     }
+}
+
+TEST(Codec, EveryKindOfMessageKeepsTheBytesPeersAndTheServerSpeak) {
+    // Written down from the codec that shipped: a peer of an older build and the room server read
+    // exactly these bytes, so any change here is a wire version bump, not a refactor.
+    PropertyMap props{{"roomIndex", int32_t{3}}, {"night", true}, {"fog", 0.25f}, {"map", std::string("Plane")},
+                      {"spot", Vec3{1, -2, 3}}, {"turn", Quat{0, 0.7071f, 0, 0.7071f}}, {"gone", std::monostate{}}};
+    ValueList args{int32_t{-7}, 1.5f, false, std::string("Breach"), Vec3{1, -2, 3}, Quat{0, 0.7071f, 0, 0.7071f}};
+    Sync sync{1001, 123456, {4, 5, 6}, {0, 0, 0, 1}, {{"speed", 2.5f}, {"crouch", true}, {"state", int32_t{2}}}};
+    const std::pair<Message, std::string_view> rows[] = {
+        {Hello{"3f2b8a10", "eu", "1.11", "Ana"},
+         "010108003366326238613130020065750400312e31310300416e61"},
+        {CreateRoom{"2481", 4, true, props},
+         "0102040032343831040107000300666f67020000803e0400676f6e650003006d6170040500506c616e6505006e696768"
+         "7403010900726f6f6d496e6465780103000000040073706f74050000803f000000c00000404004007475726e06000000"
+         "008104353f000000008104353f"},
+        {CreateRoom{"", 2, false, {}},
+         "0102000002000000"},
+        {JoinRoom{"2481"},
+         "0103040032343831"},
+        {JoinRandom{},
+         "0104"},
+        {LeaveRoom{},
+         "0105"},
+        {SetRoomState{true, false, {{"night", false}, {"gone", std::monostate{}}}},
+         "0106010002000400676f6e650005006e696768740300"},
+        {Rpc{12, "GetDamageRPC", RpcTarget::OthersBuffered, args},
+         "01070c0000000c0047657444616d616765525043040601f9ffffff020000c03f0300040600427265616368050000803f"
+         "000000c00000404006000000008104353f000000008104353f"},
+        {Spawn{1002, "Gadgets/Flash Bang", {1, 2, 3}, {0, 1, 0, 0}, true},
+         "0108ea0300001200476164676574732f466c6173682042616e670000803f0000004000004040000000000000803f0000"
+         "00000000000001"},
+        {Destroy{0x01020304},
+         "010904030201"},
+        {sync,
+         "010ae903000040e20100000080400000a0400000c0400000000000000000000000000000803f03050073706565640200"
+         "002040060063726f7563680301050073746174650102000000"},
+        {Custom{9, EventTarget::MasterClient, {1, 2, 3, 255}},
+         "010b09020400010203ff"},
+        {RequestViewIds{},
+         "010c"},
+        {Welcome{},
+         "0140"},
+        {Rejected{DisconnectCause::ProtocolMismatch, "wire version 9"},
+         "0141050e00776972652076657273696f6e2039"},
+        {JoinedRoom{"2481", 2, 1, 4, true, {{"roomIndex", int32_t{3}}}, {{1, "Ana"}, {-2, "Bo"}}, 2000, 1000},
+         "01420400323438310200000001000000040101000900726f6f6d496e646578010300000002010000000300416e61feff"
+         "ffff0200426fd0070000e8030000"},
+        {JoinFailed{JoinOp::Create, 32751, "taken"},
+         "014300ef7f050074616b656e"},
+        {PlayerEntered{{3, "Cy"}},
+         "01440300000002004379"},
+        {PlayerLeft{-3},
+         "0145fdffffff"},
+        {MasterChanged{2},
+         "014602000000"},
+        {RoomStateChanged{1, false, {{"map", std::string("Plane")}}},
+         "01470100000000010003006d6170040500506c616e65"},
+        {RpcEvent{-2, Rpc{12, "BagTaken", RpcTarget::AllBufferedViaServer, {}}},
+         "0148feffffff0c000000080042616754616b656e0500"},
+        {SpawnEvent{0, 1, Spawn{1003, "Spawnables/Shotgun", {0.5f, 0, -1}, {0, 0, 0, 1}, false}},
+         "01490000000001000000eb0300001200537061776e61626c65732f53686f7467756e0000003f00000000000080bf0000"
+         "000000000000000000000000803f00"},
+        {DestroyEvent{1, 1003},
+         "014a01000000eb030000"},
+        {SyncEvent{2, Sync{7, 8, {}, {0, 0, 0, 1}, {{"stance", std::string("prone")}}}},
+         "014b0200000007000000080000000000000000000000000000000000000000000000000000000000803f010600737461"
+         "6e636504050070726f6e65"},
+        {CustomEvent{2, 9, {0xAB, 0xCD}},
+         "014c02000000090200abcd"},
+        {ViewIds{3000, 1000},
+         "014db80b0000e8030000"},
+    };
+    std::set<std::size_t> kinds;
+    for (const auto& [message, hex] : rows) {
+        kinds.insert(message.index());
+        const std::vector<uint8_t> golden = FromHex(hex);
+        EXPECT_EQ(Encode(message), golden) << TypeName(TypeOf(message));
+        DecodeResult d = Decode(golden);
+        ASSERT_TRUE(d.ok) << TypeName(TypeOf(message)) << ": " << d.error;
+        EXPECT_EQ(d.message, message) << TypeName(TypeOf(message));
+    }
+    EXPECT_EQ(kinds.size(), std::variant_size_v<Message>);
 }
 
 TEST(Codec, LayoutIsVersionedAndLittleEndian) {
@@ -232,6 +290,11 @@ TEST(Codec, AKeptMessageTakesTheNextOfItsKindWithNothingOfItsOwnLeft) {
         {SyncEvent{2, many}, SyncEvent{3, few}},
         {Custom{9, EventTarget::All, std::vector<uint8_t>(64, 0xAB)}, Custom{1, EventTarget::Others, {7}}},
         {CustomEvent{2, 9, std::vector<uint8_t>(64, 0xAB)}, CustomEvent{3, 1, {}}},
+        // Kinds that are not kept still decode over the previous one when it is of their kind.
+        {JoinedRoom{"2481", 2, 1, 4, true, {{"map", longText}, {"night", true}}, {{1, "Ana"}, {2, "Bo"}}, 2000, 1000},
+         JoinedRoom{"7", 1, 1, 2, false, {{"fog", 0.5f}}, {{1, "Cy"}}, 3000, 1000}},
+        {CreateRoom{longText, 4, true, {{"map", longText}}}, CreateRoom{"", 2, false, {}}},
+        {Hello{longText, "eu", "1.11", longText}, Hello{"a", "us", "1", "b"}},
     };
     for (bool otherKindBetween : {false, true})
         for (const auto& [first, second] : pairs) {
