@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Assert.h"
 #include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 
@@ -195,6 +196,7 @@ template <int P> void World::RunPhaseOf() {
         else if constexpr (P == 1) c->Update();
         else c->LateUpdate();
     }
+    KESTREL_ASSERT(list.data() == data && list.size() == n, "a phase list grew while it was being walked");
     inPhase_ = false;
     FlushPendingPhases();
 }
@@ -314,6 +316,7 @@ void World::RegisterPhases(Component& c) {
 }
 
 void World::AppendToPhases(Component& c) {
+    KESTREL_ASSERT(!inPhase_, "components join the phase lists only between phases");
     uint32_t phases = c.type().phases();
     if (phaseIndex_.size() <= c.slot()) phaseIndex_.resize(c.slot() + 1);
     for (int p = 0; p < 3; ++p) {
