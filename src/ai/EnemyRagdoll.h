@@ -31,7 +31,7 @@ public:
     /// unless the hostile was arrested (it dropped it), and the mask it wore.
     void Die(const std::vector<Ref<GameObject>>& colliderPositions, int32_t charIndex, int32_t maskIndex,
              GameObject& pos, bool surrenderedHandcuff);
-    /// Poses a teammate's body; it stays until the teammate is revived.
+    /// Poses a teammate's body; it stays until the teammate is revived. The AI teammate's death will call it.
     void AllyDie(const std::vector<Ref<GameObject>>& colliderPositions, GameObject& pos);
     /// The body lies still from now on and no longer blocks shots.
     void DisableRB();

@@ -1,6 +1,7 @@
 #pragma once
 // The stored form of a daily mission ("Mission1".."Mission3"): catalogue index, progress and completed
 // flag in decimal, separated by commas: "4,2,0".
+// The daily missions will store themselves in this form; until then only the tests call this.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -78,7 +78,7 @@ public:
     /// Plays a named sound on the shared sound player, when there is one.
     virtual void PlaySound(const std::string& name) = 0;
     /// Ground probe: straight down from point + normal for 10 units against the opaque walls and floors;
-    /// the hit point, or `point` when nothing is below.
+    /// the hit point, or `point` when nothing is below. The breach charges will place themselves with it.
     virtual Vec3 RaycastEstimate(const Vec3& point, const Vec3& normal) const = 0;
 };
 

@@ -60,6 +60,7 @@ public:
     void CamGoBack(float speed, Transform& character, Transform& camera, float deltaTime);
     void CamReset(Transform& camera);
     Quat ClampRotationAroundXAxis(Quat q) const;
+    // The pause screen and the settings will call these two.
     void SetCursorLock(bool value);
     void UpdateCursorLock(const InputState& input);
     void InternalLockUpdate(const InputState& input);

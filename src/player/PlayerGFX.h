@@ -116,18 +116,20 @@ public:
 
     // --- Owner's operations (each sends its remote call) ---
     void WeaponSwitchSetup();
-    void SetGunVariables(float rate, int32_t gunsound);
+    void SetGunVariables(float rate, int32_t gunsound); // the loadout's gun change in the start room will call it
     void WeaponSwitchAnim();
     void WeaponSwitch(bool OnPrimary, float firerate, int32_t gunsound);
     void KickAnim();
     void DoorBangSound();
+    // The rope and the grappling hook will call these three.
     void HookStart(const Vec3& point);
     void HookEnd();
     void ShootGrapple();
     void Place();
     void Vault();
-    void Detonate();
+    void Detonate(); // the breach charges' detonator will call it
     void Reload();
+    // The gadgets (throwables, the knife, the riot shield, the drone's phone) will call these six.
     void ThrowAnimationGFX();
     void KnifeAnimationGFX();
     void OpenShield();
@@ -142,7 +144,7 @@ public:
     void GetRevived();
     void ReviveGFX();
     void GFXDisable();
-    void OpenNotificationUI(const Vec3& position, int32_t index);
+    void OpenNotificationUI(const Vec3& position, int32_t index); // teammate commands will call it
 
     // --- Remote-call handlers ---
     void WeaponSetupRPC(int32_t primaryIndex, int32_t secondaryIndex);

@@ -59,12 +59,4 @@ Vec2 Random::insideUnitCircle() {
     }
 }
 
-Vec3 Random::onUnitSphere() {
-    for (;;) {
-        Vec3 p = insideUnitSphere();
-        float m = p.SqrMagnitude();
-        if (m > 1e-4f) return p / std::sqrt(m);
-    }
-}
-
 } // namespace kestrel

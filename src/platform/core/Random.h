@@ -21,7 +21,6 @@ public:
     float value();
     Vec3 insideUnitSphere();
     Vec2 insideUnitCircle();
-    Vec3 onUnitSphere();
 
 private:
     uint32_t s_[4];

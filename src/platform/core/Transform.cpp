@@ -106,12 +106,6 @@ void Transform::Rotate(const Vec3& axis, float degrees, Space relativeTo) {
     else SetRotation(r * rotation());
 }
 
-void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
-    Quat r = Quat::AngleAxis(degrees, axis);
-    SetPosition(point + r * (position() - point));
-    SetRotation(r * rotation());
-}
-
 void Transform::Translate(const Vec3& delta, Space relativeTo) {
     if (relativeTo == Space::Self) SetPosition(position() + TransformDirection(delta));
     else SetPosition(position() + delta);
@@ -147,10 +141,6 @@ Transform& Transform::root() {
     return *t;
 }
 
-Transform* Transform::GetChild(int index) const {
-    return index >= 0 && index < childCount() ? children_[index] : nullptr;
-}
-
 Transform* Transform::Find(std::string_view path) const {
     const Transform* cur = this;
     while (!path.empty()) {
@@ -174,12 +164,6 @@ bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->parent_)
         if (t == &other) return true;
     return false;
-}
-
-int Transform::GetSiblingIndex() const {
-    if (!parent_) return 0;
-    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
-    return static_cast<int>(it - parent_->children_.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {

@@ -54,7 +54,6 @@ public:
     /// Rotates by Euler degrees, around local axes (Self) or world axes (World).
     void Rotate(const Vec3& eulerDegrees, Space relativeTo = Space::Self);
     void Rotate(const Vec3& axis, float degrees, Space relativeTo = Space::Self);
-    void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
     void Translate(const Vec3& delta, Space relativeTo = Space::Self);
 
     Transform* parent() const { return parent_; }
@@ -62,12 +61,10 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform& root();
     int childCount() const { return static_cast<int>(children_.size()); }
-    Transform* GetChild(int index) const;
     const std::vector<Transform*>& children() const { return children_; }
     /// Child by name, or by a path of names "Arm/Hand"; null when absent.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
-    int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : 0)); }
 

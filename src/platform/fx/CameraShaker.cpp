@@ -66,16 +66,6 @@ void CameraShaker::StopAll(float fadeOut) {
     for (Shake& s : shakes_) StopShake(s.id, fadeOut);
 }
 
-bool CameraShaker::SetShake(Id id, float magnitude, float roughness) {
-    for (Shake& s : shakes_)
-        if (s.id == id) {
-            s.p.magnitude = magnitude;
-            s.p.roughness = roughness;
-            return true;
-        }
-    return false;
-}
-
 float CameraShaker::FadeOf(Id id) const {
     for (const Shake& s : shakes_)
         if (s.id == id) return s.fade;

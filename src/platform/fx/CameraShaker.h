@@ -36,8 +36,6 @@ public:
     /// Starts fading a shake out over `fadeOut` seconds (a negative value keeps its own). False when it is gone.
     bool StopShake(Id id, float fadeOut = -1.0f);
     void StopAll(float fadeOut = -1.0f);
-    /// Changes a live shake's strength and speed (sustained rumbles that swell).
-    bool SetShake(Id id, float magnitude, float roughness);
 
     /// Sets aside room for `count` live shakes.
     void Reserve(size_t count) { shakes_.reserve(count); }

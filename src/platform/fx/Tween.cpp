@@ -79,11 +79,6 @@ bool Tweener::Cancel(Id id, bool complete) {
     return false;
 }
 
-void Tweener::CancelAll() {
-    for (Entry& e : tweens_) e.cancelled = true;
-    if (!updating_) tweens_.clear();
-}
-
 bool Tweener::IsTweening(Id id) const {
     for (const Entry& e : tweens_)
         if (e.id == id && !e.cancelled) return true;

@@ -45,7 +45,6 @@ public:
     Id Value(float from, float to, float seconds, std::function<void(float)> onUpdate, Ease ease = Ease::Linear);
     /// Stops a tween; with `complete` it first jumps to its end value and runs onComplete. False when unknown.
     bool Cancel(Id id, bool complete = false);
-    void CancelAll();
     bool IsTweening(Id id) const;
     /// Elapsed share of the duration in [0, 1] (0 during the delay), or -1 when unknown.
     float Progress(Id id) const;

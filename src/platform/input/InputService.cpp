@@ -33,12 +33,6 @@ bool InputService::Rebind(World& world, std::string_view binding, BindingSlot sl
     return Save();
 }
 
-void InputService::ResetBindings(World& world) {
-    config_.ResetToDefaults();
-    config_.ApplyTo(world.input());
-    Save();
-}
-
 void InputService::OnFrameBegin(World& world) {
     InputState& input = world.input();
     if (!applied_) {

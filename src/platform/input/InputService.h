@@ -34,8 +34,6 @@ public:
     /// Rebinds a key, applies it at once and saves the player's rebinds. False for an unknown binding
     /// or when saving failed (the rebind still applies for this run).
     bool Rebind(World& world, std::string_view binding, BindingSlot slot, KeyCode key);
-    /// Back to the shipped bindings, saved.
-    void ResetBindings(World& world);
 
     void OnFrameBegin(World& world) override;
     void OnQuit(World& world) override;

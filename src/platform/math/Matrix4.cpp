@@ -13,15 +13,6 @@ Matrix4 Matrix4::operator*(const Matrix4& o) const {
     return r;
 }
 
-Vec3 Matrix4::MultiplyPoint(const Vec3& p) const {
-    float x = At(0, 0) * p.x + At(0, 1) * p.y + At(0, 2) * p.z + At(0, 3);
-    float y = At(1, 0) * p.x + At(1, 1) * p.y + At(1, 2) * p.z + At(1, 3);
-    float z = At(2, 0) * p.x + At(2, 1) * p.y + At(2, 2) * p.z + At(2, 3);
-    float w = At(3, 0) * p.x + At(3, 1) * p.y + At(3, 2) * p.z + At(3, 3);
-    if (std::fabs(w) < 1e-12f) w = 1e-12f;
-    return {x / w, y / w, z / w};
-}
-
 Vec3 Matrix4::MultiplyPoint3x4(const Vec3& p) const {
     return {At(0, 0) * p.x + At(0, 1) * p.y + At(0, 2) * p.z + At(0, 3),
             At(1, 0) * p.x + At(1, 1) * p.y + At(1, 2) * p.z + At(1, 3),

@@ -12,7 +12,6 @@ struct Matrix4 {
     float At(int row, int col) const { return m[col * 4 + row]; }
 
     Matrix4 operator*(const Matrix4& o) const;
-    Vec3 MultiplyPoint(const Vec3& p) const;      ///< with perspective divide
     Vec3 MultiplyPoint3x4(const Vec3& p) const;   ///< affine part only
     Vec3 MultiplyVector(const Vec3& v) const;     ///< rotation and scale only
     Matrix4 Inverse() const;

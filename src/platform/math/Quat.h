@@ -49,7 +49,6 @@ struct Quat {
     static Quat Slerp(const Quat& a, const Quat& b, float t);
     static Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);
     static Quat Lerp(const Quat& a, const Quat& b, float t);
-    static Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
     /// Angle between two rotations in degrees.
     static float Angle(const Quat& a, const Quat& b);
 

@@ -50,14 +50,4 @@ NavDebugDrawList NavDebugDraw::Build(const NavMesh& navMesh, float lift) {
     return out;
 }
 
-Color NavDebugDraw::AreaColor(NavArea area) {
-    if (area == kNavWalkable) return {0.0f, 0.75f, 1.0f, 0.35f};
-    // Spread other areas around the hue circle with a fixed step so neighbours differ.
-    float hue = static_cast<float>((area * 7) % 16) / 16.0f;
-    float r = Clamp01(std::fabs(hue * 6.0f - 3.0f) - 1.0f);
-    float g = Clamp01(2.0f - std::fabs(hue * 6.0f - 2.0f));
-    float b = Clamp01(2.0f - std::fabs(hue * 6.0f - 4.0f));
-    return {r, g, b, 0.35f};
-}
-
 } // namespace kestrel

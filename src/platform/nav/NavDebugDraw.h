@@ -33,8 +33,6 @@ class NavDebugDraw {
 public:
     /// Every polygon of the mesh, lifted by `lift` metres so it does not flicker against the floor.
     static NavDebugDrawList Build(const NavMesh& mesh, float lift = 0.05f);
-    /// A translucent colour per area, the same every run.
-    static Color AreaColor(NavArea area);
 };
 
 } // namespace kestrel

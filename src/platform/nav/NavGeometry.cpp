@@ -9,14 +9,6 @@ void FillAreas(NavGeometry& g) {
 }
 } // namespace
 
-void NavGeometry::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c, NavArea area) {
-    FillAreas(*this);
-    auto base = static_cast<uint32_t>(vertices.size());
-    vertices.insert(vertices.end(), {a, b, c});
-    indices.insert(indices.end(), {base, base + 1, base + 2});
-    areas.push_back(area);
-}
-
 void NavGeometry::AddBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, NavArea area) {
     FillAreas(*this);
     auto base = static_cast<uint32_t>(vertices.size());

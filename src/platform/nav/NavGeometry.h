@@ -32,7 +32,6 @@ struct NavGeometry {
     size_t TriangleCount() const { return indices.size() / 3; }
     bool Empty() const { return indices.empty(); }
 
-    void AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c, NavArea area = kNavWalkable);
     /// An oriented box with outward-facing sides (a floor slab, a wall, a crate).
     void AddBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation = Quat::Identity(),
                 NavArea area = kNavWalkable);

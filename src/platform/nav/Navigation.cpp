@@ -47,10 +47,6 @@ NavGeometrySource& Navigation::AdoptGeometrySource(std::unique_ptr<NavGeometrySo
     return *ownedSources_.back();
 }
 
-void Navigation::RemoveGeometrySource(NavGeometrySource& source) {
-    sources_.erase(std::remove(sources_.begin(), sources_.end(), &source), sources_.end());
-}
-
 bool Navigation::Rebake(World& world) {
     const NavMeshSettings* settings = world.FindObjectOfType<NavMeshSettings>(true);
     bool wanted = settings || !agents_.empty() || world.FindObjectOfType<NavMeshAgent>(true);

@@ -40,7 +40,6 @@ public:
     /// Adds a source the service keeps for its own lifetime, for builders that have nowhere else to
     /// keep it. Returns the source.
     NavGeometrySource& AdoptGeometrySource(std::unique_ptr<NavGeometrySource> source);
-    void RemoveGeometrySource(NavGeometrySource& source);
 
     /// Bakes (or loads from the cache) the mesh for the loaded scenes. Scenes that have neither a
     /// NavMeshSettings nor an agent get no mesh. False when the bake fails; the error is logged, named

@@ -97,7 +97,7 @@ public:
     int32_t LocalActor() const { return localActor_; }
     int32_t MasterActor() const { return masterActor_; }
     bool IsMasterClient() const { return InRoom() && masterActor_ == localActor_; }
-    /// Ordered by actor number.
+    /// Ordered by actor number. The lobby will list them.
     std::vector<RoomPlayer> Players() const;
     int PlayerCount() const { return static_cast<int>(players_.size()); }
     std::optional<RoomPlayer> FindPlayer(int32_t actor) const;

@@ -332,20 +332,6 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 const PhysicsSettings& PhysicsWorld::settings() const { return impl_->settings; }
 
-void PhysicsWorld::SetGravity(const Vec3& gravity) {
-    if (!gravity.IsFinite()) {
-        Warn("gravity ({}, {}, {}) is not finite; ignored", gravity.x, gravity.y, gravity.z);
-        return;
-    }
-    impl_->settings.gravity = gravity;
-    impl_->world.setGravity(ToBt(gravity));
-    for (auto [id, b] : impl_->bodies)
-        if (b.desc.useGravity && !b.desc.isKinematic) {
-            b.rb->setGravity(ToBt(gravity));
-            b.rb->activate(true);
-        }
-}
-
 const PhysicsLayers& PhysicsWorld::layers() const { return impl_->layers; }
 
 void PhysicsWorld::SetLayers(const PhysicsLayers& layers) {
@@ -495,18 +481,6 @@ void PhysicsWorld::SetColliderMaterial(ColliderId id, const PhysicMaterial& mate
     if (c->IsSolidPartOfBody() && c->childIndex == 0) w.ApplyMaterial(*w.bodies[size_t(c->body)].rb, material);
 }
 
-uint64_t PhysicsWorld::ColliderObject(ColliderId id) const {
-    const ColliderRec* c = impl_->Col(id);
-    return c ? c->objectId : 0;
-}
-int PhysicsWorld::ColliderLayer(ColliderId id) const {
-    const ColliderRec* c = impl_->Col(id);
-    return c ? c->layer : -1;
-}
-bool PhysicsWorld::IsTrigger(ColliderId id) const {
-    const ColliderRec* c = impl_->Col(id);
-    return c && c->isTrigger;
-}
 bool PhysicsWorld::IsEnabled(ColliderId id) const {
     const ColliderRec* c = impl_->Col(id);
     return c && c->enabled;
@@ -793,11 +767,6 @@ void PhysicsWorld::AddExplosionForce(BodyId id, float force, const Vec3& positio
     AddForce(id, dir * (force * falloff), mode);
 }
 
-float PhysicsWorld::Mass(BodyId id) const {
-    const BodyRec* b = impl_->Body(id);
-    return b ? b->desc.mass : 0.0f;
-}
-
 void PhysicsWorld::SetMass(BodyId id, float kg) {
     BodyRec* b = impl_->Body(id, "SetMass");
     if (!b) return;
@@ -891,11 +860,6 @@ void PhysicsWorld::WakeUp(BodyId id) {
     if (b) b->rb->activate(true);
 }
 
-uint64_t PhysicsWorld::BodyObject(BodyId id) const {
-    const BodyRec* b = impl_->Body(id);
-    return b ? b->desc.objectId : 0;
-}
-
 // Stepping --------------------------------------------------------------------------------------------
 
 void PhysicsWorld::Step() {
@@ -942,7 +906,6 @@ void PhysicsWorld::Impl::AfterStep() {
     }
 }
 
-uint64_t PhysicsWorld::StepCount() const { return impl_->stepCount; }
 std::span<const BodyId> PhysicsWorld::MovedBodies() const { return impl_->moved; }
 std::span<const TriggerEvent> PhysicsWorld::TriggerEvents() const { return impl_->triggerEvents; }
 std::span<const CollisionEvent> PhysicsWorld::CollisionEvents() const { return impl_->collisionEvents; }

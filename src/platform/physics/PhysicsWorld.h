@@ -74,7 +74,6 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     const PhysicsSettings& settings() const;
-    void SetGravity(const Vec3& gravity);
 
     const PhysicsLayers& layers() const;
     /// Replaces names and collision matrix; existing contacts that the new matrix forbids end at once.
@@ -98,9 +97,6 @@ public:
     /// Keeps the collider's pairs: the next step reports stay or exit for them.
     void SetColliderShape(ColliderId id, const ShapeDesc& shape);
     void SetColliderMaterial(ColliderId id, const PhysicMaterial& material);
-    uint64_t ColliderObject(ColliderId id) const;
-    int ColliderLayer(ColliderId id) const;
-    bool IsTrigger(ColliderId id) const;
     bool IsEnabled(ColliderId id) const;
     BodyId ColliderBody(ColliderId id) const;
     /// World-space bounding box of an enabled collider; empty bounds otherwise.
@@ -142,7 +138,6 @@ public:
     void AddExplosionForce(BodyId id, float force, const Vec3& position, float radius, float upwardsModifier = 0.0f,
                            ForceMode mode = ForceMode::Force);
 
-    float Mass(BodyId id) const;
     void SetMass(BodyId id, float kg);
     void SetDrag(BodyId id, float drag);
     void SetAngularDrag(BodyId id, float drag);
@@ -155,7 +150,6 @@ public:
     bool IsSleeping(BodyId id) const;
     void Sleep(BodyId id);
     void WakeUp(BodyId id);
-    uint64_t BodyObject(BodyId id) const;
 
     // Joints ---------------------------------------------------------------------------------------
     JointId CreateSpringJoint(const SpringJointDesc& desc);
@@ -168,7 +162,6 @@ public:
     // Stepping -------------------------------------------------------------------------------------
     /// One fixed step of settings().fixedDelta, then contact and trigger events are gathered.
     void Step();
-    uint64_t StepCount() const;
     /// Bodies whose pose changed in the last step, in creation order; write these back to transforms.
     std::span<const BodyId> MovedBodies() const;
     /// Events of the last step, ordered by the lower object id of each pair, then the higher.

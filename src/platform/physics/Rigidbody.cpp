@@ -97,10 +97,6 @@ void Rigidbody::SetVelocity(const Vec3& v) {
         s->engine().SetVelocity(id_, v);
     }
 }
-Vec3 Rigidbody::angularVelocity() const {
-    auto* s = Usable("angularVelocity");
-    return s ? s->engine().GetAngularVelocity(id_) : Vec3{};
-}
 void Rigidbody::SetAngularVelocity(const Vec3& v) {
     if (auto* s = Usable("SetAngularVelocity")) {
         Sync(*s);
@@ -115,10 +111,6 @@ Quat Rigidbody::rotation() const {
     auto* s = Usable("rotation");
     return s ? s->engine().GetBodyPose(id_).rotation : transform().rotation();
 }
-physics::Pose Rigidbody::interpolatedPose() const {
-    if (!service_ || !id_.valid()) return {transform().position(), transform().rotation()};
-    return service_->engine().GetInterpolatedPose(id_, world().time().fixedInterpolation());
-}
 Vec3 Rigidbody::GetPointVelocity(const Vec3& p) const {
     auto* s = Usable("GetPointVelocity");
     return s ? s->engine().GetPointVelocity(id_, p) : Vec3{};
@@ -127,12 +119,6 @@ void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
     if (auto* s = Usable("AddForce")) {
         Sync(*s);
         s->engine().AddForce(id_, f, mode);
-    }
-}
-void Rigidbody::AddRelativeForce(const Vec3& f, ForceMode mode) {
-    if (auto* s = Usable("AddRelativeForce")) {
-        Sync(*s);
-        s->engine().AddForce(id_, s->engine().GetBodyPose(id_).rotation * f, mode);
     }
 }
 void Rigidbody::AddForceAtPosition(const Vec3& f, const Vec3& p, ForceMode mode) {
@@ -151,30 +137,6 @@ void Rigidbody::AddExplosionForce(float force, const Vec3& position, float radiu
     if (auto* s = Usable("AddExplosionForce")) {
         Sync(*s);
         s->engine().AddExplosionForce(id_, force, position, radius, up, mode);
-    }
-}
-void Rigidbody::MovePosition(const Vec3& p) {
-    if (auto* s = Usable("MovePosition")) {
-        Sync(*s);
-        Quat q = s->engine().GetBodyPose(id_).rotation;
-        if (desc.isKinematic) {
-            s->engine().MoveBody(id_, p, q);
-        } else {
-            s->engine().TeleportBody(id_, p, q);
-            WriteBack(*s);
-        }
-    }
-}
-void Rigidbody::MoveRotation(const Quat& q) {
-    if (auto* s = Usable("MoveRotation")) {
-        Sync(*s);
-        Vec3 p = s->engine().GetBodyPose(id_).position;
-        if (desc.isKinematic) {
-            s->engine().MoveBody(id_, p, q);
-        } else {
-            s->engine().TeleportBody(id_, p, q);
-            WriteBack(*s);
-        }
     }
 }
 bool Rigidbody::IsSleeping() const { return service_ && id_.valid() && service_->engine().IsSleeping(id_); }

@@ -23,27 +23,18 @@ public:
     /// m/s.
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);
-    /// rad/s, world axes.
-    Vec3 angularVelocity() const;
     void SetAngularVelocity(const Vec3& v);
     /// World position and rotation of the body as of the last step.
     Vec3 position() const;
     Quat rotation() const;
-    /// The pose to draw this frame, between the last two steps.
-    physics::Pose interpolatedPose() const;
     Vec3 GetPointVelocity(const Vec3& worldPoint) const;
 
     void AddForce(const Vec3& force, physics::ForceMode mode = physics::ForceMode::Force);
-    /// Force in the body's own axes.
-    void AddRelativeForce(const Vec3& force, physics::ForceMode mode = physics::ForceMode::Force);
     void AddForceAtPosition(const Vec3& force, const Vec3& worldPoint,
                             physics::ForceMode mode = physics::ForceMode::Force);
     void AddTorque(const Vec3& torque, physics::ForceMode mode = physics::ForceMode::Force);
     void AddExplosionForce(float force, const Vec3& position, float radius, float upwardsModifier = 0.0f,
                            physics::ForceMode mode = physics::ForceMode::Force);
-    /// Kinematic bodies: arrive here at the next step. Dynamic ones are placed at once.
-    void MovePosition(const Vec3& position);
-    void MoveRotation(const Quat& rotation);
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();

@@ -83,8 +83,6 @@ PixelSize Camera::TargetSize() const {
 int Camera::pixelWidth() const { return CameraPixelRect(Desc(), TargetSize()).width; }
 int Camera::pixelHeight() const { return CameraPixelRect(Desc(), TargetSize()).height; }
 float Camera::aspect() const { return CameraAspect(Desc(), TargetSize()); }
-Matrix4 Camera::projectionMatrix() const { return ProjectionMatrix(Desc(), aspect()); }
-Matrix4 Camera::worldToCameraMatrix() const { return ViewMatrix(transform().position(), transform().rotation()); }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return kestrel::WorldToScreenPoint(View(), TargetSize(), world); }
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {

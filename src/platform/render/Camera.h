@@ -40,9 +40,6 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
     float aspect() const;
-    Matrix4 projectionMatrix() const;
-    /// World to the GL-style view space (looking down -z).
-    Matrix4 worldToCameraMatrix() const;
 
     Vec3 WorldToScreenPoint(const Vec3& world) const;
     Vec3 WorldToViewportPoint(const Vec3& world) const;

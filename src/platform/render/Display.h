@@ -28,7 +28,7 @@ public:
     bool Fullscreen() const { return fullscreen_; }
 
     const std::vector<QualityLevel>& QualityLevels() const { return levels_; }
-    void SetQualityLevels(std::vector<QualityLevel> levels);
+    void SetQualityLevels(std::vector<QualityLevel> levels); // the settings' presets will call it
     int QualityLevelIndex() const { return level_; }
     /// Out-of-range indices are clamped.
     void SetQualityLevel(int index);

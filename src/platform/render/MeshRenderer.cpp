@@ -87,8 +87,6 @@ Bounds MeshRenderer::LocalBounds() {
     return localBounds_;
 }
 
-Bounds MeshRenderer::WorldBounds() { return TransformBounds(LocalBounds(), transform().localToWorldMatrix()); }
-
 void MeshRenderer::Collect(RenderContext& ctx) {
     if (staticBatch_ >= 0) return; // drawn by its batch
     if (!EnsureMesh(ctx.service)) return;

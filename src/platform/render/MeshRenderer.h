@@ -43,8 +43,6 @@ public:
     void SetMaterial(MaterialHandle handle) { explicitMaterial_ = handle; }
     /// Object-space box of the mesh.
     Bounds LocalBounds();
-    /// World-space box of the mesh.
-    Bounds WorldBounds();
 
     /// Drops the GPU mesh (the renderer is going away); the next draw uploads it again.
     void ForgetGpuMesh() { handle_ = {}; }

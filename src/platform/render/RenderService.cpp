@@ -223,10 +223,6 @@ void RenderService::RebuildBatch(StaticBatchInfo& batch) {
     batch.bounds = merged[0].bounds;
 }
 
-void RenderService::DrawLine(const Vec3& from, const Vec3& to, const Color& color, float seconds, bool depthTest) {
-    debugLines_.push_back({{from, to, color, depthTest}, realtime_ + std::max(0.0f, seconds)});
-}
-
 const RenderFrame& RenderService::BuildFrame(World& world) {
     // Shattered pieces and rebuilt meshes leave GPU copies behind; sweep them now and then.
     if (++framesBuilt_ % 120 == 0) ReleaseUnusedMeshes();

@@ -56,8 +56,6 @@ public:
     void RenderCameraNow(World& world, Camera& camera);
     const RenderFrame& lastFrame() const { return frame_; }
 
-    /// A line drawn over the scene for `seconds` of real time (0: this frame only).
-    void DrawLine(const Vec3& from, const Vec3& to, const Color& color, float seconds = 0.0f, bool depthTest = false);
 
     // --- Shared GPU resources for components ---
     /// The mesh for data shared between renderers (primitives of the same size share one).

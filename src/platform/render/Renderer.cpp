@@ -82,11 +82,6 @@ TextureHandle Renderer::CreateTexture(const TextureDesc& desc, std::span<const u
     return textures_.insert(rec);
 }
 
-void Renderer::DestroyTexture(TextureHandle texture) {
-    TextureRecord rec;
-    if (Take(textures_, texture, rec)) ReleaseTexture(rec);
-}
-
 RenderTargetHandle Renderer::CreateRenderTarget(const RenderTargetDesc& desc) {
     if (desc.width <= 0 || desc.height <= 0 || desc.width > 8192 || desc.height > 8192) {
         log::Error("render: render target '{}' has a bad size {}x{}", desc.name, desc.width, desc.height);

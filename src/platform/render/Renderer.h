@@ -71,7 +71,6 @@ public:
 
     /// `pixels` holds width * height texels of the format, rows from the top; empty leaves it blank.
     TextureHandle CreateTexture(const TextureDesc& desc, std::span<const uint8_t> pixels = {});
-    void DestroyTexture(TextureHandle texture);
     /// The backend's own name for a texture (a GL texture id), for libraries that draw with it
     /// themselves (the UI); 0 when there is none.
     virtual uint64_t NativeTexture(TextureHandle) const { return 0; }

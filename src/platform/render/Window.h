@@ -53,8 +53,6 @@ public:
     void SetFullscreen(bool on);
     bool IsFullscreen() const { return fullscreen_; }
     void SetVsync(bool on);
-    bool HasFocus() const;
-    void SetTitle(const std::string& title);
     /// Hides the cursor and reports relative motion (mouse look).
     void SetMouseCaptured(bool captured);
     const char* VideoDriver() const;

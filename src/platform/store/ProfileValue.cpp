@@ -13,13 +13,6 @@ const char* ProfileTypeName(ProfileType type) {
     return "?";
 }
 
-std::optional<ProfileType> ProfileTypeFromName(std::string_view name) {
-    if (name == "int") return ProfileType::Int;
-    if (name == "float") return ProfileType::Float;
-    if (name == "text") return ProfileType::Text;
-    return std::nullopt;
-}
-
 std::optional<ProfileType> ProfileTypeFromCode(int64_t code) {
     switch (code) {
     case 1: return ProfileType::Int;

@@ -32,7 +32,6 @@ struct ProfileChange {
 
 /// "int", "float" or "text": the names the command line shows and accepts.
 const char* ProfileTypeName(ProfileType type);
-std::optional<ProfileType> ProfileTypeFromName(std::string_view name);
 /// The stored type code back to a type; empty for a code this build does not know.
 std::optional<ProfileType> ProfileTypeFromCode(int64_t code);
 
