@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/FieldCodec.h"
+#include "platform/core/PrefabRef.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Quat.h"

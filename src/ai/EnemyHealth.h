@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/Mortal.h"
-#include "platform/core/FieldCodec.h"
+#include "platform/core/PrefabRef.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 

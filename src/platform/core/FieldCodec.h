@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/EnumNames.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/LoadContext.h"
+#include "platform/core/PrefabRef.h"
 #include "platform/core/Ref.h"
 #include "platform/core/StateHasher.h"
 #include "platform/core/TypeInfo.h"
@@ -23,30 +25,6 @@ namespace kestrel {
 
 class GameObject;
 class Transform;
-
-/// A reference to a prefab resource by path ("prefab:Gadgets/Flashbang" in data).
-struct PrefabRef {
-    std::string path;
-    bool empty() const { return path.empty(); }
-    bool operator==(const PrefabRef&) const = default;
-};
-
-template <class E> struct EnumEntry {
-    const char* name;
-    E value;
-};
-/// Specialise (see KESTREL_ENUM) to let an enumeration be written by name in data.
-template <class E> struct EnumTraits;
-
-#define KESTREL_ENUM(E, ...)                                                                                 \
-    namespace kestrel {                                                                                      \
-    template <> struct EnumTraits<E> {                                                                       \
-        static std::span<const EnumEntry<E>> Entries() {                                                     \
-            static const EnumEntry<E> entries[] = {__VA_ARGS__};                                             \
-            return entries;                                                                                  \
-        }                                                                                                    \
-    };                                                                                                       \
-    }
 
 template <class F> concept ReflectedRecord = !std::is_base_of_v<Component, F> && requires(TypeInfo<F>& t) {
     F::Reflect(t);
