@@ -377,8 +377,6 @@ bool NavCrowd::HasPath(NavAgentId id) const {
     return ca && a->hasDestination && ca->targetState == DT_CROWDAGENT_TARGET_VALID;
 }
 
-bool NavCrowd::IsPathPartial(NavAgentId id) const { return HasPath(id) && impl_->CrowdAgent(*impl_->Find(id))->partial; }
-
 float NavCrowd::RemainingDistance(NavAgentId id) const {
     const Agent* a = impl_->Find(id);
     if (!a || !a->hasDestination) return 0.0f;

@@ -69,8 +69,6 @@ public:
     bool PathPending(NavAgentId id) const;
     /// True when a path has been found (it may be partial).
     bool HasPath(NavAgentId id) const;
-    /// True when the destination cannot be reached and the path ends at the nearest reachable point.
-    bool IsPathPartial(NavAgentId id) const;
     /// Metres left along the path; the straight-line distance while the path is pending; 0 without a
     /// destination.
     float RemainingDistance(NavAgentId id) const;
