@@ -76,8 +76,9 @@ inline void AddOperatorTypesAndServices(TestWorld& tw, ProfileStore& store) {
 }
 
 struct OperatorWorld : ::testing::Test {
-    TestWorld tw{TestWorld::Options{1, true}};
+    /// Declared before the world, whose store service saves into it when the world shuts down.
     std::unique_ptr<ProfileStore> store = ProfileStore::CreateInMemory();
+    TestWorld tw{TestWorld::Options{1, true}};
 
     OperatorWorld() {
         AddOperatorTypesAndServices(tw, *store);
