@@ -32,12 +32,13 @@ function(kestrel_library name)
   target_link_libraries(${name} PUBLIC kestrel_warnings ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# kestrel_test(NAME LABEL unit|integration|slow SOURCES ... DEPS ... [NAME_SUFFIX .suffix])
+# kestrel_test(NAME LABEL unit|integration|slow SOURCES ... DEPS ... [NAME_SUFFIX .suffix] [SYSTEM_LEAKS])
 # One GoogleTest executable; every test case becomes a CTest entry carrying the label. NAME_SUFFIX
 # tells apart the cases of a second build of the same sources (a longer run under another label), so
-# no two CTest entries share a name.
+# no two CTest entries share a name. SYSTEM_LEAKS: the tests load a system library that keeps memory
+# to the end of the process (the GL driver), so the sanitizer build does not count leaks for them.
 function(kestrel_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;NAME_SUFFIX" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SYSTEM_LEAKS" "LABEL;TIMEOUT;NAME_SUFFIX" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -55,11 +56,15 @@ function(kestrel_test name)
   if(ARG_NAME_SUFFIX)
     set(suffix TEST_SUFFIX ${ARG_NAME_SUFFIX})
   endif()
+  set(environment)
+  if(ARG_SYSTEM_LEAKS AND KESTREL_SANITIZE)
+    set(environment ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     ${suffix}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${environment})
 endfunction()
 
 # kestrel_bench(NAME SOURCES ... DEPS ...): a benchmark executable under build/bench/.
