@@ -1,11 +1,16 @@
 #include "PlayCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <functional>
 #include <optional>
+#include <string>
 #include <thread>
-#include <fmt/format.h>
+#include <vector>
 
 #include "EventLogFile.h"
 #include "GameSession.h"
@@ -159,7 +164,20 @@ std::string PrepareScene(GameSession& session, const PlayOptions& options, int& 
         }
         return world.sceneList()[size_t(ManagerMenu::kGameScene)];
     }
-    if (!options.scene.empty()) return options.scene;
+    if (!options.scene.empty()) {
+        if (std::filesystem::is_regular_file(options.dataDir / "scenes" / (options.scene + ".json"))) return options.scene;
+        // A mistyped name: say so and list what there is, rather than a file that cannot be opened.
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(options.dataDir / "scenes", error))
+            if (entry.path().extension() == ".json" && entry.path().stem() != "scenes")
+                names.push_back(entry.path().stem().string());
+        std::sort(names.begin(), names.end());
+        fmt::print(stderr, "kestrel: there is no scene \"{}\"; the scenes are: {}\n", options.scene,
+                   fmt::join(names, ", "));
+        exitCode = 2;
+        return {};
+    }
     if (world.sceneList().empty()) {
         fmt::print(stderr, "kestrel: {}/scenes/scenes.json lists no scenes\n", options.dataDir.string());
         exitCode = 1;

@@ -1,5 +1,6 @@
 // kestrel: the game, its headless runner and its developer commands.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstring>
 #include <fmt/format.h>
 
@@ -63,6 +64,36 @@ int RunIcons(const std::string& out, int cell, const std::string& dataFlag, cons
     return 0;
 }
 
+/// Range checks that read as people write them ("must be above 0"); CLI11 puts the option's name first.
+CLI::Validator AboveZero() {
+    return CLI::Validator(
+        [](std::string& text) {
+            double v = 0.0;
+            return CLI::detail::lexical_cast(text, v) && v > 0.0 ? std::string() : std::string("must be above 0");
+        },
+        "NUMBER > 0");
+}
+CLI::Validator WholeNumberFrom(long long low, long long high) {
+    return CLI::Validator(
+        [low, high](std::string& text) {
+            long long v = 0;
+            if (CLI::detail::lexical_cast(text, v) && v >= low && v <= high) return std::string();
+            return fmt::format("must be a whole number from {} to {}", low, high);
+        },
+        fmt::format("{}..{}", low, high));
+}
+/// Seeds take the whole unsigned 64-bit range, which a signed check cannot state.
+CLI::Validator SeedNumber() {
+    return CLI::Validator(
+        [](std::string& text) {
+            uint64_t v = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+            if (!text.empty() && error == std::errc() && end == text.data() + text.size()) return std::string();
+            return std::string("must be a whole number from 0 to 18446744073709551615");
+        },
+        "SEED");
+}
+
 int RunTypes() {
     TypeRegistry types;
     RegisterGameTypes(types);
@@ -89,19 +120,19 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--headless", play.headless, "no window: run at the fixed step as fast as possible");
     auto* sceneOpt = playCmd->add_option("--scene", play.scene, "scene name (default: build index 0, the menu)");
     auto* mapOpt = playCmd->add_option("--map", play.map, "play this map offline (level index; 0 is Food Court)")
-        ->check(CLI::NonNegativeNumber)
+        ->check(WholeNumberFrom(0, 999))
         ->excludes(sceneOpt);
     playCmd->add_flag("--night", play.night, "with --map: a night mission")->needs(mapOpt);
-    playCmd->add_option("--seconds", play.seconds, "simulated seconds to run headless")->check(CLI::PositiveNumber);
-    playCmd->add_option("--seed", play.seed, "seed of the world's random source");
+    playCmd->add_option("--seconds", play.seconds, "simulated seconds to run headless")->check(AboveZero());
+    playCmd->add_option("--seed", play.seed, "seed of the world's random source")->check(SeedNumber());
     playCmd->add_option("--profile-dir", play.profileDir, "profile folder (default: the user's data folder)");
     playCmd->add_option("--record-audio", play.recordAudio, "write the mixed sound of the run to a WAV file");
     playCmd->add_option("--screenshot", play.screenshot, "write the last frame to this PNG file and exit");
-    playCmd->add_option("--frames", play.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
+    playCmd->add_option("--frames", play.frames, "stop after this many frames")->check(WholeNumberFrom(0, 1000000000));
     playCmd->add_flag("--touch", play.touch, "show the touch controls in every scene; the mouse works them (F2 edits)");
     auto* autoplayFlag = playCmd->add_flag("--autoplay", play.autoplay, "the autoplay operator plays the mission through the game's input");
     playCmd->add_option("--time-limit", play.timeLimit, "autoplay: simulated seconds before it gives up (default 600)")
-        ->check(CLI::PositiveNumber);
+        ->check(AboveZero());
     playCmd->add_option("--report", play.report, "write the mission report (JSON) to this file when its screen opens, and end a headless run there "
                     "(exit 1 when the run ends without one); autoplay adds its own keys");
 
@@ -131,7 +162,7 @@ int main(int argc, char** argv) {
     playCmd->add_option("--server", play.server, "with --room: the room server's host (default: the region's in config/rooms.json)")
         ->needs(roomOpt);
     playCmd->add_option("--port", play.port, "with --room: the room server's port (default: the region's in config/rooms.json)")
-        ->check(CLI::Range(1, 65535))
+        ->check(WholeNumberFrom(1, 65535))
         ->needs(roomOpt);
 
     std::string checkPath;
@@ -142,7 +173,7 @@ int main(int argc, char** argv) {
     int iconCell = 64;
     auto* iconsCmd = app.add_subcommand("icons", "draw data/ui/icons.json into a PNG, as the game's icon atlas");
     iconsCmd->add_option("PNG", iconsOut, "file to write")->required();
-    iconsCmd->add_option("--cell", iconCell, "pixels per icon")->check(CLI::Range(8, 512));
+    iconsCmd->add_option("--cell", iconCell, "pixels per icon")->check(WholeNumberFrom(8, 512));
     auto* typesCmd = app.add_subcommand("types", "list every reflected type with its fields and methods");
     app.add_subcommand("profile", "look at or edit the player's profile (see: kestrel profile --help)");
 
@@ -155,10 +186,17 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
+        // What was wrong, then the usage of the command it was given to.
+        const CLI::App* command = &app;
+        for (const CLI::App* sub : app.get_subcommands()) command = sub;
+        fmt::print(stderr, "kestrel: {}\n\n{}", e.what(), command->help());
         return 2;
     }
     log::SetLevel(logLevel);
+    if (!dataFlag.empty() && !std::filesystem::is_directory(dataFlag)) {
+        fmt::print(stderr, "kestrel: --data {}: there is no such folder\n", dataFlag);
+        return 2;
+    }
 
     if (*playCmd) {
         play.dataDir = FindDataDir(dataFlag, argv[0]);

@@ -25,16 +25,38 @@ TEST(Cli, HeadlessRunnerStepsTheSampleSceneAndIsDeterministic) {
 }
 
 TEST(Cli, UsageErrorsExitTwoAndHelpAndVersionExitZero) {
-    EXPECT_EQ(Kestrel("play --frobnicate").code, 2);
-    EXPECT_EQ(Kestrel("play --seconds -3").code, 2);
     EXPECT_EQ(Kestrel("dance").code, 2);
     CliRun v = Kestrel("--version");
     EXPECT_EQ(v.code, 0);
     EXPECT_NE(v.out.find("kestrel "), std::string::npos);
     EXPECT_EQ(Kestrel("--help").code, 0);
+}
+
+TEST(Cli, BadArgumentsSayWhatIsWrongInPlainWords) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"play --frobnicate", "Usage: play [OPTIONS]"},  // an unknown flag shows the command's usage
+        {"play --headless --seconds -3", "--seconds: must be above 0"},
+        {"play --headless --seconds 0", "--seconds: must be above 0"},
+        {"play --headless --seed -5", "--seed: must be a whole number from 0 to 18446744073709551615"},
+        {"play --headless --seed 18446744073709551616", "--seed: must be a whole number"},
+        {"play --headless --room 1234 --region EU --port 0", "--port: must be a whole number from 1 to 65535"},
+        {"play --headless --scene NoSuchScene", "there is no scene \"NoSuchScene\"; the scenes are: "},
+        {"--data /no/such/kestrel/data play --headless", "--data /no/such/kestrel/data: there is no such folder"},
+    };
+    for (const Case& c : cases) {
+        CliRun run = Kestrel(c.args);
+        EXPECT_EQ(run.code, 2) << c.args << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
+        // The message reads as a person writes a number, not as the parser's double limits.
+        EXPECT_EQ(run.out.find("179769313486231570"), std::string::npos) << c.args;
+    }
     CliRun missing = Kestrel("play --headless --scene NoSuchScene");
-    EXPECT_EQ(missing.code, 1);
-    EXPECT_NE(missing.out.find("NoSuchScene.json"), std::string::npos) << missing.out;
+    EXPECT_NE(missing.out.find("Food Court"), std::string::npos) << "the scenes there are are listed\n" << missing.out;
+    EXPECT_EQ(Kestrel("play --headless --scene Sample --seconds 1 --seed 18446744073709551615").code, 0);
 }
 
 TEST(Cli, CheckPassesShippedDataAndNamesFileAndPointerOnABrokenCopy) {
