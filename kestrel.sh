@@ -38,7 +38,8 @@ build() {
   local dir=build
   [ "$preset" = release ] && dir=build/release
   [ "$preset" = asan ] && dir=build/asan
-  cmake --build "$dir" -j"$(jobs)"
+  # Only what is compiled or linked is shown: a build with nothing to do prints nothing.
+  cmake --build "$dir" -j"$(jobs)" | sed -u -e '/\] Built target /d' -e '/^Consolidate compiler generated dependencies/d'
 }
 
 cmd=${1:-help}
