@@ -321,6 +321,11 @@ bool EnemyAI::GameStarted() {
     return m && m->gameStart;
 }
 
+bool EnemyAI::MissionEnded() const {
+    const MissionHub* m = manager.get();
+    return m && m->GameEnd;
+}
+
 GameObject* EnemyAI::SeenHead() const {
     const DetectObsParent* d = detectPlayer.get();
     return d ? d->Object.get() : nullptr;
@@ -349,7 +354,9 @@ void EnemyAI::Update() {
         FollowAnimation();
         return;
     }
-    if (!GameStarted()) return;
+    // Once the mission is over (extracted, or every operator down) nobody fights on: a body is not shot
+    // at for the two seconds before the report.
+    if (!GameStarted() || MissionEnded()) return;
     DetectionUpdate(dt);
     ShootUpdate();
     CoverUpdate(dt);

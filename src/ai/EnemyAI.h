@@ -202,6 +202,8 @@ private:
     void SetupEnemy();
     bool IsHost();
     bool GameStarted();
+    /// The mission is over: no more detection, shots or movement.
+    bool MissionEnded() const;
     void ShowAll(const std::vector<Ref<GameObject>>& objects, bool show);
     void SetAnimFull(bool culled);
 

@@ -50,6 +50,7 @@ Routine EnemyAI::BurstShoot() {
     if (GameObject* seen = SeenHead()) WarnLocation(seen->transform().position(), 10.0f, false);
     // A burst fires all its shots, even past an empty magazine; the reload refills it.
     for (int32_t i = 0; i < shots; ++i) {
+        if (MissionEnded()) co_return;
         Shoot();
         co_await Wait(time_between_shots);
     }

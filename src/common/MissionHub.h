@@ -42,6 +42,8 @@ public:
     /// The mission is running.
     bool gameStart = false;
     bool GameStarted = false;
+    /// The mission has ended (extracted or failed): the fighting is over.
+    bool GameEnd = false;
     /// Hostiles killed or arrested.
     int32_t EnemiesKilled = 0;
     /// Surrendered or arrested hostiles killed anyway.

@@ -90,8 +90,6 @@ public:
     Ref<net::NetworkView> pv;
     /// Objective progress text.
     Ref<UiText> ProgressBar;
-    /// The mission has ended (extracted or failed).
-    bool GameEnd = false;
     /// The end was an extraction.
     bool LevelComplete = false;
     /// Enables the progress text and the extract offer, as elimination maps do.

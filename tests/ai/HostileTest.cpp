@@ -332,6 +332,19 @@ TEST(HostileCombat, ABurstFiresAllItsShotsPastAnEmptyMagazineThenReloadsFull) {
     EXPECT_TRUE(op.health < 100 || p.Count("EnemyBullet") > 0) << "its bullets fly at the operator";
 }
 
+TEST(HostileCombat, TheFightingStopsWhenTheMissionEndsEvenMidBurst) {
+    HostilePeer p;
+    LoadFacing(p, "HostileSMG", {0, 0, 8});
+    EnemyAI& ai = p.AI("H");
+    ai.shots = 6;
+    for (int i = 0; i < 200 && !ai.IsShooting; ++i) p.tw.Step();
+    ASSERT_TRUE(ai.IsShooting) << "a burst within 4 s";
+    p.manager().GameEnd = true;
+    const float ammo = ai.currentAmmo;
+    p.tw.RunFor(3.0f);
+    EXPECT_EQ(ai.currentAmmo, ammo) << "no shot once the mission is over, the burst's rest included";
+}
+
 TEST(Decoy, FallsInAThirdOfASecondKeepsFallingWhenHitAgainAndRisesFromWhereItIs) {
     HostilePeer p;
     p.Load({{{"name", "Target"}, {"components", {{{"type", "EnemyDecoy"}}}}}});
