@@ -78,10 +78,8 @@ AutoplayOptions AutoplayOptionsOf(const PlayOptions& options) {
     AutoplayOptions a;
     a.seed = options.seed;
     a.timeLimit = options.timeLimit;
-    a.progress = [](const std::string& line) {
-        fmt::print("{}\n", line);
-        std::fflush(stdout);
-    };
+    // Progress is for the person watching; standard output carries only the report.
+    a.progress = [](const std::string& line) { fmt::print(stderr, "{}\n", line); };
     return a;
 }
 
@@ -145,7 +143,7 @@ std::string PrepareScene(GameSession& session, const PlayOptions& options, int& 
         const char* time = options.night ? "night" : "day";
         if (!online) {
             ManagerMenu::WriteLaunchKeys(*session.profile(), level, options.night ? 1 : 0);
-            fmt::print("kestrel: {} ({}) offline\n", map->scene, time);
+            fmt::print(stderr, "kestrel: {} ({}) offline\n", map->scene, time);
         } else {
             const int32_t server = RoomLaunch::RegionIndex(options.region);
             if (server < 0) {
@@ -155,10 +153,10 @@ std::string PrepareScene(GameSession& session, const PlayOptions& options, int& 
             }
             RoomLaunch{options.room, server, options.create}.Write(*session.profile(), level, options.night ? 1 : 0);
             if (options.create)
-                fmt::print("kestrel: {} ({}) in new room {} in {}, through {}\n", map->scene, time, options.room,
+                fmt::print(stderr, "kestrel: {} ({}) in new room {} in {}, through {}\n", map->scene, time, options.room,
                            RoomLaunch::RegionLabel(server), session.roomServer());
             else
-                fmt::print("kestrel: joining room {} in {} through {}; its host chooses the map{}\n", options.room,
+                fmt::print(stderr, "kestrel: joining room {} in {} through {}; its host chooses the map{}\n", options.room,
                            RoomLaunch::RegionLabel(server), session.roomServer(),
                            options.map >= 0 ? " (--map is ignored)" : "");
         }

@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
     // The profile command parses its own arguments (it is shared with tests).
     if (argc >= 2 && std::strcmp(argv[1], "profile") == 0) return RunProfileCommand(argc - 1, argv + 1);
 
+    // The log is for people and the log file; standard output carries each command's answer only, so
+    // `kestrel play --autoplay ... | jq` reads the report.
+    log::WriteToStderr();
     CLI::App app{"Kestrel: a co-op tactical shooter"};
     app.set_version_flag("--version", fmt::format("kestrel {}", kVersion));
     app.require_subcommand(0, 1);

@@ -14,20 +14,28 @@ namespace kestrel::test {
 struct CliRun {
     int code;
     std::string out;
+    std::string err;
 };
 
-inline CliRun Kestrel(const std::string& args) {
+/// With `splitStreams`, `out` holds standard output alone and `err` standard error; otherwise `out`
+/// holds both, as a terminal shows them.
+inline CliRun Kestrel(const std::string& args, bool splitStreams = false) {
     const char* bin = std::getenv("KESTREL_BIN_DIR");
     TempDir tmp("kestrel-cli");
     auto outFile = tmp.path() / "out.txt";
+    auto errFile = tmp.path() / "err.txt";
     // A profile of its own: the user's default one may be held by a game or by another test run.
     std::string cmd = "KESTREL_PROFILE_DIR=" + (tmp.path() / "profile").string() + " " +
-                      std::string(bin ? bin : "build/bin") + "/kestrel " + args + " >" + outFile.string() + " 2>&1";
+                      std::string(bin ? bin : "build/bin") + "/kestrel " + args + " >" + outFile.string() +
+                      (splitStreams ? " 2>" + errFile.string() : std::string(" 2>&1"));
     int status = std::system(cmd.c_str());
-    std::ifstream in(outFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
+    auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(outFile), splitStreams ? read(errFile) : std::string()};
 }
 
 /// A JSON file's object; null when it is missing or malformed.

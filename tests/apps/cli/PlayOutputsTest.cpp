@@ -43,13 +43,15 @@ TEST(PlayReport, AutoplayPrintsAndWritesOneReportWithEachFactOnce) {
         test::TempDir tmp("kestrel-report-autoplay");
         auto file = tmp.path() / "report.json";
         auto run = Kestrel(std::string("play --headless --autoplay --map 0 --seed 5 --time-limit ") + row.limit +
-                           " --report " + file.string());
-        ASSERT_TRUE(run.code == 0 || run.code == 3) << run.out;
+                               " --report " + file.string(),
+                           true);
+        ASSERT_TRUE(run.code == 0 || run.code == 3) << run.out << run.err;
         const std::string written = ReadText(file);
         auto j = nlohmann::ordered_json::parse(written, nullptr, false);
-        ASSERT_TRUE(j.is_object()) << run.out;
-        EXPECT_NE(run.out.find(written), std::string::npos) << "the printed report is the file, byte for byte:\n"
-                                                            << written << "\nprinted:\n" << run.out;
+        ASSERT_TRUE(j.is_object()) << run.out << run.err;
+        // Progress and the log go to standard error, so `... | jq` reads the report.
+        EXPECT_EQ(run.out, written) << "standard output is the file, byte for byte, and nothing else";
+        EXPECT_NE(run.err.find("walking into the start room"), std::string::npos) << run.err;
         std::vector<std::string> expected;
         // A run that saw the report screen carries the mission's report first, as the mission wrote it.
         const bool hasMission = j.contains("rank");
