@@ -52,10 +52,10 @@ private:
 
 /// Steps `seconds` of simulation, or until `stop` says so; with a replay, its input for as many frames
 /// as it recorded.
-int RunHeadless(World& world, const std::string& sceneName, float seconds, const std::function<bool()>& stop,
-                InputReplay* replay, bool realTime) {
+int RunHeadless(World& world, const std::string& sceneName, float seconds, int frameLimit,
+                const std::function<bool()>& stop, InputReplay* replay, bool realTime) {
     const float dt = world.time().fixedDeltaTime();
-    int64_t frames = static_cast<int64_t>(seconds / dt + 0.5f);
+    int64_t frames = frameLimit > 0 ? frameLimit : static_cast<int64_t>(seconds / dt + 0.5f);
     if (replay && replay->frames() >= 0) frames = replay->frames();
     auto start = std::chrono::steady_clock::now();
     Pace pace(realTime);
@@ -184,7 +184,15 @@ std::string PrepareScene(GameSession& session, const PlayOptions& options, int& 
     return world.sceneList().front();
 }
 
-int RunPlay(const PlayOptions& options) {
+int RunPlay(const PlayOptions& given) {
+    PlayOptions options = given;
+    if (options.headless && !options.screenshot.empty()) {
+        fmt::print(stderr, "kestrel: --screenshot needs a window, so it does not go with --headless (without a "
+                           "display the window is drawn offscreen)\n");
+        return 2;
+    }
+    // A picture is taken after --frames frames, or after --seconds of frames: a screenshot run ends.
+    if (!options.screenshot.empty() && options.frames <= 0) options.frames = std::max(1, int(options.seconds * 60.0f + 0.5f));
     if (options.dataDir.empty()) {
         fmt::print(stderr, "kestrel: no data folder found (use --data DIR or set KESTREL_DATA_DIR)\n");
         return 1;
@@ -264,7 +272,8 @@ int RunPlay(const PlayOptions& options) {
         world.Shutdown();
         return rc;
     }
-    int rc = reportCode(RunHeadless(world, scene, options.seconds, stopHeadless, replay.get(), !options.room.empty()));
+    int rc = reportCode(
+        RunHeadless(world, scene, options.seconds, options.frames, stopHeadless, replay.get(), !options.room.empty()));
     world.Shutdown();
     return rc;
 }

@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
     playCmd->add_option("--seed", play.seed, "seed of the world's random source")->check(SeedNumber());
     playCmd->add_option("--profile-dir", play.profileDir, "profile folder (default: the user's data folder)");
     playCmd->add_option("--record-audio", play.recordAudio, "write the mixed sound of the run to a WAV file");
-    playCmd->add_option("--screenshot", play.screenshot, "write the last frame to this PNG file and exit");
-    playCmd->add_option("--frames", play.frames, "stop after this many frames")->check(WholeNumberFrom(0, 1000000000));
+    playCmd->add_option("--screenshot", play.screenshot, "write the last frame to this PNG file and exit: after --frames frames, else after --seconds of frames, or when the run ends first (needs a window)");
+    playCmd->add_option("--frames", play.frames, "stop after this many frames (headless: this many fixed steps, in place of --seconds)")->check(WholeNumberFrom(0, 1000000000));
     playCmd->add_flag("--touch", play.touch, "show the touch controls in every scene; the mouse works them (F2 edits)");
     auto* autoplayFlag = playCmd->add_flag("--autoplay", play.autoplay, "the autoplay operator plays the mission through the game's input");
     playCmd->add_option("--time-limit", play.timeLimit, "autoplay: simulated seconds before it gives up (default 600)")

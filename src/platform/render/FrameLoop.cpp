@@ -66,7 +66,9 @@ int RunFrameLoop(Window* window, Renderer& renderer, Display& display, const Loo
         ++frame;
 
         const bool lastFrame = options.frames > 0 && frame >= options.frames;
-        if (lastFrame && !options.screenshotPath.empty()) {
+        // A run that ends before its last frame (the mission ended, the game quit) still leaves its picture.
+        const bool ending = lastFrame || display.QuitRequested() || (hooks.shouldQuit && hooks.shouldQuit());
+        if (ending && !options.screenshotPath.empty()) {
             Image img;
             std::string error;
             if (!window || !renderer.ReadPixels(img)) {
@@ -80,7 +82,7 @@ int RunFrameLoop(Window* window, Renderer& renderer, Display& display, const Loo
             log::Info("screenshot: wrote {} ({}x{}, frame {})", options.screenshotPath, img.width, img.height, frame);
         }
         if (window) window->Swap();
-        if (lastFrame || display.QuitRequested() || (hooks.shouldQuit && hooks.shouldQuit())) break;
+        if (ending) break;
 
         // Pace to the target rate; with a frame limit and no window there is nobody to pace for.
         const bool pace = fps > 0 && !(options.frames > 0 && !window) && !options.fixedFrameTime;

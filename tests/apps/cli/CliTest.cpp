@@ -46,6 +46,7 @@ TEST(Cli, BadArgumentsSayWhatIsWrongInPlainWords) {
         {"play --headless --room 1234 --region EU --port 0", "--port: must be a whole number from 1 to 65535"},
         {"play --headless --scene NoSuchScene", "there is no scene \"NoSuchScene\"; the scenes are: "},
         {"--data /no/such/kestrel/data play --headless", "--data /no/such/kestrel/data: there is no such folder"},
+        {"play --headless --scene Sample --screenshot /tmp/kestrel-never.png", "--screenshot needs a window"},
     };
     for (const Case& c : cases) {
         CliRun run = Kestrel(c.args);
@@ -57,6 +58,12 @@ TEST(Cli, BadArgumentsSayWhatIsWrongInPlainWords) {
     CliRun missing = Kestrel("play --headless --scene NoSuchScene");
     EXPECT_NE(missing.out.find("Food Court"), std::string::npos) << "the scenes there are are listed\n" << missing.out;
     EXPECT_EQ(Kestrel("play --headless --scene Sample --seconds 1 --seed 18446744073709551615").code, 0);
+}
+
+TEST(Cli, AHeadlessRunStepsTheFramesItIsGivenInPlaceOfItsSeconds) {
+    CliRun run = Kestrel("play --headless --scene Sample --seconds 5 --frames 30");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("Sample: 30 frames"), std::string::npos) << run.out;
 }
 
 TEST(Cli, CheckPassesShippedDataAndNamesFileAndPointerOnABrokenCopy) {
