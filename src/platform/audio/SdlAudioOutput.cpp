@@ -1,16 +1,32 @@
 #include "platform/audio/SdlAudioOutput.h"
 
 #include <SDL.h>
-
+#include <dlfcn.h>
 
 #include "platform/core/Log.h"
 
 namespace kestrel {
 
+namespace {
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+/// On a machine without a sound card, SDL's ALSA probe makes the ALSA library print a dozen lines of
+/// its own on every start. Our one line says it better, so ALSA's messages are turned off (when the
+/// library is there at all: it is loaded the way SDL loads it, and stays loaded for SDL).
+void QuietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaMessage);
+}
+} // namespace
+
 SdlAudioOutput::~SdlAudioOutput() { Close(); }
 
 bool SdlAudioOutput::Open(int sampleRate) {
     Close();
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::Info("Audio: no audio device ({}); running silent", SDL_GetError());
         return false;
