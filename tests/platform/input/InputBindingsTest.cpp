@@ -129,7 +129,10 @@ TEST(InputService, RebindAppliesAtOnceAndSurvivesARestart) {
     TestWorld tw(TestWorld::Options{1, true});
     AttachInput(tw.world(), Offline(user.path()));
     tw.Step();
-    EXPECT_NE(Find(tw.input().bindings(), "Crouch"), nullptr) << "the shipped table is in use";
+    // Only the shipped table gives Jump a gamepad button besides the key.
+    const AxisBinding* jump = Find(tw.input().bindings(), "Jump");
+    ASSERT_NE(jump, nullptr);
+    EXPECT_EQ(jump->altPositive, KeyCode::JoystickButton0) << "the shipped table is in use";
     tw.input().SetKey(KeyCode::Space, true);
     tw.Step();
     EXPECT_FALSE(tw.input().GetButton("Jump"));
