@@ -141,6 +141,8 @@ void Manager::MissionFinish() {
         }
     }
     SetFinishText(MoneyEarned, FormatLine(line, "{} M earned", moneyEarned));
+    // Doubling nothing is no offer: the button is only shown when the mission paid something.
+    if (moneyEarned <= 0) Show(AdMoney, false);
     AddToProfile(world(), profile_keys::Money, moneyEarned);
     AddToProfile(world(), profile_keys::GamesPlayed, 1);
     CompleteDailyMission(world(), DailyMissionType::MissionEnded);

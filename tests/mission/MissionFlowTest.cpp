@@ -201,6 +201,7 @@ TEST(MissionFlow, TheReportPaysRanksAndRecordsTheMissionOnce) {
         {"a revive costs rank", 10, 2, 2, 0, true, false, true, 170, "Mission Complete : 100 M", "F"},
         {"0/0 ranks F", 0, 0, 0, 0, true, false, false, 100, "Mission Complete : 100 M", "F"},
         {"failed still pays hostiles and intel", 4, 1, 3, 0, false, false, false, 30, "Mission Fail : 0 M", "F"},
+        {"failed with nothing earned", 0, 0, 3, 0, false, false, false, 0, "Mission Fail : 0 M", "F"},
         {"the tutorial", 2, 0, 0, 1, true, true, false, 10, "Mission Finished", "A"},
     };
     for (const Case& c : cases) {
@@ -236,6 +237,7 @@ TEST(MissionFlow, TheReportPaysRanksAndRecordsTheMissionOnce) {
         EXPECT_EQ(Text(peer, "Surrendered"),
                   fmt::format("{} Surrendered Hostiles Killed : {}", c.S, c.S > 0 ? "- Rank" : "+ Rank"));
         EXPECT_EQ(Text(peer, "MoneyEarned"), fmt::format("{} M earned", c.money));
+        EXPECT_EQ(m.AdMoney->activeSelf(), c.money > 0) << "doubling is offered only when something was earned";
         peer.tw.RunFor(3.0f);
         EXPECT_EQ(peer.profile->GetInt("Money"), 1000 + c.money);
         EXPECT_EQ(peer.profile->GetInt("GamesPlayed"), 1);
