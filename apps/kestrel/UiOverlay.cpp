@@ -157,8 +157,11 @@ void UiOverlay::State::EditEvent(const PlatformEvent& e) {
     using Kind = PlatformEvent::Kind;
     if (!touchShown) return;
     if (e.kind == Kind::KeyDown && !e.repeat && e.key == KeyCode::F2) {
-        if (TouchHud* h = Hud()) h->editing = !h->editing;
-        else {
+        // Leaving the editor with F2 keeps the layout, as its "Save layout" button does.
+        if (TouchHud* h = Hud()) {
+            if (h->editing) h->SaveLayout();
+            else h->editing = true;
+        } else {
             // Without the scene's buttons, leaving the editor is its save.
             editing = !editing;
             if (!editing) SaveTouchLayout(world, layout);
