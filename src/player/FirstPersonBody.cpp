@@ -11,6 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
+#include "platform/ui/UiService.h"
 #include "player/Player.h"
 #include "common/HeldGun.h"
 
@@ -70,6 +71,7 @@ void FirstPersonBody::Start() {
         }
         mouseLook.cursor = &input->devices().cursor();
     }
+    if (auto* ui = world().GetService<UiService>()) mouseLook.ui = &ui->events();
     if (Transform* c = cam.get()) mouseLook.Init(transform(), *c, useGyro);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/input/CursorLock.h"
 #include "platform/input/Gyroscope.h"
 #include "platform/math/MathUtil.h"
+#include "platform/ui/UiEventSystem.h"
 
 namespace kestrel {
 
@@ -123,10 +124,12 @@ void MouseLook::UpdateCursorLock(const InputState& input) {
 
 void MouseLook::InternalLockUpdate(const InputState& input) {
     // Only the two transitions are forwarded, so a menu that released the pointer keeps it released.
+    if (input.GetKeyDown(KeyCode::Mouse0))
+        clickOnUi = !m_cursorIsLocked && ui && ui->Raycast(input.mousePosition()) != nullptr;
     if (input.GetKeyUp(KeyCode::Escape)) {
         m_cursorIsLocked = false;
         if (cursor) cursor->OnEscape();
-    } else if (input.GetKeyUp(KeyCode::Mouse0)) {
+    } else if (input.GetKeyUp(KeyCode::Mouse0) && !clickOnUi) {
         m_cursorIsLocked = true;
         if (cursor) cursor->OnClick();
     }

@@ -8,6 +8,7 @@
 namespace kestrel {
 
 class CursorLock;
+class UiEventSystem;
 class Gyroscope;
 class InputState;
 class Transform;
@@ -39,6 +40,8 @@ public:
     float smoothTime = 5.0f;
     bool lockCursor = true;
     bool m_cursorIsLocked = true;
+    /// The press of the click under way landed on the interface.
+    bool clickOnUi = false;
     /// This frame's yaw and pitch, degrees.
     float yRot = 0.0f, xRot = 0.0f;
     Quat m_CharTargetRot;
@@ -50,6 +53,9 @@ public:
     GyroSource* gyro = nullptr;
     /// The desktop pointer capture, if any (not owned).
     CursorLock* cursor = nullptr;
+    /// The interface's hit test, if any (not owned): a click on a button presses it instead of taking
+    /// the pointer back.
+    const UiEventSystem* ui = nullptr;
 
     /// Takes the current rotations as targets; switches the gyroscope on when `useGyro` and present.
     void Init(Transform& character, Transform& camera, bool useGyro);

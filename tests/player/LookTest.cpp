@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "OperatorFixture.h"
+#include "platform/ui/UiEventSystem.h"
+#include "platform/ui/UiService.h"
 #include "platform/math/MathUtil.h"
 
 using namespace kestrel;
@@ -155,6 +157,38 @@ TEST_F(Look, EscapeFreesThePointerAndAClickTakesItBack) {
     EXPECT_TRUE(look.m_cursorIsLocked);
     look.SetCursorLock(false);
     EXPECT_FALSE(look.m_cursorIsLocked);
+}
+
+TEST_F(Look, AClickAfterEscapePressesTheButtonItLandsOnAndOnlyAClickInTheViewTakesThePointerBack) {
+    UiEventSystem& ui = AttachUi(tw.world()).events();
+    ui.SetScreenSize({800, 600});
+    // A button in the middle of the screen, as the report's and EXTRACT are.
+    json button = {{"name", "Extract"},
+                   {"components", {{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {0, 0}},
+                                    {"pivot", {0, 0}}, {"anchoredPosition", {300, 250}}, {"sizeDelta", {200, 100}}},
+                                   {{"type", "Button"}}}}};
+    json canvas = {{"name", "Hud"},
+                   {"components", {{{"type", "Canvas"}, {"referenceResolution", {800, 600}}}}},
+                   {"children", {button}}};
+    Arena(json::array({canvas}));
+    MouseLook& look = body().mouseLook;
+    ASSERT_EQ(look.ui, &ui) << "the body finds the interface";
+    auto click = [&](Vec2 at) {
+        tw.input().SetMousePosition(at);
+        tw.input().SetKey(KeyCode::Mouse0, true);
+        tw.Step();
+        tw.input().SetKey(KeyCode::Mouse0, false);
+        tw.Step();
+    };
+    tw.input().SetKey(KeyCode::Escape, true);
+    tw.Step();
+    tw.input().SetKey(KeyCode::Escape, false);
+    tw.Step();
+    ASSERT_FALSE(look.m_cursorIsLocked);
+    click({400, 300});
+    EXPECT_FALSE(look.m_cursorIsLocked) << "a click on the button is the button's";
+    click({100, 100});
+    EXPECT_TRUE(look.m_cursorIsLocked) << "a click in the game view takes the pointer back";
 }
 
 } // namespace

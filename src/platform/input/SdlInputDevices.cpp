@@ -126,10 +126,14 @@ bool SdlInputDevices::HandleEvent(const PlatformEvent& event, InputState& input)
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) return true;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        // The click that recaptures the pointer is not also a shot.
+        // The click that recaptures the pointer is not also a shot. A click on the interface (a report's
+        // button, EXTRACT) is not a recapture: it goes on to press what it landed on.
         if (down && cursor_.playing() && !cursor_.locked()) {
-            cursor_.OnClick();
-            return true;
+            const bool overUi = pointerOverUi && pointerOverUi(Pointer(e.button.x, e.button.y, e.button.windowID));
+            if (!overUi) {
+                cursor_.OnClick();
+                return true;
+            }
         }
         if (e.button.button == SDL_BUTTON_LEFT && (mouseFinger_ || (down && mouseAsTouch && !touchSuspended_))) {
             Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
