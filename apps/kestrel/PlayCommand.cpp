@@ -184,15 +184,12 @@ std::string PrepareScene(GameSession& session, const PlayOptions& options, int& 
     return world.sceneList().front();
 }
 
-int RunPlay(const PlayOptions& given) {
-    PlayOptions options = given;
+int RunPlay(const PlayOptions& options) {
     if (options.headless && !options.screenshot.empty()) {
         fmt::print(stderr, "kestrel: --screenshot needs a window, so it does not go with --headless (without a "
                            "display the window is drawn offscreen)\n");
         return 2;
     }
-    // A picture is taken after --frames frames, or after --seconds of frames: a screenshot run ends.
-    if (!options.screenshot.empty() && options.frames <= 0) options.frames = std::max(1, int(options.seconds * 60.0f + 0.5f));
     if (options.dataDir.empty()) {
         fmt::print(stderr, "kestrel: no data folder found (use --data DIR or set KESTREL_DATA_DIR)\n");
         return 1;

@@ -67,8 +67,8 @@ int RunWindowed(World& world, const WindowedOptions& options) {
     hooks.shouldQuit = [&] { return world.quitRequested(); };
 
     LoopOptions lo = options.loop;
-    if (!window && lo.frames <= 0) {
-        // Headless: a fixed span of simulated time as fast as it runs.
+    if ((!window || screenshot) && lo.frames <= 0) {
+        // Headless, or a picture with no frame count: a fixed span of simulated time, so the run ends.
         const float fps = float(display.TargetFrameRate() > 0 ? display.TargetFrameRate() : 60);
         lo.frames = std::max(1, int(options.headlessSeconds * fps + 0.5f));
         lo.fixedFrameTime = true;

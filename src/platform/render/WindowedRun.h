@@ -19,7 +19,7 @@ struct WindowedOptions {
     LoopOptions loop;
     /// No window at all (`--headless`): the null renderer.
     bool headless = false;
-    /// Simulated seconds for a headless run without a frame limit.
+    /// Simulated seconds for a headless run, or a screenshot run, without a frame limit.
     float headlessSeconds = 10.0f;
     /// Called once the renderer exists (UI set-up); the window is null when headless.
     std::function<void(Window*, RenderService&)> onReady;
