@@ -54,7 +54,8 @@ public:
     virtual bool HasDefault() const = 0;
     /// The default as data; null without one.
     virtual nlohmann::json WriteDefault() const = 0;
-    /// True when `owner` holds the default (writers of data leave such fields out).
+    /// True when `owner` holds the default (writers of data leave such fields out). The developer
+    /// console's listing of a component's fields will mark the changed ones with it.
     virtual bool IsDefault(const void* owner) const = 0;
     virtual std::string TypeName() const = 0;
     /// Keeps the field's value on `prototype`, a default-constructed owner, as the default.
