@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/ClassObject.h"
-#include "common/OperatorKit.h"
 #include "platform/core/Component.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Ref.h"
@@ -63,8 +62,6 @@ public:
     Ref<MissionOperator> player;
     /// Operator classes, in the menu's order.
     std::vector<ClassObject> classes;
-    /// The local operator's gadget amounts and keys, loaded from its class by `UpdateAbilities`.
-    OperatorKit kit;
 
     /// Loads the local operator's class health and gadget slots.
     virtual void UpdateAbilities() = 0;
@@ -75,7 +72,7 @@ public:
     /// Shows the banner with `text` for `seconds`.
     virtual void NotificationOpen(const std::string& text, float seconds) = 0;
     virtual void CrosshairActivate(bool active) = 0;
-    /// Refreshes the ability slots' amounts after a gadget was used.
+    /// Refreshes the ability slots' amounts from the operator's kit; called at once after a gadget is used.
     virtual void AbilityAmountCheck() = 0;
     /// Plays a named sound on the shared sound player, when there is one.
     virtual void PlaySound(const std::string& name) = 0;

@@ -7,6 +7,7 @@
 // eyes) go by name through common/ReflectedCalls.h instead.
 #include <cstdint>
 
+#include "common/OperatorKit.h"
 #include "platform/core/Component.h"
 #include "platform/math/Quat.h"
 #include "platform/math/Vec3.h"
@@ -19,6 +20,10 @@ class MissionOperator : public Component {
 public:
     /// Health its class starts the mission with.
     virtual void SetClassHealth(int32_t health) = 0;
+    /// Takes the class's (or the developer's) gadget amounts and keys in place of its own.
+    virtual void GiveKit(const OperatorKit& kit) = 0;
+    /// The gadgets it has left and their keys, for the ability slots.
+    virtual OperatorKit Kit() const = 0;
     /// Leaving the start room: ends any action under way and lets the drawn gun forget its last shot.
     virtual void LeaveStartRoom() = 0;
     /// Puts it on a spawn: at `position` (world metres), its body stopped, its look turned to `rotation`.

@@ -1,7 +1,8 @@
 #pragma once
-// The local operator's gadget kit as the mission controller loads it from the operator's class: how
-// many of each gadget are left and the key each is used with. Fields keep the operator's own names;
-// the gadget steps of the operator read and spend them.
+// A gadget kit as it passes between the mission controller and the operator: how many of each gadget
+// and the key each is used with. The controller fills one from the operator's class (or the developer
+// kit) and hands it over at the mission start; the operator keeps and spends the amounts in its own
+// fields and reports them back for the ability slots. Fields keep the operator's own names.
 #include <cstdint>
 
 #include "platform/core/KeyCode.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/MissionHub.h"
+#include "common/OperatorKit.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Ref.h"
@@ -197,11 +198,12 @@ private:
     bool FromHost(const char* method) const;
     /// Reads the room's "roomIndex" and "night"; false while either is missing or unusable.
     bool ReadRoomMap();
-    void GiveDeveloperKit();
+    /// Every gadget 100 on a fixed key of its own, so any gadget can be tried on any map.
+    static OperatorKit DeveloperKit();
     /// Asks the scene's intro, if it has one, to play the map's intro.
     void RequestIntro(IntroKind kind);
-    void RefreshSlot(TouchButtonAnimator* slot, KeyCode key);
-    void RefreshSlots();
+    void RefreshSlot(TouchButtonAnimator* slot, KeyCode key, const OperatorKit& kit);
+    void RefreshSlots(const OperatorKit& kit);
     /// Gives the report's labels and profile keys their room while the map loads.
     void PrepareReport();
     void SetFinishText(const Ref<UiText>& line, std::string_view text);

@@ -26,7 +26,8 @@ std::string AmountText(float n) { return fmt::format("{}", n); }
 } // namespace
 
 
-void Manager::GiveDeveloperKit() {
+OperatorKit Manager::DeveloperKit() {
+    OperatorKit kit;
     kit.GrenadeAmount = kit.FlashAmount = kit.EMPAmount = 100;
     kit.Breach_Amount = kit.WallBreach_Amount = kit.NoiseMakerAmount = kit.AdrenalineHealth_Amount = 100;
     kit.ammoBag_amount = 100;
@@ -43,11 +44,13 @@ void Manager::GiveDeveloperKit() {
     kit.AmmoBag_Key = KeyCode::Alpha0;
     kit.EMP_Key = KeyCode::T;
     kit.NoiseMaker_Key = KeyCode::N;
+    return kit;
 }
 
 void Manager::UpdateAbilities() {
+    MissionOperator* op = player.get();
     if (TestingAbilities) {
-        GiveDeveloperKit();
+        if (op) op->GiveKit(DeveloperKit());
         return;
     }
     class_index = ProfileInt(world(), profile_keys::CurrentClass);
@@ -70,7 +73,8 @@ void Manager::UpdateAbilities() {
         class_index = 0;
     }
     const ClassObject& c = classes[static_cast<size_t>(class_index)];
-    if (MissionOperator* p = player.get()) p->SetClassHealth(c.Health);
+    if (op) op->SetClassHealth(c.Health);
+    OperatorKit kit;
     kit.GrenadeAmount = c.Grenade_Amount;
     kit.FlashAmount = c.Flashbang_Amount;
     kit.EMPAmount = c.EMP_Amount;
@@ -99,13 +103,15 @@ void Manager::UpdateAbilities() {
         if (!held[i]) continue;
         kit.*keyOrder[i] = first ? KeyCode::Alpha1 : KeyCode::Alpha2;
         first = false;
-        RefreshSlots();
+        RefreshSlots(kit);
     }
+    // The operator holds and spends the amounts from here on; the slots read them back from it.
+    if (op) op->GiveKit(kit);
     CancelInvoke("AbilityAmountCheck");
     InvokeRepeating("AbilityAmountCheck", 0.0f, 1.0f);
 }
 
-void Manager::RefreshSlot(TouchButtonAnimator* slot, KeyCode key) {
+void Manager::RefreshSlot(TouchButtonAnimator* slot, KeyCode key, const OperatorKit& kit) {
     if (!slot) return;
     // This order differs from the one the keys were given in (the wall charge comes later); the last
     // gadget on the slot's key wins.
@@ -119,12 +125,15 @@ void Manager::RefreshSlot(TouchButtonAnimator* slot, KeyCode key) {
         if (k == key) slot->neutralSprite = *icon;
 }
 
-void Manager::RefreshSlots() {
-    RefreshSlot(Ability1.get(), KeyCode::Alpha1);
-    RefreshSlot(Ability2.get(), KeyCode::Alpha2);
+void Manager::RefreshSlots(const OperatorKit& kit) {
+    RefreshSlot(Ability1.get(), KeyCode::Alpha1, kit);
+    RefreshSlot(Ability2.get(), KeyCode::Alpha2, kit);
 }
 
 void Manager::AbilityAmountCheck() {
+    const MissionOperator* op = player.get();
+    if (!op) return;
+    const OperatorKit kit = op->Kit();
     const std::pair<const std::string*, std::string> amounts[] = {
         {&Grenade, AmountText(kit.GrenadeAmount)}, {&Flashbang, AmountText(kit.FlashAmount)},
         {&EMP, AmountText(kit.EMPAmount)}, {&Drone, AmountText(kit.DroneAmount)},

@@ -88,8 +88,6 @@ void Player::Reflect(TypeInfo<Player>& t) {
     t.field("Gadgets", &Player::Gadgets);
     t.field("GadgetsAnim", &Player::GadgetsAnim);
     t.field("GadgetsInAnimation", &Player::GadgetsInAnimation);
-    t.field("AdrenalineHealth_Amount", &Player::AdrenalineHealth_Amount);
-    t.field("duration", &Player::duration).doc("seconds of adrenaline speed after it kicks in");
     t.field("IsUsingMinicam", &Player::IsUsingMinicam);
     t.field("adrenaline_speed", &Player::adrenaline_speed);
     t.field("OnRappel", &Player::OnRappel);
@@ -115,9 +113,8 @@ void Player::Reflect(TypeInfo<Player>& t) {
     t.invokable("UnHolster", &Player::UnHolster);
     t.invokable("SwitchWeapon", &Player::SwitchWeapon);
     t.invokable("ForceGetOutDrone", &Player::ForceGetOutDrone);
-    t.invokable("AdrenalineSpeedStart", &Player::AdrenalineSpeedStart);
-    t.invokable("AdrenalineSpeedStop", &Player::AdrenalineSpeedStop);
     t.invokable("SurrenderEnemyCheck", &Player::SurrenderEnemyCheck);
+    ReflectGadgets(t);
 }
 
 void Player::Start() {
@@ -127,6 +124,7 @@ void Player::Start() {
     for (const Ref<GameObject>& model : GadgetsInAnimation)
         if (GameObject* g = model.get()) g->SetActive(false);
     world().time().SetTimeScale(1.0f);
+    world().time().SetFixedDeltaTime(0.02f);
     default_speed = currentSpeed;
     rb = GetComponent<Rigidbody>();
     rbfps = GetComponent<FirstPersonBody>();
@@ -196,9 +194,9 @@ void Player::Update() {
     UpdateVault(dt);
     UpdateKick(dt);
     UpdateLean(dt);
-    UpdateRevive(dt);
-    UpdateAdrenaline();
     UpdateWeaponSwitch();
+    UpdateRevive(dt);
+    UpdateGadgets(dt);
     UpdateDrag();
 }
 

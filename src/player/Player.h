@@ -5,14 +5,18 @@
 // Health, downing and revival live in PlayerHealth.cpp, the holster machinery in PlayerHolster.cpp,
 // what the mission asks of it at its start (common/MissionOperator.h) in PlayerMission.cpp; gadgets,
 // the rope and the knife add their own fields and steps to the same frame.
+#include <string>
 #include <vector>
 
 #include "common/MissionOperator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/KeyCode.h"
 #include "platform/core/LayerMask.h"
+#include "platform/core/PrefabRef.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Color.h"
+#include "platform/math/Quat.h"
+#include "platform/render/PostProfile.h"
 
 namespace kestrel {
 
@@ -24,6 +28,7 @@ class FirstPersonBody;
 class PickUpColliders;
 class Rigidbody;
 class PlayerGFX;
+class PostEffects;
 class CameraShake;
 class HeldGun;
 class MissionHub;
@@ -133,17 +138,92 @@ public:
     /// The player object's network view ("DownedRPC").
     Ref<net::NetworkView> pv;
 
-    // --- Holster machinery and adrenaline ---
+    // --- Gadget hands ---
     /// First-person gadget hands and their animator.
     Ref<GameObject> Gadgets;
     Ref<Animator> GadgetsAnim;
     /// Gadget models shown during animations; hidden at start and on every return of the gun.
     std::vector<Ref<GameObject>> GadgetsInAnimation;
-    KeyCode AdrenalineHealth_Key = KeyCode::H;
+    /// The one pending delayed animation: every pending "AnimationPlayTimer" plays the last one asked for.
+    Ref<Animator> anim2;
+    std::string anim_name;
+
+    // --- Gadget keys and amounts: a new operator's own; the class kit replaces them at the start ---
+    KeyCode Flashbang_Key = KeyCode::None;
+    int32_t FlashAmount = 3;
+    KeyCode Grenade_Key = KeyCode::None;
+    int32_t GrenadeAmount = 2;
+    KeyCode EMP_Key = KeyCode::None;
+    int32_t EMPAmount = 3;
+    /// Tear gas.
+    KeyCode NoiseMaker_Key = KeyCode::None;
+    int32_t NoiseMakerAmount = 2;
+    /// Door charges.
+    KeyCode Breach_Key = KeyCode::None;
+    int32_t Breach_Amount = 2;
+    KeyCode WallBreach_Key = KeyCode::None;
+    int32_t WallBreach_Amount = 3;
+    KeyCode Drone_Key = KeyCode::None;
+    float DroneAmount = 0.0f;
+    /// Wall cameras.
+    KeyCode MiniCam_Key = KeyCode::None;
+    float MinicamAmount = 0.0f;
+    KeyCode AdrenalineHealth_Key = KeyCode::None;
     int32_t AdrenalineHealth_Amount = 2;
+    /// Set in the scene only: the ability slots never bind it.
+    KeyCode AdrenalineSlowmo_Key = KeyCode::None;
+    int32_t adrenaline_slowmo_amount = 2;
+    KeyCode RiotShield_Key = KeyCode::None;
+    /// Riot-shield points: each bullet on the open shield costs one.
+    float ShieldHp = 100.0f;
+    KeyCode ThermalVision_Key = KeyCode::None;
+    /// Seconds of thermal vision left, spent only while it is on.
+    float ThermalVisionAmount = 0.0f;
+    KeyCode AmmoBag_Key = KeyCode::None;
+    int32_t ammoBag_amount = 0;
+
+    // --- Templates (network-spawned as "Gadgets/" + name), held models and launch points ---
+    PrefabRef flashbang, GrenadeTemplate, EMPTemplate, NoiseMakerTemplate, ammoBagTemplate;
+    PrefabRef BreachTemplate, WallBreachTemplate, Drone_, Minicam;
+    Ref<GameObject> FlashBangMesh, GrenadeMesh, EMPMesh, NoiseMakerMesh;
+    /// Where throwables leave the hand, and the drone the launcher.
+    Ref<GameObject> flashbanglaunch, dronelaunch;
+
+    // --- Throwables ---
+    bool HoldingThrowable = false;
+    /// Seconds since taking, counted down from 3: throwable from 2, a grenade leaves by itself at 0.3
+    /// and burns what is left as its fuse.
+    float holdTimer = 0.0f;
+    bool IsGrenade = false, IsFlash = false, IsEMP = false, IsNoiseMaker = false;
+
+    // --- Charges (door and wall charges keep separate placed state) ---
+    Vec3 breachpos;
+    Quat breachrot;
+    bool breachplaced = false;
+    bool wallbreachplaced = false;
+    Ref<GameObject> currentBreachPlaced, currentWallBreachPlaced;
+
+    // --- Drone and wall camera ---
+    Ref<GameObject> Currentdrone, CurrentMinicam;
+    bool DroneActive = false, MinicamActive = false;
+    /// Seconds the drone / wall-camera key has been held: 1 recalls.
+    float cameraHoldBuffer = 0.0f, cameraHoldBuffer_minicam = 0.0f;
+    /// Finds the operator's own drone or wall camera within reach, to pick up again.
+    Ref<DetectObstruction> MinicamDetect;
+
+    // --- Adrenaline ---
     /// Seconds the adrenaline's speed lasts after it kicks in.
     float duration = 10.0f;
-    bool IsUsingMinicam = false;
+    bool adrenaline_slowmo = false;
+    /// Overlay shown during slow motion.
+    Ref<GameObject> adrenaline_slowmo_screen;
+
+    // --- Shield and vision ---
+    bool ShieldOn = false;
+    bool IsUsingThermalVision = false;
+    /// The camera's post effect, and the night-vision settings it takes on a night mission.
+    Ref<PostEffects> postEffect;
+    PostProfile NV;
 
     // --- Falling ---
     /// Last safe position, world metres.
@@ -158,6 +238,7 @@ public:
     bool IsRappelling = false;
     bool StartRappelJump = false;
     bool IsDroning = false;
+    bool IsUsingMinicam = false;
     /// Night vision is on (night missions): lasers show white.
     bool NVEnabled = false;
     /// The rope's wall detector; sets the drag while hanging.
@@ -183,25 +264,71 @@ public:
     void StopFlash();
     void Hitmarker();
 
-    // Holster machinery: every variant sets IsAction and puts the gun away.
+    // Holster machinery (PlayerHolster.cpp): every variant sets IsAction and puts the gun away; t is
+    // seconds until the gun returns, counted from when it goes away.
     void Holster();
     void GadgetsActive();
     void UnHolster();
+    /// Gadget hands after 0.5 s, gun away after 0.5 s, back after t + 0.5 s.
     void HolsterWeapon(float t);
+    /// No gadget hands: hidden after 0.5 s, back after t + 0.5 s.
+    void HolsterWeaponDelayed(float t);
+    /// No gadget hands, hidden at once, back after t.
+    void HolsterWeaponNoGadget(float t);
+    /// Gadget hands and hidden at once, back after t.
+    void HolsterWeaponNoDelay(float t);
+    /// As HolsterWeaponNoDelay: the teammate commands' hand signs.
+    void HolsterCommand(float t);
+    /// Until the gadget itself brings the gun back.
+    void HolsterInfinitely();
     void HolsterInfinitely_NoGadget();
     void HolsterNoTimer_Instant();
-    /// Puts the gun away without the gadget hands: hidden after 0.5 s, back after t + 0.5 s.
-    void HolsterWeaponDelayed(float t);
+    /// Plays `state` on `animator` after `delay` seconds; only the last one asked for plays.
+    void AnimationPlay(float delay, Animator* animator, const std::string& state);
+    void AnimationPlayTimer();
     /// Makes the other of the two carried guns current (scheduled by the switch key).
     void SwitchWeapon();
-    /// A hit ends drone or wall-camera viewing.
-    void ForceGetOutDrone();
-    /// A bullet struck the open riot shield: the view jolts and the shield loses a point.
-    void RiotShieldHit();
-    /// This is the operator this peer plays: another player's copy of the object is switched off here.
-    bool IsLocalOperator() const { return isActiveAndEnabled(); }
+
+    // Gadgets (PlayerGadgets.cpp and the files named below).
+    void GiveKit(const OperatorKit& kit) override;
+    OperatorKit Kit() const override;
+    /// Network-spawns a gadget template ("Gadgets/" + name) this operator owns; without a room, here
+    /// only. Null when the template is unset or cannot be built.
+    GameObject* SpawnGadget(const PrefabRef& gadget, const Vec3& position, const Quat& rotation);
+    /// A gadget was spent or gained: the ability slots show it at once.
+    void KitChanged();
+    void InstantiateGrenade();
+    void InstantiateFlashbang();
+    void InstantiateEMP();
+    void InstantiateNoiseMaker();
+    void InstantiateAmmoBag();
     void AdrenalineSpeedStart();
     void AdrenalineSpeedStop() { adrenaline_speed = false; }
+    void AdrenalineSlowmoStart();
+    void AdrenalineSlowmoStop();
+    /// Thermal vision's overlay and outlines on / off.
+    void OpenNV();
+    void CloseNV();
+    /// The night mission's night-vision gesture (the mission controller calls it by name).
+    void NightVision();
+    void OpenNightVision();
+    /// A bullet struck the open riot shield: the view jolts and the shield loses a point.
+    void RiotShieldHit();
+    void RiotShieldOpen();
+    // Door and wall charges (PlayerCharges.cpp).
+    void PlaceBreach();
+    void ExplodeBreach();
+    void PlaceWallBreach();
+    void ExplodeWallBreach();
+    // Drone and wall camera (PlayerRemoteCameras.cpp).
+    void ThrowDrone();
+    void OpenDrone();
+    void ThrowMinicam();
+    void OpenMinicam();
+    /// A hit ends drone or wall-camera viewing.
+    void ForceGetOutDrone();
+    /// This is the operator this peer plays: another player's copy of the object is switched off here.
+    bool IsLocalOperator() const { return isActiveAndEnabled(); }
     /// The hostiles' surrender probe; its body comes with the teammate commands.
     void SurrenderEnemyCheck() {}
 
@@ -209,6 +336,7 @@ public:
 
     // What the mission asks of it (common/MissionOperator.h).
     void SetClassHealth(int32_t classHealth) override { health = classHealth; }
+
     void LeaveStartRoom() override;
     void PlaceAt(const Vec3& position, const Quat& rotation) override;
     void ReadyGun() override;
@@ -227,7 +355,33 @@ private:
     void UpdateHealth();
     void DownCheck();
     void UpdateRevive(float dt);
+    // The gadget steps of the frame, in the frame's order (PlayerGadgets.cpp unless said).
+    void UpdateGadgets(float dt);
+    void UpdateRiotShield();
+    void UpdateThermalVision(float dt);
+    void UpdateThrowables(float dt);
+    /// Drone key, pick-up of the own drone or wall camera, wall-camera key (PlayerRemoteCameras.cpp).
+    void UpdateDroneKey(float dt);
+    void UpdateCameraPickUp();
+    void UpdateMinicamKey(float dt);
     void UpdateAdrenaline();
+    void UpdateSlowmoAdrenaline();
+    /// Wall-charge and door-charge keys (PlayerCharges.cpp).
+    void UpdateWallChargeKey();
+    void UpdateBreachChargeKey();
+    void UpdateAmmoBag();
+    /// Plays a state of the gadget hands at once (layer 0, from 0.01).
+    void PlayGadgets(const char* state);
+    /// Plays a state of the gadget hands after 0.5 s (AnimationPlay).
+    void PlayGadgetsDelayed(const char* state);
+    bool GadgetsInState(const char* state) const;
+    /// Shows one held throwable model and hides the others.
+    void ShowHeld(const Ref<GameObject>& model);
+    /// The first-person camera's forward axis (the operator's without a camera).
+    Vec3 ViewForward() const;
+    /// Spawns a throwable at the launch point with a random rotation, thrown along the view at `speed`.
+    GameObject* ThrowGadget(const PrefabRef& gadget, float speed);
+    static void ReflectGadgets(TypeInfo<Player>& t);
     /// Key F with the gun drawn, no action under way and the mission started: the switch.
     void UpdateWeaponSwitch();
     void ReviveTeammates();

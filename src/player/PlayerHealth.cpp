@@ -56,6 +56,8 @@ void Player::DownCheck() {
     Downed = true;
     // Every pending call dies with the operator's stand: the probes, a pending gun return, a kick's end.
     CancelInvoke();
+    // Slow motion would otherwise never end: its stop was one of the pending calls.
+    if (adrenaline_slowmo) AdrenalineSlowmoStop();
     HolsterInfinitely_NoGadget();
     IsAction = true;
     if (GameObject* hands = Gadgets.get()) hands->SetActive(false);

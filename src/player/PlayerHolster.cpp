@@ -1,5 +1,5 @@
-// The operator's holster machinery (the gun goes away, the gadget hands show, the gun comes back),
-// leaving drone or wall-camera viewing, and adrenaline.
+// The operator's holster machinery (the gun goes away, the gadget hands show, the gun comes back), the
+// one pending delayed animation of the gadget hands, and leaving drone or wall-camera viewing.
 #include "common/MissionHub.h"
 #include "common/DailyMissionProgress.h"
 #include "platform/anim/Animator.h"
@@ -11,9 +11,6 @@
 #include "common/HeldGun.h"
 
 namespace kestrel {
-
-namespace {
-}
 
 void Player::HolsterGun() {
     if (HeldGun* gun = currentGunScript.get()) gun->Holster();
@@ -42,12 +39,43 @@ void Player::UnHolster() {
 void Player::HolsterWeapon(float t) {
     IsAction = true;
     HolsterGun();
+    // A second holster replaces the first one's pending steps.
     CancelInvoke("GadgetsActive");
     CancelInvoke("Holster");
     CancelInvoke("UnHolster");
     Invoke("GadgetsActive", 0.5f);
     Invoke("Holster", 0.5f);
     Invoke("UnHolster", t + 0.5f);
+}
+
+void Player::HolsterWeaponNoGadget(float t) {
+    IsAction = true;
+    HolsterGun();
+    CancelInvoke("Holster");
+    CancelInvoke("UnHolster");
+    Invoke("Holster", 0.0f);
+    Invoke("UnHolster", t);
+}
+
+void Player::HolsterWeaponNoDelay(float t) {
+    IsAction = true;
+    HolsterGun();
+    CancelInvoke("Holster");
+    CancelInvoke("UnHolster");
+    GadgetsActive();
+    Invoke("Holster", 0.0f);
+    Invoke("UnHolster", t);
+}
+
+void Player::HolsterCommand(float t) { HolsterWeaponNoDelay(t); }
+
+void Player::HolsterInfinitely() {
+    IsAction = true;
+    HolsterGun();
+    CancelInvoke("GadgetsActive");
+    CancelInvoke("Holster");
+    Invoke("GadgetsActive", 0.5f);
+    Invoke("Holster", 0.5f);
 }
 
 void Player::HolsterInfinitely_NoGadget() {
@@ -64,9 +92,15 @@ void Player::HolsterNoTimer_Instant() {
     Holster();
 }
 
-void Player::RiotShieldHit() {
-    if (CameraShake* shake = camshake.get()) shake->ShakeOnce(1.0f, 3.0f, 0.0f, 0.5f);
-    if (MissionHub* m = manager.get()) m->kit.ShieldHp -= 1.0f;
+void Player::AnimationPlay(float delay, Animator* animator, const std::string& state) {
+    // One remembered animation: a second request before the first fires makes both timers play it.
+    anim2 = animator;
+    anim_name = state;
+    Invoke("AnimationPlayTimer", delay);
+}
+
+void Player::AnimationPlayTimer() {
+    if (Animator* a = anim2.get()) a->Play(anim_name, 0, 0.01f);
 }
 
 void Player::ForceGetOutDrone() {
@@ -86,33 +120,6 @@ void Player::ForceGetOutDrone() {
         }
         if (PlayerGFX* avatar = playerGFX.get()) avatar->GFXOFF();
     }
-}
-
-void Player::UpdateAdrenaline() {
-    // The kit the mission controller loaded from the operator's class is the one spent (its ability
-    // slot shows what is left); a range without classes uses the operator's own.
-    MissionHub* m = manager.get();
-    const bool classKit = m && (m->TestingAbilities || !m->classes.empty());
-    const KeyCode key = classKit ? m->kit.AdrenalineHealth_Key : AdrenalineHealth_Key;
-    int32_t& amount = classKit ? m->kit.AdrenalineHealth_Amount : AdrenalineHealth_Amount;
-    if (key == KeyCode::None || !world().input().GetKeyDown(key)) return;
-    if (IsAction || adrenaline_speed || amount <= 0) return;
-    CompleteDailyMission(world(), DailyMissionType::GadgetUsed);
-    amount -= 1;
-    if (m) m->AbilityAmountCheck();
-    HolsterWeapon(1.0f);
-    if (Animator* a = GadgetsAnim.get()) a->Play("Adrenaline", 0, 0.01f);
-    CancelInvoke("AdrenalineSpeedStart");
-    CancelInvoke("AdrenalineSpeedStop");
-    Invoke("AdrenalineSpeedStart", 1.0f);
-    Invoke("AdrenalineSpeedStop", duration + 1.0f);
-    // The speed bonus starts with the press; the health comes with the injection a second later.
-    adrenaline_speed = true;
-}
-
-void Player::AdrenalineSpeedStart() {
-    adrenaline_speed = true;
-    health += health <= 50 ? 70 : 30;
 }
 
 } // namespace kestrel

@@ -8,6 +8,7 @@
 #include "player/PlayerHolder.h"
 #include "player/ReviveCollider.h"
 #include "player/SoundCamshakeRadius.h"
+#include "player/ThermalVisionTargets.h"
 #include "player/WeaponManager.h"
 #include "player/DontDestroyPlayer.h"
 
@@ -23,6 +24,7 @@ void RegisterPlayerTypes(TypeRegistry& types) {
     types.Register<ReviveCollider>();
     types.Register<DontDestroyPlayer>();
     types.Register<SoundCamshakeRadius>();
+    types.Register<ThermalVisionTargets>();
 }
 
 } // namespace kestrel

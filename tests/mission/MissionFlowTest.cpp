@@ -290,7 +290,7 @@ TEST(MissionFlow, TheKitFillsTheAbilitySlots) {
     }
     OfflinePeer peer;
     StartGame(peer, {.testingAbilities = true});
-    const OperatorKit& kit = Controller(peer).kit;
+    const Player& kit = *peer.Get<Player>("Operator");
     EXPECT_EQ(kit.Breach_Key, KeyCode::Alpha1);
     EXPECT_EQ(kit.AmmoBag_Key, KeyCode::Alpha0);
     EXPECT_EQ(kit.EMP_Key, KeyCode::T);

@@ -191,6 +191,7 @@ TEST_F(Health, AdrenalineHealsByHowHurtTheOperatorIs) {
     };
     for (const Row& r : {Row{40, 110}, Row{90, 120}}) {
         Arena();
+        player().AdrenalineHealth_Key = KeyCode::H;
         player().health = r.before;
         Tap(player().AdrenalineHealth_Key);
         EXPECT_TRUE(player().adrenaline_speed) << "the speed bonus starts with the press";
@@ -206,16 +207,15 @@ TEST_F(Health, AdrenalineHealsByHowHurtTheOperatorIs) {
     Tap(player().AdrenalineHealth_Key);
     EXPECT_EQ(player().AdrenalineHealth_Amount, 1);
 
-    // With a kit from the mission controller (here the developer kit) that kit's key and amount count.
+    // The developer kit from the mission controller replaces the operator's own key and amount.
     json m = ManagerObject();
     m["components"][0]["TestingAbilities"] = true;
     Load({m, Floor(), OperatorAt({})});
     player().IsAction = false;
-    const int32_t before = manager().kit.AdrenalineHealth_Amount;
-    Tap(manager().kit.AdrenalineHealth_Key);
+    EXPECT_EQ(player().AdrenalineHealth_Key, KeyCode::Alpha7);
+    Tap(KeyCode::Alpha7);
     EXPECT_TRUE(player().adrenaline_speed);
-    EXPECT_EQ(manager().kit.AdrenalineHealth_Amount, before - 1);
-    EXPECT_EQ(player().AdrenalineHealth_Amount, 2);
+    EXPECT_EQ(player().AdrenalineHealth_Amount, 99);
 }
 
 } // namespace

@@ -254,9 +254,9 @@ TEST_F(HostileBullet, ARiotShieldTakesTheHitForItsBearerAndEndsTheBullet) {
                {"transform", At({0, 0, -20})},
                {"components", {{{"type", "Player"}}}}};
     Load({{{"name", "Manager"}, {"components", {{{"type", "Manager"}, {"GameStarted", true}}}}}, op, shield, Bullet()});
-    const float shieldHp = Comp<Manager>("Manager").kit.ShieldHp;
+    const float shieldHp = Comp<Player>("Operator").ShieldHp;
     tw.Step();
-    EXPECT_FLOAT_EQ(Comp<Manager>("Manager").kit.ShieldHp, shieldHp - 1.0f);
+    EXPECT_FLOAT_EQ(Comp<Player>("Operator").ShieldHp, shieldHp - 1.0f);
     EXPECT_EQ(Comp<Player>("Operator").health, 100);
     EXPECT_EQ(tw->Find("Bullet"), nullptr);
 }

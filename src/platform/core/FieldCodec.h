@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/EnumNames.h"
+#include "platform/core/KeyCode.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/PrefabRef.h"
@@ -186,6 +187,38 @@ template <> struct FieldCodec<PrefabRef> : TrivialCopy<PrefabRef> {
     static nlohmann::json Write(const PrefabRef& v) { return v.empty() ? nlohmann::json() : nlohmann::json("prefab:" + v.path); }
     static void Hash(const PrefabRef& v, StateHasher& h) { h.Add(std::string_view(v.path)); }
     static std::string Name() { return "prefab"; }
+};
+
+/// A key by its name ("H", "Alpha1"), or "" for none; its engine number is read too.
+template <> struct FieldCodec<KeyCode> : TrivialCopy<KeyCode> {
+    static bool Read(KeyCode& out, const nlohmann::json& j, LoadContext& ctx, const std::string& ptr) {
+        if (j.is_string()) {
+            const std::string name = j.get<std::string>();
+            const KeyCode key = name.empty() ? KeyCode::None : KeyFromName(name.c_str());
+            if (key != KeyCode::None || name.empty() || name == "None") {
+                out = key;
+                return true;
+            }
+            ctx.Error(ptr, "unknown key name \"" + name + "\"");
+            return false;
+        }
+        if (j.is_number_integer()) {
+            const auto v = j.get<int64_t>();
+            if (v >= 0 && v < static_cast<int64_t>(KeyCode::Count)) {
+                out = static_cast<KeyCode>(v);
+                return true;
+            }
+        }
+        ctx.Error(ptr, "expected a key name");
+        return false;
+    }
+    static nlohmann::json Write(const KeyCode& v) {
+        const char* name = KeyName(v);
+        if (v == KeyCode::None) return "";
+        return name && *name ? nlohmann::json(name) : nlohmann::json(static_cast<int64_t>(v));
+    }
+    static void Hash(const KeyCode& v, StateHasher& h) { h.Add(static_cast<int64_t>(v)); }
+    static std::string Name() { return "key"; }
 };
 
 template <NamedEnum E> struct FieldCodec<E> : TrivialCopy<E> {

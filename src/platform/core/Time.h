@@ -20,6 +20,11 @@ public:
     double realtimeSinceStartup() const { return realtime_; }
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
+    /// Scaled seconds per fixed step; slow motion shortens it to keep physics as smooth on screen.
+    /// Anything at or below zero is refused.
+    void SetFixedDeltaTime(float s) {
+        if (s > 0.0f) fixedDeltaTime_ = s;
+    }
     int64_t frameCount() const { return frameCount_; }
     int64_t fixedStepCount() const { return fixedStepCount_; }
     bool inFixedStep() const { return inFixedStep_; }
