@@ -84,10 +84,14 @@ AutoplayOptions AutoplayOptionsOf(const PlayOptions& options) {
 }
 
 /// Prints the report with the mission's when it came, writes the same text where asked, and turns it
-/// into the exit code.
-int FinishAutoplay(const AutoplayOperator& op, const PlayOptions& options, MissionReportFile& missionReport) {
+/// into the exit code. A run stopped from outside (the room lost, the window closed) says so, as the
+/// operator says why when it ends a run itself.
+int FinishAutoplay(const AutoplayOperator& op, const PlayOptions& options, MissionReportFile& missionReport,
+                   const RoomRunWatch* roomWatch) {
     AutoplayReport report = op.Report();
     report.mission = missionReport.report();
+    if (!report.extracted && roomWatch && roomWatch->failed()) report.failure = roomWatch->reason();
+    if (!op.finished() && !report.failure.empty()) fmt::print(stderr, "kestrel: autoplay failed: {}\n", report.failure);
     const std::string text = report.ToJson();
     fmt::print("{}", text);
     std::fflush(stdout);
@@ -95,7 +99,8 @@ int FinishAutoplay(const AutoplayOperator& op, const PlayOptions& options, Missi
     return report.extracted ? 0 : 3;
 }
 
-int RunAutoplayHeadless(World& world, const PlayOptions& options, MissionReportFile& missionReport) {
+int RunAutoplayHeadless(World& world, const PlayOptions& options, MissionReportFile& missionReport,
+                        const RoomRunWatch* roomWatch) {
     AutoplayOperator op(world, AutoplayOptionsOf(options));
     const float dt = world.time().fixedDeltaTime();
     Pace pace(!options.room.empty());
@@ -105,7 +110,7 @@ int RunAutoplayHeadless(World& world, const PlayOptions& options, MissionReportF
         op.AfterFrame();
         pace.AfterFrame(world);
     }
-    return FinishAutoplay(op, options, missionReport);
+    return FinishAutoplay(op, options, missionReport, roomWatch);
 }
 } // namespace
 
@@ -254,7 +259,7 @@ int RunPlay(const PlayOptions& options) {
             AutoplayOperator op(world, AutoplayOptionsOf(options));
             world.AddService<AutoplayService>(op);
             int rc = RunWindowed(world, w);
-            if (rc == 0) rc = FinishAutoplay(op, options, *reportFile);
+            if (rc == 0) rc = FinishAutoplay(op, options, *reportFile, roomWatch.get());
             if (onlineFailed() && !reportWritten()) rc = 1;
             world.Shutdown();
             return rc;
@@ -264,7 +269,7 @@ int RunPlay(const PlayOptions& options) {
         return rc;
     }
     if (options.autoplay) {
-        int rc = RunAutoplayHeadless(world, options, *reportFile);
+        int rc = RunAutoplayHeadless(world, options, *reportFile, roomWatch.get());
         if (onlineFailed() && !reportWritten()) rc = 1;
         world.Shutdown();
         return rc;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "mission/Manager.h"
+#include "mission/MissionMaps.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/math/MathUtil.h"
@@ -26,6 +27,14 @@ constexpr double kBurstOn = 0.12, kBurstOff = 0.25;
 constexpr double kSettleSeconds = 1.5;
 /// After the mission ends, the report comes 2 s later; this is the most it waits for it.
 constexpr double kReportWait = 4.0;
+/// Seconds without progress (no objective moved, the goal no nearer) before the plan changes, and
+/// before the run ends as stuck.
+constexpr double kPlanPatience = 20.0, kStuckSeconds = 120.0;
+/// How long a dropped goal is left alone, seconds, and how near to where it stood counts as it, metres.
+constexpr double kShunSeconds = 60.0;
+constexpr float kShunRadius = 2.0f;
+/// Metres nearer the goal that count as progress.
+constexpr float kProgressStep = 0.5f;
 
 float YawOf(const Vec3& d) { return std::atan2(d.x, d.z) * kRad2Deg; }
 float PitchOf(const Vec3& d) {
@@ -76,7 +85,16 @@ void AutoplayOperator::Enter(Phase next) {
     path_.clear();
     goal_ = Goal::None;
     engaged_ = -1;
+    if (next == Phase::Clearing) planProgressAt_ = planChangedAt_ = now();
     if (options_.progress) Say(phaseName());
+}
+
+void AutoplayOperator::Finish(const char* failure) {
+    failure_ = failure;
+    phase_ = Phase::Done;
+    if (*failure) Say(fmt::format("failed: {}", failure));
+    else Say(phaseName());
+    hands_.ReleaseAll(world_.input());
 }
 
 void AutoplayOperator::BeforeFrame() {
@@ -125,7 +143,11 @@ void AutoplayOperator::BeforeFrame() {
         ClickExtract();
         break;
     case Phase::Ending:
-        if (m.reportShown || now() - phaseStart_ > kReportWait) Enter(Phase::Done);
+        if (m.reportShown || now() - phaseStart_ > kReportWait) {
+            // Offline, and online once every avatar is down, only a downed operator fails a mission.
+            if (lastOnMap_.complete) Finish("");
+            else Finish(wasDowned_ ? "operator killed" : "mission failed");
+        }
         break;
     case Phase::Roaming:
         if (!hasPose_) break;
@@ -142,6 +164,8 @@ void AutoplayOperator::AfterFrame() {
     if (phase_ == Phase::Done) return;
     sight_.Look();
     const SeenMission& m = sight_.mission();
+    if (m.present && m.mapReady) lastOnMap_ = m;
+    if (sight_.downed()) wasDowned_ = true;
     if (m.hostiles != seenHostiles_ || m.bags != seenBags_) {
         seenHostiles_ = m.hostiles;
         seenBags_ = m.bags;
@@ -166,19 +190,31 @@ void AutoplayOperator::AfterFrame() {
     if (phase_ != Phase::Done && now() >= options_.timeLimit) {
         gaveUp_ = true;
         Say("time limit reached: giving up");
-        phase_ = Phase::Done;
-        hands_.ReleaseAll(world_.input());
+        Finish("time limit");
     }
 }
 
 AutoplayReport AutoplayOperator::Report() const {
-    const SeenMission& m = sight_.mission();
+    // Once the map is gone (a lost connection takes the run back to the menu) the last look at it
+    // still says which mission this was.
+    const SeenMission& m = lastOnMap_.present ? lastOnMap_ : sight_.mission();
     AutoplayReport r;
     r.mapIndex = m.present ? m.levelIndex : -1;
     r.seed = options_.seed;
     r.extracted = m.ended && m.complete;
     r.gaveUp = gaveUp_;
+    if (!r.extracted) r.failure = *failure_ ? failure_ : "stopped before the mission ended";
     r.stateHash = world_.StateHash();
+    if (lastOnMap_.present) {
+        AutoplayMissionSeen& seen = r.seen.emplace();
+        seen.level = m.levelIndex;
+        if (const MissionMap* map = FindMissionMap(m.levelIndex)) seen.map = std::string(map->scene);
+        seen.night = m.night;
+        seen.hostiles = m.hostiles;
+        seen.hostilesNeeded = m.hostilesNeeded;
+        seen.bags = m.bags;
+        seen.bagsNeeded = m.bagsNeeded;
+    }
     return r;
 }
 
@@ -206,6 +242,7 @@ void AutoplayOperator::DoClearing() {
         Enter(Phase::Extracting);
         return;
     }
+    if (!WatchProgress()) return;
     if (Engage()) return;
 
     // Re-think the goal when it is gone, reached, or has been chased for long.
@@ -264,6 +301,8 @@ bool AutoplayOperator::Engage() {
         const SeenHostile& h = hostiles[i];
         if (h.neutralised() || h.surrendered) continue;
         float d = Vec3::Distance(eye_, h.body);
+        // A fight dropped for making no progress stays dropped, unless that hostile comes close.
+        if (d > kCloseRange && Shunned(h.root, h.body)) continue;
         // Ammunition is short: far hostiles are left alone unless they are after the operator.
         if (d >= bestDistance || (d > engageRange_ && !h.threat)) continue;
         if (physics->Linecast(eye_, h.shielded ? h.head : h.body, manager->WallFloorOpaqueOnly)) continue;
@@ -314,10 +353,13 @@ void AutoplayOperator::ChooseGoal() {
     // Nearest first, with a seeded preference that reorders near-equal choices between runs.
     float bestScore = 1e30f;
     goal_ = Goal::None;
+    // A goal dropped for making no progress is taken again only when nothing else is left.
+    constexpr float kShunnedScore = 1e4f;
     for (size_t i = 0; i < hostiles.size(); ++i) {
         if (hostiles[i].neutralised()) continue;
         float score = Vec3::Distance(feet_, hostiles[i].body) * rng_.Range(0.7f, 1.3f) * Avoided(hostiles[i].body);
         if (hostiles[i].surrendered) score *= 0.5f;
+        if (Shunned(hostiles[i].root, hostiles[i].body)) score *= kShunnedScore;
         if (score < bestScore) {
             bestScore = score;
             goal_ = Goal::Hostile;
@@ -328,12 +370,15 @@ void AutoplayOperator::ChooseGoal() {
     const float bagWeight = sight_.mission().hostiles > 0 ? 0.4f : 1.0f;
     for (size_t i = 0; i < bags.size(); ++i) {
         float score = Vec3::Distance(feet_, bags[i].position) * rng_.Range(0.7f, 1.3f) * bagWeight * Avoided(bags[i].position);
+        if (Shunned(bags[i].bag, bags[i].position)) score *= kShunnedScore;
         if (score < bestScore) {
             bestScore = score;
             goal_ = Goal::Bag;
             goalIndex_ = i;
         }
     }
+    // With only dropped goals left, a walk elsewhere is a new plan; they come back when their time is up.
+    if (goal_ != Goal::None && bestScore >= kShunnedScore) goal_ = Goal::None;
     if (goal_ == Goal::None) {
         goal_ = Goal::Wander;
         goalPoint_ = feet_ + Vec3{rng_.Range(-15.0f, 15.0f), 0.0f, rng_.Range(-15.0f, 15.0f)};
@@ -429,6 +474,72 @@ void AutoplayOperator::CheckStuck(bool walking) {
         avoidUntil_ = now() + 30.0;
         goal_ = Goal::None;
     }
+}
+
+} // namespace kestrel
+
+namespace kestrel {
+
+// --- Progress ---
+
+AutoplayOperator::GoalRecord& AutoplayOperator::RecordOf(Goal goal, const Ref<GameObject>& who, const Vec3& at) {
+    for (GoalRecord& r : goalRecords_)
+        if (r.goal == goal && (who.get() ? r.who.get() == who.get() : FlatDistance(r.at, at) < 1.0f)) return r;
+    GoalRecord& r = goalRecords_[goalRecordNext_];
+    goalRecordNext_ = (goalRecordNext_ + 1) % goalRecords_.size();
+    r = {goal, who, at, 1e30f};
+    return r;
+}
+
+bool AutoplayOperator::WatchProgress() {
+    if (planProgressAt_ < progressAt_) planProgressAt_ = progressAt_;
+    Ref<GameObject> who;
+    if (goal_ == Goal::Hostile && goalIndex_ < sight_.hostiles().size()) who = sight_.hostiles()[goalIndex_].root;
+    if (goal_ == Goal::Bag && goalIndex_ < sight_.bags().size()) who = sight_.bags()[goalIndex_].bag;
+    if (goal_ != Goal::None) {
+        // The first look at a goal is not progress by itself: only coming nearer to it is.
+        GoalRecord& record = RecordOf(goal_, who, goalPoint_);
+        if (const float d = FlatDistance(feet_, goalPoint_); d < record.closest - kProgressStep) {
+            if (record.closest < 1e29f) planProgressAt_ = now();
+            record.closest = d;
+        }
+    }
+    if (now() - planProgressAt_ >= kStuckSeconds) {
+        gaveUp_ = true;
+        Finish("stuck");
+        return false;
+    }
+    if (now() - std::max(planProgressAt_, planChangedAt_) >= kPlanPatience) ChangePlan();
+    return true;
+}
+
+void AutoplayOperator::ChangePlan() {
+    planChangedAt_ = now();
+    auto& hostiles = sight_.hostiles();
+    // The fight or the goal that went nowhere is left alone for a while; the next choice is another.
+    if (engaged_ >= 0 && static_cast<size_t>(engaged_) < hostiles.size()) {
+        const SeenHostile& h = hostiles[static_cast<size_t>(engaged_)];
+        Shun(h.root, h.body, kShunSeconds);
+    }
+    if (goal_ == Goal::Hostile && goalIndex_ < hostiles.size()) Shun(hostiles[goalIndex_].root, goalPoint_, kShunSeconds);
+    else if (goal_ == Goal::Bag && goalIndex_ < sight_.bags().size()) Shun(sight_.bags()[goalIndex_].bag, goalPoint_, kShunSeconds);
+    else if (goal_ == Goal::Wander) Shun({}, goalPoint_, kShunSeconds);
+    engaged_ = -1;
+    ChooseGoal();
+    Say(fmt::format("no progress for {:.0f} s: changing plan", kPlanPatience));
+}
+
+void AutoplayOperator::Shun(const Ref<GameObject>& who, const Vec3& at, double seconds) {
+    shunned_[shunnedNext_] = {who, at, now() + seconds};
+    shunnedNext_ = (shunnedNext_ + 1) % shunned_.size();
+}
+
+bool AutoplayOperator::Shunned(const Ref<GameObject>& who, const Vec3& at) const {
+    for (const ShunnedGoal& s : shunned_) {
+        if (s.until < now()) continue;
+        if ((s.who.get() && s.who.get() == who.get()) || FlatDistance(s.at, at) < kShunRadius) return true;
+    }
+    return false;
 }
 
 } // namespace kestrel

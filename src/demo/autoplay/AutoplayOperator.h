@@ -7,6 +7,7 @@
 // to go for first, how fast it turns and reacts, whether it extracts as soon as it may).
 //
 // Call BeforeFrame() before and AfterFrame() after each World::Frame.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -68,6 +69,16 @@ private:
     float TurnToward(float yaw, float pitch);
     void CheckStuck(bool walking);
 
+    /// Notes progress on the current plan, changes the plan when there has been none for a while,
+    /// and ends the run when there has been none for much longer. False once the run has ended.
+    bool WatchProgress();
+    void ChangePlan();
+    /// Remembers a goal (a hostile or bag, and where it stands) to leave alone for `seconds`.
+    void Shun(const Ref<GameObject>& who, const Vec3& at, double seconds);
+    bool Shunned(const Ref<GameObject>& who, const Vec3& at) const;
+    /// Ends the run; `failure` says why when it did not extract.
+    void Finish(const char* failure);
+
     World& world_;
     AutoplayOptions options_;
     AutoplaySight sight_;
@@ -123,6 +134,33 @@ private:
     bool saidOffered_ = false;
     double endedAt_ = -1.0;
     bool gaveUp_ = false;
+    /// Why the run failed, once it has; empty when it extracted or is still going.
+    const char* failure_ = "";
+    /// The mission as last seen with its map loaded, for a report after the map is gone.
+    SeenMission lastOnMap_;
+    bool wasDowned_ = false;
+
+    // Progress: when anything last moved (an objective, or a step nearer a goal than the operator had
+    // come before), and the nearest it came to each of the last few goals, so that going back and
+    // forth between two goals is not taken for progress.
+    struct GoalRecord {
+        Goal goal = Goal::None;
+        Ref<GameObject> who;
+        Vec3 at;
+        float closest = 1e30f;
+    };
+    std::array<GoalRecord, 8> goalRecords_{};
+    size_t goalRecordNext_ = 0;
+    GoalRecord& RecordOf(Goal goal, const Ref<GameObject>& who, const Vec3& at);
+    double planProgressAt_ = 0.0;
+    double planChangedAt_ = 0.0;
+    struct ShunnedGoal {
+        Ref<GameObject> who;
+        Vec3 at;
+        double until = -1.0;
+    };
+    std::array<ShunnedGoal, 8> shunned_{};
+    size_t shunnedNext_ = 0;
 };
 
 } // namespace kestrel

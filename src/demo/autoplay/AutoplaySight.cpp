@@ -67,6 +67,7 @@ void AutoplaySight::Look() {
     s.reportShown = ActiveInHierarchy(m->LevelFinishScreen);
     s.extractOffered = ActiveInHierarchy(m->ExtractNowButton);
     s.levelIndex = m->levelindex;
+    s.night = m->nightmode == 1;
     s.hostiles = m->EnemiesKilled;
     s.hostilesNeeded = m->EnemiesKilledNeeded;
     s.bags = m->BagsCollected;

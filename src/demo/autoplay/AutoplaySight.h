@@ -41,6 +41,7 @@ struct SeenMission {
     bool reportShown = false;
     bool extractOffered = false;
     int32_t levelIndex = -1;
+    bool night = false;
     int32_t hostiles = 0, hostilesNeeded = 0, bags = 0, bagsNeeded = 0;
     bool hasStartRoom = false;
     Vec3 startRoom;

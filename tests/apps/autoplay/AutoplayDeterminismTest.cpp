@@ -74,3 +74,31 @@ TEST(Autoplay, SameSeedAndMapGiveTheSameReportAndStateHash) {
         EXPECT_EQ(j["money_earned"].get<int>(), expected) << j.dump();
     }
 }
+
+TEST(Autoplay, AFailedRunSaysWhyInItsReportAndOnStandardError) {
+    struct Row {
+        const char* args;
+        const char* failure;
+    };
+    // Seed 3 by day walks into the hostiles' fire and goes down; five seconds end in the intro.
+    for (const Row& row : {Row{"--map 0 --seed 3", "operator killed"}, Row{"--map 0 --seed 5 --time-limit 5", "time limit"}}) {
+        SCOPED_TRACE(row.args);
+        AutoplayRun r = Autoplay(row.args, "failed");
+        ASSERT_TRUE(r.report.is_object()) << r.out;
+        EXPECT_EQ(r.code, 3) << r.out;
+        EXPECT_EQ(r.report["extracted"], false);
+        EXPECT_EQ(r.report["failure"], row.failure) << r.report.dump();
+        EXPECT_NE(r.out.find(std::string("failed: ") + row.failure), std::string::npos) << r.out;
+        EXPECT_EQ(r.report["map"], "Food Court") << r.report.dump();
+    }
+}
+
+TEST(Autoplay, AnOperatorThatMakesNoProgressChangesItsPlanInsteadOfWaitingForTheTimeLimit) {
+    // Seed 11 by day once stood for minutes beside a hostile it could neither see nor reach.
+    AutoplayRun r = Autoplay("--map 0 --seed 11", "stuck");
+    ASSERT_TRUE(r.report.is_object()) << r.out;
+    EXPECT_NE(r.report["failure"], "time limit") << r.out;
+    EXPECT_NE(r.report["failure"], "stuck") << r.out;
+    ASSERT_TRUE(r.report.contains("simulated_seconds")) << r.report.dump();
+    EXPECT_LT(r.report["simulated_seconds"].get<double>(), 400.0) << r.out;
+}

@@ -15,7 +15,10 @@ namespace {
 const char* const kMissionKeys[] = {"level", "map", "night", "completed", "hostiles_neutralized",
                                     "hostiles_needed", "intel_collected", "intel_needed", "surrendered_killed",
                                     "money_earned", "rank", "simulated_seconds"};
-const char* const kOperatorKeys[] = {"map_index", "seed", "extracted", "gave_up", "state_hash"};
+/// What a run that ended before the report screen carries of the mission, as the operator last saw it.
+const char* const kSeenKeys[] = {"level", "map", "night", "completed", "hostiles_neutralized", "hostiles_needed",
+                                 "intel_collected", "intel_needed"};
+const char* const kOperatorKeys[] = {"map_index", "seed", "extracted", "gave_up", "failure", "state_hash"};
 
 std::string ReadText(const std::filesystem::path& file) {
     std::stringstream ss;
@@ -60,6 +63,7 @@ TEST(PlayReport, AutoplayPrintsAndWritesOneReportWithEachFactOnce) {
             EXPECT_FALSE(hasMission) << j.dump();
         }
         if (hasMission) expected.assign(std::begin(kMissionKeys), std::end(kMissionKeys));
+        else expected.assign(std::begin(kSeenKeys), std::end(kSeenKeys));
         expected.insert(expected.end(), std::begin(kOperatorKeys), std::end(kOperatorKeys));
         std::vector<std::string> keys;
         for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
@@ -68,12 +72,17 @@ TEST(PlayReport, AutoplayPrintsAndWritesOneReportWithEachFactOnce) {
         EXPECT_EQ(j["map_index"], 0);
         if (row.beforeTheReport) {
             EXPECT_EQ(j["gave_up"], true);
+            EXPECT_EQ(j["failure"], "time limit");
+            EXPECT_NE(run.err.find("failed: time limit"), std::string::npos) << run.err;
         }
-        if (!hasMission) continue;
+        // With or without the report screen, the report names the map and its counts.
         EXPECT_EQ(j["map"], "Food Court");
         EXPECT_EQ(j["level"], 0);
         EXPECT_EQ(j["night"], false);
+        EXPECT_GT(j["hostiles_needed"].get<int>(), 0) << j.dump();
         EXPECT_EQ(j["completed"], j["extracted"]);
+        EXPECT_EQ(j["failure"].is_null(), j["extracted"] == true) << j.dump();
+        if (!hasMission) continue;
         const int paid = 5 * j["hostiles_neutralized"].get<int>() + 10 * j["intel_collected"].get<int>() +
                          (j["completed"] == true ? 100 : 0);
         EXPECT_EQ(j["money_earned"].get<int>(), paid) << j.dump();

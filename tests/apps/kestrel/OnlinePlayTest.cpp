@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
 
 #include "GameSession.h"
 #include "PlayCommand.h"
 #include "RoomRunWatch.h"
+#include "demo/autoplay/AutoplayOperator.h"
 #include "mission/LevelHolder.h"
 #include "mission/Manager.h"
 #include "platform/core/Log.h"
@@ -179,4 +181,37 @@ TEST(OnlinePlay, ARoomThatCannotBeJoinedOrReachedEndsTheRunWithTheReason) {
         // Ended at the failure, not after the run's simulated seconds.
         EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
     }
+}
+
+TEST(OnlinePlay, AnAutoplayRunWhoseServerGoesAwayStillReportsTheMapItWasPlaying) {
+    RoomServerThread server;
+    ASSERT_NE(server.port(), 0);
+    test::TempDir profile("kestrel-autoplay-host");
+    PlayRun host(RoomOptions(profile, server.port(), true, 0, false));
+    ASSERT_TRUE(host.session);
+    AutoplayOptions options;
+    options.seed = 3;
+    AutoplayOperator op(host.world(), options);
+    auto stepUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (!done() && !op.finished() && Clock::now() < deadline) {
+            op.BeforeFrame();
+            host.world().Frame(host.world().time().fixedDeltaTime());
+            op.AfterFrame();
+        }
+        return done();
+    };
+    ASSERT_TRUE(stepUntil([&] {
+        Manager* m = host.manager();
+        return m && m->gameStart && m->PlayerOnLevel;
+    }));
+    // The lost connection takes the run back to the menu, which has no mission of its own.
+    server.Stop();
+    ASSERT_TRUE(stepUntil([&] { return host.watch->failed(); }));
+    auto j = nlohmann::json::parse(op.Report().ToJson());
+    EXPECT_EQ(j["map"], "Food Court") << j.dump();
+    EXPECT_EQ(j["map_index"], 0) << j.dump();
+    EXPECT_GT(j["hostiles_needed"].get<int>(), 0) << j.dump();
+    EXPECT_EQ(j["extracted"], false);
+    EXPECT_FALSE(j["failure"].is_null()) << j.dump();
 }
