@@ -1,6 +1,7 @@
 #include "player/SoundCamshakeRadius.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "ai/EnemyAI.h"
@@ -163,12 +164,22 @@ void SoundCamshakeRadius::PlayerFlash(float radius, float time) {
 void SoundCamshakeRadius::PlayerDamage(float damage, float radius, bool throughwall) {
     const Vec3 here = transform().position();
     const auto points = static_cast<int32_t>(damage);
+    // A body is hurt once however many of its colliders (capsule, head, damage sphere) the blast
+    // reaches. Few bodies are ever in one blast; beyond the room they are simply not remembered.
+    std::array<const Component*, 16> hurt{};
+    size_t hurtCount = 0;
+    auto firstHit = [&](const Component* body) {
+        for (size_t i = 0; i < hurtCount; ++i)
+            if (hurt[i] == body) return false;
+        if (hurtCount < hurt.size()) hurt[hurtCount++] = body;
+        return true;
+    };
     ForEachIn(here, radius, PlayerLayer(), [&](Collider& c) {
         GameObject& go = c.gameObject();
         if (auto* op = LocalOperatorOn(go))
-            if (throughwall || ClearLine(op->transform().position())) op->TakeDamage(points);
+            if (firstHit(op) && (throughwall || ClearLine(op->transform().position()))) op->TakeDamage(points);
         if (auto* ally = go.GetComponentInParent<AllyAI>())
-            if (throughwall || ClearLine(HeadOf(*ally))) ally->TakeDamage(points, here);
+            if (firstHit(ally) && (throughwall || ClearLine(HeadOf(*ally)))) ally->TakeDamage(points, here);
     });
 }
 

@@ -39,7 +39,7 @@ public:
     /// for `time` seconds.
     void PlayerFlash(float radius, float time);
     /// Hurts operators and teammates within `radius` metres by `damage` (whole points); through walls
-    /// only when `throughwall`. A body with several colliders in range is hit once per collider.
+    /// only when `throughwall`. Each body is hurt once, however many of its colliders are in range.
     void PlayerDamage(float damage, float radius, bool throughwall);
     /// Sets aside room for alerts that reach `hostiles` hostiles.
     void ReserveAlerts(size_t hostiles);

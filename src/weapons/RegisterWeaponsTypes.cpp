@@ -1,7 +1,13 @@
 #include "weapons/RegisterWeaponsTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "weapons/AmmoBag.h"
 #include "weapons/BulletScript.h"
+#include "weapons/EMP.h"
+#include "weapons/Flashbang.h"
+#include "weapons/Force.h"
+#include "weapons/Grenade.h"
+#include "weapons/NoiseMaker.h"
 #include "weapons/BulletScriptPlayer.h"
 #include "weapons/FXController.h"
 #include "weapons/GunClipBank.h"
@@ -26,6 +32,13 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<BulletScript>();
     types.Register<FXController>();
     types.Register<WDragRotation>();
+    // Throwables.
+    types.Register<Grenade>();
+    types.Register<Flashbang>();
+    types.Register<EMP>();
+    types.Register<NoiseMaker>();
+    types.Register<AmmoBag>();
+    types.Register<Force>();
 }
 
 } // namespace kestrel

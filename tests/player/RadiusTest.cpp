@@ -113,7 +113,7 @@ TEST_F(Radius, BlastsHurtByRangeAndWallsUnlessThroughWalls) {
     EXPECT_EQ(Health("Open"), 63) << "whole points";
     EXPECT_EQ(Health("Behind"), 100);
     EXPECT_EQ(Health("Far"), 100);
-    EXPECT_EQ(Health("TwoColliders"), 26) << "once per collider in range";
+    EXPECT_EQ(Health("TwoColliders"), 63) << "once per body, however many of its colliders are in range";
     EXPECT_EQ(Comp<AllyAI>("Ally").damageTaken, 37);
     EXPECT_EQ(Comp<AllyAI>("Ally").lastDamageFrom, Vec3(0, 0, 0));
     EXPECT_EQ(Comp<AllyAI>("AllyBehind").hits, 0);
