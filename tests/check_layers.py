@@ -26,7 +26,7 @@ GAME_BELOW = {
     "game": ["common", *FEATURES, "mission", "frontend", "demo"],
 }
 # Engine libraries, lowest first (a library may include those before it).
-ENGINE_LAYERS = ["math", "core", "diag", "physics", "nav", "anim", "audio", "input", "render", "ui",
+ENGINE_LAYERS = ["math", "core", "diag", "physics", "nav", "anim", "audio", "input", "console", "render", "ui",
                  "fx", "net", "store"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
