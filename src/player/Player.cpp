@@ -75,6 +75,7 @@ void Player::Reflect(TypeInfo<Player>& t) {
     t.field("knifeColor", &Player::knifeColor);
     t.field("health", &Player::health);
     t.field("Downed", &Player::Downed);
+    t.field("god", &Player::god).doc("hits take no health");
     t.field("hpText", &Player::hpText);
     t.field("canvasAnims", &Player::canvasAnims);
     t.field("camshake_damage", &Player::camshake_damage);

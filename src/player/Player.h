@@ -119,6 +119,8 @@ public:
     /// Current health; the operator class sets it at the mission start. Never below 0 after a hit.
     int32_t health = 100;
     bool Downed = false;
+    /// Hits take no health (the developer console's god).
+    bool god = false;
     /// Health readout ("canvas_hp") and overlay animator ("canvas_anim"), found at start.
     Ref<UiText> hpText;
     Ref<Animator> canvasAnims;

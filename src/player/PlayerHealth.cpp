@@ -36,6 +36,7 @@ void ReportRevive(World& world) {
 void Player::TakeDamage(int32_t damage) {
     // Damage only takes health away: a negative amount (a bad remote call) must not heal.
     damage = std::max(damage, 0);
+    if (god) damage = 0;
     if (CameraShake* shake = camshake_damage.get()) shake->ShakeOnce(3.0f, 15.0f, 0.0f, 1.0f);
     PlayOn(canvasAnims, "RedVignette", 2);
     health -= damage;

@@ -6,6 +6,7 @@
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
 #include "player/PlayerHolder.h"
+#include "player/PlayerNoclip.h"
 #include "player/ReviveCollider.h"
 #include "player/SoundCamshakeRadius.h"
 #include "player/ThermalVisionTargets.h"
@@ -16,6 +17,7 @@ namespace kestrel {
 
 void RegisterPlayerTypes(TypeRegistry& types) {
     types.Register<Player>();
+    types.Register<PlayerNoclip>();
     types.Register<FirstPersonBody>();
     types.Register<PickUpColliders>();
     types.Register<PlayerGFX>();

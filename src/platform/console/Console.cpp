@@ -65,6 +65,9 @@ ConsoleReply Console::Run(std::string_view line) {
     }
     if (command->scope == ConsoleScope::World && isHost && !isHost())
         return ConsoleReply::Error(fmt::format("{} changes the whole game: online only the room's host may", name));
+    if (command->scope == ConsoleScope::Offline && isOnline && isOnline())
+        return ConsoleReply::Error(
+            fmt::format("{} would take this peer away from the room's other peers: it runs offline only", name));
     std::string_view rest = nameEnd == std::string_view::npos ? std::string_view() : Trim(line.substr(nameEnd));
     ConsoleCall call{*this, world_, SplitConsoleLine(rest), rest};
     return command->run(call);

@@ -36,6 +36,7 @@ enum class ConsoleScope : uint8_t {
     Reads,   ///< nothing
     Objects, ///< the objects it names: each passes Console::MayChange, which the command asks
     World,   ///< the world as a whole: online, the host's alone
+    Offline, ///< what every peer must share (the scene): offline only, as peers would part ways
 };
 
 /// Where a line came from, as the event log names it.
@@ -86,6 +87,8 @@ public:
     std::function<bool(const GameObject&)> mayChange;
     /// Online: this peer is the room's host. Unset: yes.
     std::function<bool()> isHost;
+    /// This peer is in a room. Unset: no.
+    std::function<bool()> isOnline;
 
     struct Completion {
         /// Where the completed word starts in the line.

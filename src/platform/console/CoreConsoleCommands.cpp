@@ -211,7 +211,7 @@ void AddCoreConsoleCommands(Console& console) {
                  }});
     console.Add({"timescale", "timescale S", "runs the simulation at S times real time (0 pauses it)",
                  ConsoleScope::World, TimeScale, nullptr});
-    console.Add({"scene", "scene NAME", "loads a scene by name, alone", ConsoleScope::World, LoadScene,
+    console.Add({"scene", "scene NAME", "loads a scene by name, alone (offline)", ConsoleScope::Offline, LoadScene,
                  [](Console& c, size_t index, std::string_view prefix, std::vector<std::string>& out) {
                      if (index == 0) StartingWith(SceneNames(c.world()), prefix, out);
                  }});
