@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/ProfileStore.h"
 
@@ -29,10 +30,41 @@ nlohmann::ordered_json ToJson(const Value& v) {
         },
         v);
 }
+
+const char* LevelName(log::Level level) {
+    switch (level) {
+    case log::Level::Debug: return "debug";
+    case log::Level::Info: return "info";
+    case log::Level::Warning: return "warning";
+    case log::Level::Error: return "error";
+    }
+    return "info";
+}
 } // namespace
 
-std::unique_ptr<EventLogFile> EventLogFile::Open(World& world, ProfileStore* profile,
-                                                 const std::filesystem::path& file) {
+void EventLogFile::WriteLine(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    std::fwrite(line.data(), 1, line.size(), out_);
+    std::fflush(out_);
+}
+
+void EventLogFile::LogLine(int levelNumber, std::string_view text) {
+    const auto level = static_cast<log::Level>(levelNumber);
+    if (!log::Printed(level)) return;
+    if (std::this_thread::get_id() == mainThread_) {
+        world_->events().Emit(world_->time().time(), "log", {{"level", std::string(LevelName(level))}, {"text", std::string(text)}});
+        return;
+    }
+    nlohmann::ordered_json j;
+    j["t"] = std::round(lastTime_.load() * 1000.0) / 1000.0;
+    j["kind"] = "log";
+    j["level"] = LevelName(level);
+    j["text"] = text;
+    WriteLine(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+}
+
+std::unique_ptr<EventLogFile> EventLogFile::Open(World& world, ProfileStore* profile, const std::filesystem::path& file,
+                                                 bool logLines) {
     std::unique_ptr<EventLogFile> log(new EventLogFile());
     log->out_ = std::fopen(file.string().c_str(), "wb");
     if (!log->out_) {
@@ -40,8 +72,10 @@ std::unique_ptr<EventLogFile> EventLogFile::Open(World& world, ProfileStore* pro
         return nullptr;
     }
     log->world_ = &world;
-    std::FILE* out = log->out_;
-    world.events().Attach([out](const LoggedEvent& e) {
+    log->mainThread_ = std::this_thread::get_id();
+    EventLogFile* self = log.get();
+    world.events().Attach([self](const LoggedEvent& e) {
+        self->lastTime_ = e.time;
         nlohmann::ordered_json j;
         // Whole milliseconds: the fixed step is 20 ms, so nothing is lost and the text stays stable.
         j["t"] = std::round(e.time * 1000.0) / 1000.0;
@@ -51,10 +85,11 @@ std::unique_ptr<EventLogFile> EventLogFile::Open(World& world, ProfileStore* pro
             auto& args = j["args"] = nlohmann::ordered_json::array();
             for (const Value& a : *e.args) args.push_back(ToJson(a));
         }
-        const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        std::fwrite(line.data(), 1, line.size(), out);
-        std::fflush(out);
+        self->WriteLine(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     });
+    if (logLines)
+        log->logObserver_ = log::AddObserver(
+            [self](log::Level level, std::string_view text) { self->LogLine(static_cast<int>(level), text); });
     World* w = &world;
     world.AddSceneLoadedListener([w](Scene& scene) {
         if (w->events().on())
@@ -73,6 +108,7 @@ std::unique_ptr<EventLogFile> EventLogFile::Open(World& world, ProfileStore* pro
 }
 
 EventLogFile::~EventLogFile() {
+    if (logObserver_) log::RemoveObserver(logObserver_);
     if (world_) world_->events().Attach({});
     if (profile_) profile_->SetWriteObserver({});
     if (out_) std::fclose(out_);

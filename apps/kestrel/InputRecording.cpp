@@ -76,7 +76,71 @@ void InputRecorder::OnQuit(World& world) {
     out_ = nullptr;
 }
 
-std::unique_ptr<InputReplay> InputReplay::Load(const std::filesystem::path& file) {
+/// A line of the file being read: its JSON and the frame it falls on.
+struct InputReplay::Reading {
+    const nlohmann::json& j;
+    int64_t frame;
+};
+
+const InputReplay::LineKind InputReplay::kLineKinds[] = {
+    {"end", &InputReplay::ReadEnd},
+    {"dt", &InputReplay::ReadLength},
+    {"console", &InputReplay::ReadConsole},
+    {"control", &InputReplay::ReadControl},
+};
+
+std::string InputReplay::ReadEnd(InputReplay& replay, const Reading& line) {
+    replay.frames_ = line.frame;
+    return {};
+}
+
+std::string InputReplay::ReadLength(InputReplay& replay, const Reading& line) {
+    const auto& dt = line.j["dt"];
+    if (!dt.is_number() || !(dt.get<double>() >= 0.0)) return "\"dt\" must be a number of at least 0";
+    replay.lengths_.push_back({line.frame, dt.get<float>()});
+    return {};
+}
+
+std::string InputReplay::ReadConsole(InputReplay& replay, const Reading& line) {
+    const auto& text = line.j["console"];
+    if (!text.is_string() || text.get<std::string>().empty()) return "\"console\" must be a console line (a text)";
+    replay.console_.push_back({line.frame, text.get<std::string>()});
+    return {};
+}
+
+std::string InputReplay::ReadControl(InputReplay& replay, const Reading& line) {
+    const auto& j = line.j;
+    if (!j["control"].is_string()) return "\"control\" must be a text";
+    const std::string control = j["control"];
+    Write w{line.frame, InputWrite::Kind::Key, KeyCode::None, {}, 0.0f, {}};
+    auto starts = [&](const char* p) { return control.rfind(p, 0) == 0; };
+    const bool needsNumber = control != "mouse" && control != "release_all";
+    if (needsNumber && (!j.contains("value") || !j["value"].is_number())) return "\"value\" must be a number";
+    if (needsNumber) w.value = j["value"].get<float>();
+    if (starts("key:")) {
+        w.key = KeyFromName(control.c_str() + 4);
+        if (w.key == KeyCode::None) return fmt::format("unknown key \"{}\"", control.substr(4));
+    } else if (starts("button:") || starts("axis:") || starts("delta:")) {
+        w.kind = starts("button:") ? InputWrite::Kind::Button
+                 : starts("axis:") ? InputWrite::Kind::Axis
+                                   : InputWrite::Kind::Delta;
+        w.name = control.substr(control.find(':') + 1);
+    } else if (control == "mouse") {
+        w.kind = InputWrite::Kind::Mouse;
+        const auto& v = j.contains("value") ? j["value"] : nlohmann::json();
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            return "\"value\" of \"mouse\" must be [x, y]";
+        w.mouse = Vec2(v[0].get<float>(), v[1].get<float>());
+    } else if (control == "release_all") {
+        w.kind = InputWrite::Kind::ReleaseAll;
+    } else {
+        return fmt::format("unknown control \"{}\"", control);
+    }
+    replay.writes_.push_back(std::move(w));
+    return {};
+}
+
+std::unique_ptr<InputReplay> InputReplay::Load(const std::filesystem::path& file, float fixedStep) {
     std::ifstream in(file);
     if (!in) {
         fmt::print(stderr, "kestrel: cannot read the input recording {}\n", file.string());
@@ -94,49 +158,34 @@ std::unique_ptr<InputReplay> InputReplay::Load(const std::filesystem::path& file
         if (line.empty()) continue;
         auto j = nlohmann::json::parse(line, nullptr, false);
         if (!j.is_object()) return fail("not a JSON object");
-        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0)
-            return fail("\"frame\" must be a whole number of at least 0");
-        const int64_t frame = j["frame"].get<int64_t>();
+        int64_t frame = 0;
+        if (j.contains("frame")) {
+            if (!j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0)
+                return fail("\"frame\" must be a whole number of at least 0");
+            frame = j["frame"].get<int64_t>();
+        } else if (j.contains("t")) {
+            if (!j["t"].is_number() || !(j["t"].get<double>() >= 0.0)) return fail("\"t\" must be seconds, at least 0");
+            // The frame that starts at that time: frame F starts after F fixed steps.
+            frame = static_cast<int64_t>(std::llround(j["t"].get<double>() / fixedStep));
+        } else {
+            return fail("a line needs its \"frame\" or its time \"t\" in seconds");
+        }
         if (frame < lastFrame) return fail("frames must not go back");
         lastFrame = frame;
-        if (j.contains("end")) {
-            replay->frames_ = frame;
-            continue;
+        const LineKind* kind = nullptr;
+        for (const LineKind& k : kLineKinds)
+            if (j.contains(k.key)) {
+                kind = &k;
+                break;
+            }
+        if (!kind) {
+            std::string keys;
+            for (const LineKind& k : kLineKinds) keys += fmt::format("{}\"{}\"", keys.empty() ? "" : ", ", k.key);
+            return fail(fmt::format("a line holds one of {}", keys));
         }
-        if (j.contains("dt")) {
-            if (!j["dt"].is_number() || !(j["dt"].get<double>() >= 0.0)) return fail("\"dt\" must be a number of at least 0");
-            replay->lengths_.push_back({frame, j["dt"].get<float>()});
-            continue;
-        }
-        if (!j.contains("control") || !j["control"].is_string()) return fail("\"control\" must be a text");
-        const std::string control = j["control"];
-        Write w{frame, InputWrite::Kind::Key, KeyCode::None, {}, 0.0f, {}};
-        auto starts = [&](const char* p) { return control.rfind(p, 0) == 0; };
-        const bool needsNumber = control != "mouse" && control != "release_all";
-        if (needsNumber && (!j.contains("value") || !j["value"].is_number()))
-            return fail("\"value\" must be a number");
-        if (needsNumber) w.value = j["value"].get<float>();
-        if (starts("key:")) {
-            w.key = KeyFromName(control.c_str() + 4);
-            if (w.key == KeyCode::None) return fail(fmt::format("unknown key \"{}\"", control.substr(4)));
-        } else if (starts("button:") || starts("axis:") || starts("delta:")) {
-            w.kind = starts("button:") ? InputWrite::Kind::Button
-                     : starts("axis:") ? InputWrite::Kind::Axis
-                                       : InputWrite::Kind::Delta;
-            w.name = control.substr(control.find(':') + 1);
-        } else if (control == "mouse") {
-            w.kind = InputWrite::Kind::Mouse;
-            const auto& v = j.contains("value") ? j["value"] : nlohmann::json();
-            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-                return fail("\"value\" of \"mouse\" must be [x, y]");
-            w.mouse = Vec2(v[0].get<float>(), v[1].get<float>());
-        } else if (control == "release_all") {
-            w.kind = InputWrite::Kind::ReleaseAll;
-        } else {
-            return fail(fmt::format("unknown control \"{}\"", control));
-        }
-        replay->writes_.push_back(std::move(w));
+        if (std::string why = kind->read(*replay, Reading{j, frame}); !why.empty()) return fail(why);
     }
+    replay->lastFrame_ = lastFrame;
     return replay;
 }
 
@@ -152,6 +201,8 @@ float InputReplay::Apply(int64_t frame, InputState& input, float fixed) {
         case InputWrite::Kind::ReleaseAll: input.ReleaseAll(); break;
         }
     }
+    for (; nextConsole_ < console_.size() && console_[nextConsole_].first <= frame; ++nextConsole_)
+        if (onConsole) onConsole(console_[nextConsole_].second);
     float dt = fixed;
     while (nextLength_ < lengths_.size() && lengths_[nextLength_].first < frame) ++nextLength_;
     if (nextLength_ < lengths_.size() && lengths_[nextLength_].first == frame) dt = lengths_[nextLength_].second;

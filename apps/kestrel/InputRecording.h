@@ -6,9 +6,13 @@
 // | "delta:Mouse X" | "mouse" | "release_all", "value": number or [x, y]}, published at the start of
 // frame F (frames counted from 0). A frame whose length is not the fixed step has a line {"frame": F,
 // "dt": seconds}; the last line {"frame": N, "end": true} says how many frames the session ran.
+// A line written by hand may give its time as "t" (seconds) instead of "frame": it then falls on the
+// frame that starts at that time. Besides device input a file may hold console lines,
+// {"t": 12.5, "console": "get Manager.EnemiesKilled"}, run at the start of their frame after its input.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,14 +47,35 @@ private:
 
 class InputReplay {
 public:
-    /// Reads a recording; null after printing the file, line and what is wrong.
-    static std::unique_ptr<InputReplay> Load(const std::filesystem::path& file);
-    /// Writes frame `frame`'s input into `input` and returns that frame's length (`fixed` unless recorded).
+    /// Reads a recording; null after printing the file, line and what is wrong. `fixedStep` (seconds)
+    /// turns a line's "t" into its frame.
+    static std::unique_ptr<InputReplay> Load(const std::filesystem::path& file, float fixedStep = 0.02f);
+    /// Writes frame `frame`'s input into `input`, runs its console lines, and returns that frame's
+    /// length (`fixed` unless recorded).
     float Apply(int64_t frame, InputState& input, float fixed);
     /// Frames the recorded session ran; -1 when the file has no end line.
     int64_t frames() const { return frames_; }
+    /// The frame of the last line, so a file without an end line can be run to it.
+    int64_t lastFrame() const { return lastFrame_; }
+    /// Runs a console line of the file; without one they are skipped.
+    std::function<void(const std::string& line)> onConsole;
+    bool hasConsoleLines() const { return !console_.empty(); }
 
 private:
+    struct Reading;
+    /// One kind of line, told by the key it carries; a new kind (a press on the UI, typed text) is a
+    /// new row of the reader's table.
+    struct LineKind {
+        const char* key;
+        /// Reads the line into the replay; "" when it fits, else what is wrong.
+        std::string (*read)(InputReplay& replay, const Reading& line);
+    };
+    static std::string ReadEnd(InputReplay& replay, const Reading& line);
+    static std::string ReadLength(InputReplay& replay, const Reading& line);
+    static std::string ReadControl(InputReplay& replay, const Reading& line);
+    static std::string ReadConsole(InputReplay& replay, const Reading& line);
+    static const LineKind kLineKinds[];
+
     struct Write {
         int64_t frame;
         InputWrite::Kind kind;
@@ -61,8 +86,10 @@ private:
     };
     std::vector<Write> writes_;
     std::vector<std::pair<int64_t, float>> lengths_;
-    size_t next_ = 0, nextLength_ = 0;
+    std::vector<std::pair<int64_t, std::string>> console_;
+    size_t next_ = 0, nextLength_ = 0, nextConsole_ = 0;
     int64_t frames_ = -1;
+    int64_t lastFrame_ = 0;
 };
 
 } // namespace kestrel

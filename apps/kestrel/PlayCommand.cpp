@@ -12,12 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "ConsoleOverlay.h"
 #include "EventLogFile.h"
 #include "GameSession.h"
 #include "InputRecording.h"
 #include "RoomRunWatch.h"
 #include "demo/autoplay/AutoplayOperator.h"
 #include "demo/autoplay/AutoplayService.h"
+#include "platform/console/Console.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "MissionReportFile.h"
@@ -57,6 +59,8 @@ int RunHeadless(World& world, const std::string& sceneName, float seconds, int f
     const float dt = world.time().fixedDeltaTime();
     int64_t frames = frameLimit > 0 ? frameLimit : static_cast<int64_t>(seconds / dt + 0.5f);
     if (replay && replay->frames() >= 0) frames = replay->frames();
+    // A file written by hand has no end line: it runs for --seconds, and at least to its last line.
+    else if (replay) frames = std::max(frames, replay->lastFrame() + 1);
     auto start = std::chrono::steady_clock::now();
     Pace pace(realTime);
     for (int64_t i = 0; i < frames && !world.quitRequested(); ++i) {
@@ -205,13 +209,25 @@ int RunPlay(const PlayOptions& options) {
     if (!options.recordInput.empty() && !InputRecorder::Attach(world, options.recordInput)) return 1;
     std::unique_ptr<InputReplay> replay;
     if (!options.input.empty()) {
-        replay = InputReplay::Load(options.input);
+        replay = InputReplay::Load(options.input, world.time().fixedDeltaTime());
         if (!replay) return 1;
+    }
+    const bool windowed = !options.headless && !replay;
+    std::optional<ConsoleOverlay> console;
+    if (KESTREL_CONSOLE_BY_DEFAULT || options.console || !options.exec.empty()) console.emplace(world, windowed);
+    if (replay && replay->hasConsoleLines()) {
+        if (!console) {
+            fmt::print(stderr, "kestrel: {} holds console lines; a release build runs them only with --console\n",
+                       options.input.string());
+            return 2;
+        }
+        Console* c = &console->console();
+        replay->onConsole = [c](const std::string& line) { c->Execute(line, ConsoleFrom::Input); };
     }
     // Before anything loads, so the log starts with the first scene; it goes before the session does.
     std::unique_ptr<EventLogFile> eventLog;
     if (!options.events.empty()) {
-        eventLog = EventLogFile::Open(world, session->profile(), options.events);
+        eventLog = EventLogFile::Open(world, session->profile(), options.events, options.eventsLog);
         if (!eventLog) return 1;
     }
     int prepared = 0;
@@ -244,7 +260,8 @@ int RunPlay(const PlayOptions& options) {
         for (const auto& e : loaded.errors) fmt::print(stderr, "{}\n", e.ToString());
         return 1;
     }
-    if (!options.headless && !replay) {
+    if (console && !options.exec.empty() && !console->Exec(options.exec)) return 2;
+    if (windowed) {
         WindowedOptions w;
         w.headlessSeconds = options.seconds;
         w.loop.screenshotPath = options.screenshot;
@@ -255,6 +272,8 @@ int RunPlay(const PlayOptions& options) {
         overlay.Install(w);
         PerfOverlay perf(world);
         overlay.AddPanel([&perf] { perf.Draw(); });
+        // Over the F3 panel: it is what is being typed into.
+        if (console) console->Install(overlay, w);
         if (options.autoplay) {
             AutoplayOperator op(world, AutoplayOptionsOf(options));
             world.AddService<AutoplayService>(op);

@@ -34,6 +34,12 @@ struct PlayOptions {
     std::filesystem::path report;
     /// Where the event log goes, one JSON line per event; empty writes none.
     std::filesystem::path events;
+    /// With `events`: the engine log's lines too.
+    bool eventsLog = false;
+    /// The developer console: on in every build but release, where this asks for it.
+    bool console = false;
+    /// Console lines run one by one once the first scene has loaded (asks for the console).
+    std::filesystem::path exec;
     /// Where the input written this run goes, as JSON lines; empty records none.
     std::filesystem::path recordInput;
     /// A recording to play back instead of the devices (runs headless to the recording's end).

@@ -91,6 +91,7 @@ struct UiOverlay::State {
     void UpdateTouch();
     void EditEvent(const PlatformEvent& e);
     std::vector<std::function<void()>> panels;
+    std::vector<std::function<void()>> afterFrame;
 };
 
 void UiOverlay::State::SetUpIcons(RenderService& render) {
@@ -204,6 +205,8 @@ UiOverlay::~UiOverlay() = default;
 
 void UiOverlay::AddPanel(std::function<void()> draw) { state_->panels.push_back(std::move(draw)); }
 
+void UiOverlay::AddAfterFrame(std::function<void()> after) { state_->afterFrame.push_back(std::move(after)); }
+
 void UiOverlay::Install(WindowedOptions& options) {
     State* s = state_.get();
     options.onReady = [s](Window* window, RenderService& render) {
@@ -253,6 +256,7 @@ void UiOverlay::Install(WindowedOptions& options) {
                       s->height, s->iconTexture);
         for (auto& panel : s->panels) panel();
         s->imgui.EndFrame();
+        for (auto& after : s->afterFrame) after();
     };
 }
 

@@ -22,6 +22,8 @@ public:
     void Install(WindowedOptions& options);
     /// Also drawn each frame, inside the same ImGui frame and over the world's UI (the F3 panel).
     void AddPanel(std::function<void()> draw);
+    /// Called each frame once the overlay is drawn, before the picture is shown (reading it back).
+    void AddAfterFrame(std::function<void()> after);
 
 private:
     struct State;

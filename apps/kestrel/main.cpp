@@ -139,9 +139,14 @@ int main(int argc, char** argv) {
     playCmd->add_option("--report", play.report, "write the mission report (JSON) to this file when its screen opens, and end a headless run there "
                     "(exit 1 when the run ends without one); autoplay adds its own keys");
 
-    playCmd->add_option("--events", play.events,
+    auto* eventsOpt = playCmd->add_option("--events", play.events,
                         "write one JSON line per event (scene loads, remote calls, banners, profile writes, "
-                        "mission stages) to this file as it happens");
+                        "mission stages, console lines and their answers) to this file as it happens");
+    playCmd->add_flag("--events-log", play.eventsLog, "with --events: the engine log's lines too (kind \"log\")")
+        ->needs(eventsOpt);
+    playCmd->add_flag("--console", play.console, "the developer console (~ in a window); on in every build but release");
+    playCmd->add_option("--exec", play.exec, "run this file's console lines, one a line, once the first scene has loaded")
+        ->check(CLI::ExistingFile);
 
     auto* recordOpt = playCmd->add_option("--record-input", play.recordInput,
                                           "record the input of the run (keys, buttons, axes, pointer) as JSON lines");

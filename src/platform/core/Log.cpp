@@ -38,6 +38,8 @@ void Write(Level level, std::string_view message) {
 
 void SetLevel(Level level) { spdlog::set_level(ToSpd(level)); }
 
+bool Printed(Level level) { return spdlog::default_logger()->should_log(ToSpd(level)); }
+
 bool SetLevel(std::string_view name) {
     if (name == "debug") SetLevel(Level::Debug);
     else if (name == "info") SetLevel(Level::Info);

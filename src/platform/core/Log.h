@@ -27,6 +27,8 @@ template <class... A> void Error(fmt::format_string<A...> f, A&&... a) {
 /// Sets the lowest level that is printed ("debug", "info", "warning", "error"). False on an unknown name.
 bool SetLevel(std::string_view name);
 void SetLevel(Level level);
+/// True when messages of `level` are printed (copies of the log, like the event log's, keep to the same).
+bool Printed(Level level);
 /// Sends the terminal log to stderr instead of stdout, for commands whose stdout is their answer.
 void WriteToStderr();
 /// Also writes the log to a file, started afresh (or appended to with `append`). False when the file

@@ -53,6 +53,7 @@ int RunWindowed(World& world, const WindowedOptions& options) {
 
     LoopHooks hooks;
     hooks.onPlatformEvent = [&](const PlatformEvent& e) {
+        if (options.takeEvent && options.takeEvent(e)) return;
         if (input) input->devices().HandleEvent(e, world.input());
         if (e.kind == PlatformEvent::Kind::FocusLost) world.input().ReleaseAll();
         if (options.onPlatformEvent) options.onPlatformEvent(e);

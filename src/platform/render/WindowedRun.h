@@ -25,6 +25,9 @@ struct WindowedOptions {
     std::function<void(Window*, RenderService&)> onReady;
     /// Every event of the window, after the input devices had it (the UI).
     std::function<void(const PlatformEvent&)> onPlatformEvent;
+    /// Sees each event first; true keeps it from the devices and onPlatformEvent (an open console
+    /// takes the keys it is typed with).
+    std::function<bool(const PlatformEvent&)> takeEvent;
     /// Drawn over the scene each frame (the UI).
     std::function<void()> drawOverlay;
 };
