@@ -76,10 +76,10 @@ TEST(GameConsole, KitSwitchesTheDeveloperKitOnTheMission) {
     Console& console = AddConsole(p);
     ASSERT_TRUE(console.Execute("kit").ok);
     EXPECT_EQ(console.Execute("get Manager.TestingAbilities").text, "true");
-    EXPECT_EQ(Controller(p).kit.GrenadeAmount, 100);
+    EXPECT_EQ(p.Get<Player>("Operator")->Kit().GrenadeAmount, 100);
     ASSERT_TRUE(console.Execute("kit off").ok);
     EXPECT_FALSE(Controller(p).TestingAbilities);
-    EXPECT_NE(Controller(p).kit.GrenadeAmount, 100);
+    EXPECT_NE(p.Get<Player>("Operator")->Kit().GrenadeAmount, 100);
 }
 
 TEST(GameConsole, ProfileReadsAndWritesKeysInTheTypeTheyHold) {
