@@ -79,6 +79,56 @@ bool ReadRecord(void* owner, const TypeInfoBase& info, const nlohmann::json& j, 
 
 void RunContextFixups(LoadContext& ctx) { ctx.RunFixups(); }
 
+const nlohmann::json* TableRows(const std::string& text, const std::string& recordType, LoadContext& ctx,
+                                const std::string& ptr, std::string& tableFile) {
+    constexpr std::string_view kPrefix = "table:";
+    if (text.rfind(kPrefix, 0) != 0 || text.size() == kPrefix.size()) {
+        ctx.Error(ptr, "expected an array or \"table:Name\"");
+        return nullptr;
+    }
+    const std::string name = text.substr(kPrefix.size());
+    if (!ctx.dataFile) {
+        ctx.Error(ptr, "no tables to read \"" + text + "\" from here");
+        return nullptr;
+    }
+    std::string error;
+    const nlohmann::json* table = ctx.dataFile("tables", name, error);
+    if (!table) {
+        ctx.Error(ptr, error);
+        return nullptr;
+    }
+    tableFile = "tables/" + name + ".json";
+    const auto type = table->find("type");
+    const auto rows = table->find("rows");
+    if (!table->is_object() || type == table->end() || !type->is_string() || rows == table->end() || !rows->is_array()) {
+        ctx.Error(ptr, tableFile + " is not a table ({\"type\": \"RecordName\", \"rows\": [...]})");
+        return nullptr;
+    }
+    if (type->get<std::string>() != recordType) {
+        ctx.Error(ptr, tableFile + " holds " + type->get<std::string>() + " rows, not " + recordType);
+        return nullptr;
+    }
+    return &*rows;
+}
+
+const nlohmann::json* ConfigFile(const std::string& text, LoadContext& ctx, const std::string& ptr,
+                                 std::string& configFile) {
+    constexpr std::string_view kPrefix = "config:";
+    if (text.rfind(kPrefix, 0) != 0 || text.size() == kPrefix.size()) {
+        ctx.Error(ptr, "expected an object or \"config:Name\"");
+        return nullptr;
+    }
+    const std::string name = text.substr(kPrefix.size());
+    std::string error;
+    const nlohmann::json* j = ctx.dataFile ? ctx.dataFile("config", name, error) : nullptr;
+    if (!j) {
+        ctx.Error(ptr, ctx.dataFile ? error : "no settings to read \"" + text + "\" from here");
+        return nullptr;
+    }
+    configFile = "config/" + name + ".json";
+    return j;
+}
+
 } // namespace detail
 
 bool FieldCodec<LayerMask>::Read(LayerMask& out, const nlohmann::json& j, LoadContext& ctx, const std::string& ptr) {

@@ -293,10 +293,24 @@ template <class T> struct FieldCodec<Ref<T>> {
     static std::string Name() { return "reference"; }
 };
 
+namespace detail {
+/// The rows of the table a record list names ("table:classes" is tables/classes.json), checked to be
+/// a table of `recordType`; null after reporting why not. `tableFile` is set to the table's file.
+const nlohmann::json* TableRows(const std::string& text, const std::string& recordType, LoadContext& ctx,
+                                const std::string& ptr, std::string& tableFile);
+/// The settings file a record names ("config:menu" is config/menu.json); null after reporting why not.
+const nlohmann::json* ConfigFile(const std::string& text, LoadContext& ctx, const std::string& ptr,
+                                 std::string& configFile);
+} // namespace detail
+
 template <class F> struct FieldCodec<std::vector<F>> {
     static bool Read(std::vector<F>& out, const nlohmann::json& j, LoadContext& ctx, const std::string& ptr) {
+        if constexpr (ReflectedRecord<F>) {
+            // One table, several readers: the menu and the mission read the same classes.
+            if (j.is_string()) return ReadTable(out, j.get<std::string>(), ctx, ptr);
+        }
         if (!j.is_array()) {
-            ctx.Error(ptr, "expected an array");
+            ctx.Error(ptr, ReflectedRecord<F> ? "expected an array or \"table:Name\"" : "expected an array");
             return false;
         }
         // Deferred reference fixups point into the elements, so size the vector once, up front.
@@ -320,12 +334,38 @@ template <class F> struct FieldCodec<std::vector<F>> {
         for (const auto& e : v) FieldCodec<F>::Hash(e, h);
     }
     static std::string Name() { return "list of " + FieldCodec<F>::Name(); }
+
+private:
+    static bool ReadTable(std::vector<F>& out, const std::string& text, LoadContext& ctx, const std::string& ptr) {
+        std::string tableFile;
+        const nlohmann::json* rows = detail::TableRows(text, FieldCodec<F>::Name(), ctx, ptr, tableFile);
+        if (!rows) return false;
+        out.clear();
+        out.resize(rows->size());
+        // Errors in a row name the table's file and the row, not the list that named it.
+        std::string file = ctx.file;
+        ctx.file = tableFile;
+        bool ok = true;
+        for (size_t i = 0; i < rows->size(); ++i)
+            ok = FieldCodec<F>::Read(out[i], (*rows)[i], ctx, JsonPointerAppend("/rows", i)) && ok;
+        ctx.file = file;
+        return ok;
+    }
 };
 
 /// Nested records (table rows, settings blocks) are objects with their own reflected fields.
 template <ReflectedRecord F> struct FieldCodec<F> {
     static bool Read(F& out, const nlohmann::json& j, LoadContext& ctx, const std::string& ptr) {
-        return detail::ReadRecord(&out, TypeOf<F>(), j, ctx, ptr);
+        if (!j.is_string()) return detail::ReadRecord(&out, TypeOf<F>(), j, ctx, ptr);
+        // Settings of the build kept in config/, read as this record; errors name that file.
+        std::string configFile;
+        const nlohmann::json* file = detail::ConfigFile(j.get<std::string>(), ctx, ptr, configFile);
+        if (!file) return false;
+        std::string owner = ctx.file;
+        ctx.file = configFile;
+        bool ok = detail::ReadRecord(&out, TypeOf<F>(), *file, ctx, "");
+        ctx.file = owner;
+        return ok;
     }
     static nlohmann::json Write(const F& v) {
         nlohmann::json o = nlohmann::json::object();

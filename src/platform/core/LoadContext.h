@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/LayerMask.h"
 
 namespace kestrel {
@@ -29,6 +31,10 @@ public:
     const LayerNames* layers = nullptr;
     /// True when a resource path ("Gadgets/Flashbang") names an existing prefab.
     std::function<bool(const std::string& path)> resourceExists;
+    /// The parsed file <folder>/<name>.json of the data folder, for a list written "table:<name>"
+    /// (folder "tables") or a settings block written "config:<name>" (folder "config"); null with
+    /// `error` set when there is no such file or it cannot be read. Unset: data cannot name files.
+    std::function<const nlohmann::json*(const char* folder, const std::string& name, std::string& error)> dataFile;
     /// Objects of this file by their "id".
     std::map<std::string, GameObject*> ids;
     std::vector<DataError> errors;

@@ -37,6 +37,19 @@ LoadContext ObjectBuilder::MakeContext(std::string file) const {
     ctx.layers = &world_.layers();
     Resources* res = &world_.resources();
     ctx.resourceExists = [res](const std::string& p) { return res->Exists(p); };
+    ctx.dataFile = [res](const char* folder, const std::string& name, std::string& error) -> const nlohmann::json* {
+        if (!IsSafeRelativePath(name)) {
+            error = "\"" + name + "\" is not a file name";
+            return nullptr;
+        }
+        std::filesystem::path file = res->root() / folder / (name + ".json");
+        std::error_code ec;
+        if (res->root().empty() || !std::filesystem::is_regular_file(file, ec)) {
+            error = std::string("no file ") + folder + "/" + name + ".json";
+            return nullptr;
+        }
+        return res->LoadJson(file, error);
+    };
     return ctx;
 }
 

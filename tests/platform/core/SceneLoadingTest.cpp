@@ -162,3 +162,40 @@ TEST_F(SceneLoading, SameSeedSameHashAndAnotherSeedDiffers) {
     EXPECT_EQ(run(7), run(7));
     EXPECT_NE(run(7), run(8));
 }
+
+TEST_F(SceneLoading, ARecordListNamesATableThatSeveralScenesShare) {
+    tw.WriteData("tables/prices.json", json::parse(R"({"type": "Row", "rows": [{"name": "a", "price": 5}, {"name": "b"}]})"));
+    tw.WriteData("tables/crooked.json", json::parse(R"({"type": "Row", "rows": [{"name": "a", "price": "lots"}]})"));
+    tw.WriteData("tables/other.json", json::parse(R"({"type": "Journal", "rows": []})"));
+    auto ok = tw.LoadScene(json::parse(R"({"objects": [{"components": [{"type": "Holder", "rows": "table:prices"}]}]})"));
+    ASSERT_TRUE(ok.ok()) << ok.FirstError();
+    Holder* h = tw->FindObjectOfType<Holder>();
+    ASSERT_TRUE(h && h->rows.size() == 2);
+    EXPECT_EQ(h->rows[0].price, 5);
+    EXPECT_EQ(h->rows[1].name, "b");
+
+    struct Case {
+        const char* rows;
+        const char* file;
+        const char* pointer;
+        const char* message;
+    } cases[] = {
+        {"table:missing", "", "/objects/0/components/0/rows", "no file tables/missing.json"},
+        {"table:../scenes/x", "", "/objects/0/components/0/rows", "not a file name"},
+        {"table:other", "", "/objects/0/components/0/rows", "holds Journal rows, not Row"},
+        {"prices", "", "/objects/0/components/0/rows", "\"table:Name\""},
+        // A bad row is the table's fault: its file and row are named.
+        {"table:crooked", "tables/crooked.json", "/rows/0/price", "integer"},
+    };
+    for (const auto& c : cases) {
+        json scene = json::parse(R"({"objects": [{"components": [{"type": "Holder"}]}]})");
+        scene["objects"][0]["components"][0]["rows"] = c.rows;
+        auto r = tw.LoadScene(scene, "Bad");
+        ASSERT_FALSE(r.ok()) << c.rows;
+        bool found = false;
+        for (const auto& e : r.errors)
+            found = found || (e.pointer == c.pointer && e.message.find(c.message) != std::string::npos &&
+                              (*c.file == 0 || e.file == c.file));
+        EXPECT_TRUE(found) << c.rows << " -> " << r.FirstError();
+    }
+}
