@@ -16,6 +16,8 @@ void UiText::Reflect(TypeInfo<UiText>& t) {
     t.field("color", &UiText::color);
     t.field("alignment", &UiText::alignment);
     t.field("raycastTarget", &UiText::raycastTarget).doc("takes clicks");
+    t.field("richText", &UiText::richText).doc("<color=#RRGGBB> spans drawn in colour");
+    t.field("wrap", &UiText::wrap).doc("break lines to fit the width");
 }
 
 void UiImage::Reflect(TypeInfo<UiImage>& t) {

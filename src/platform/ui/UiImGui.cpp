@@ -6,6 +6,7 @@
 #include <cfloat>
 
 #include "platform/math/MathUtil.h"
+#include "platform/ui/RichText.h"
 
 namespace kestrel {
 namespace {
@@ -37,10 +38,84 @@ ImFont* FontFor(float size, ImFont* fallback) {
     return best ? best : largest;
 }
 
+/// A stretch of one colour on one line, `x` pixels from the line's start.
+struct TextPiece {
+    const char* begin;
+    const char* end;
+    Color color;
+    float x;
+};
+/// Pieces [first, last) of the kept list, and the line's width in pixels.
+struct TextLine {
+    size_t first, last;
+    float width;
+};
+
+/// Room for laying out one label after another in a frame.
+struct TextScratch {
+    std::vector<TextRun> runs;
+    std::vector<TextPiece> pieces;
+    std::vector<TextLine> lines;
+};
+
+/// Breaks a command's text into lines of coloured pieces: at each line feed, and with `wrap` at the
+/// last space that keeps a line within `width` (a word longer than the width stands alone).
+const std::vector<TextLine>& LayOut(ImFont& face, const UiDrawCommand& c, float width, TextScratch& scratch) {
+    auto& runs = scratch.runs;
+    auto& pieces = scratch.pieces;
+    auto& lines = scratch.lines;
+    if (c.rich) ParseRichText(c.text, c.color, runs);
+    else {
+        runs.clear();
+        runs.push_back({c.text, c.color});
+    }
+    pieces.clear();
+    lines.clear();
+    TextLine line{0, 0, 0.0f};
+    auto measure = [&](const char* b, const char* e) { return face.CalcTextSizeA(c.fontSize, FLT_MAX, 0.0f, b, e).x; };
+    auto endLine = [&] {
+        line.last = pieces.size();
+        lines.push_back(line);
+        line = {pieces.size(), pieces.size(), 0.0f};
+    };
+    for (const TextRun& run : runs) {
+        const char* p = run.text.data();
+        const char* end = p + run.text.size();
+        while (p < end) {
+            if (*p == '\n') {
+                endLine();
+                ++p;
+                continue;
+            }
+            // A word and the spaces after it move together.
+            const char* wordEnd = p;
+            while (wordEnd < end && *wordEnd != ' ' && *wordEnd != '\n') ++wordEnd;
+            const char* spaceEnd = wordEnd;
+            while (spaceEnd < end && *spaceEnd == ' ') ++spaceEnd;
+            const float wordWidth = measure(p, wordEnd);
+            if (c.wrap && line.width > 0.0f && line.width + wordWidth > width) endLine();
+            pieces.push_back({p, spaceEnd, run.color, line.width});
+            line.width += measure(p, spaceEnd);
+            p = spaceEnd;
+        }
+    }
+    endLine();
+    // Trailing spaces take no room when lines are lined up.
+    for (TextLine& l : lines) {
+        if (l.last == l.first) continue;
+        const TextPiece& last = pieces[l.last - 1];
+        const char* e = last.end;
+        while (e > last.begin && e[-1] == ' ') --e;
+        l.width = last.x + measure(last.begin, e);
+    }
+    return lines;
+}
+
 } // namespace
 
 void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& list, float screenHeight, void* icons) {
     ImFont* font = ImGui::GetFont();
+    TextScratch scratch;
     for (const UiDrawCommand& c : commands) {
         ImVec2 min{c.rect.min.x, screenHeight - c.rect.max().y};
         ImVec2 max{c.rect.max().x, screenHeight - c.rect.min.y};
@@ -73,24 +148,23 @@ void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& lis
         }
         if (!font || c.fontSize <= 0) continue;
         ImFont* face = FontFor(c.fontSize, font);
-        const char* begin = c.text.c_str();
-        const char* end = begin + c.text.size();
+        const std::vector<TextLine>& lines = LayOut(*face, c, max.x - min.x, scratch);
         // The block is placed as a whole, then each line within it, so centred and right-aligned
         // text lines up line by line rather than along the block's left edge.
-        const ImVec2 block = face->CalcTextSizeA(c.fontSize, FLT_MAX, 0.0f, begin, end);
+        ImVec2 block{0.0f, c.fontSize * static_cast<float>(lines.size())};
+        for (const TextLine& l : lines) block.x = std::max(block.x, l.width);
         const ImVec2 blockAt = Place(min, max, block, c.align);
         const int col = static_cast<int>(c.align) % 3;
         list.PushClipRect(min, max, true);
         ImVec2 lineEnd = blockAt;
         float y = blockAt.y;
-        for (const char* line = begin; line <= end;) {
-            const char* stop = std::find(line, end, '\n');
-            const float width = face->CalcTextSizeA(c.fontSize, FLT_MAX, 0.0f, line, stop).x;
-            const float x = col == 0 ? blockAt.x : col == 1 ? blockAt.x + (block.x - width) * 0.5f : blockAt.x + block.x - width;
-            if (stop != line) list.AddText(face, c.fontSize, {x, y}, ToImGui(c.color), line, stop);
-            lineEnd = {x + width, y};
-            if (stop == end) break;
-            line = stop + 1;
+        for (const TextLine& l : lines) {
+            const float x = col == 0 ? blockAt.x : col == 1 ? blockAt.x + (block.x - l.width) * 0.5f : blockAt.x + block.x - l.width;
+            for (size_t i = l.first; i < l.last; ++i) {
+                const TextPiece& p = scratch.pieces[i];
+                list.AddText(face, c.fontSize, {x + p.x, y}, ToImGui(p.color), p.begin, p.end);
+            }
+            lineEnd = {x + l.width, y};
             y += c.fontSize;
         }
         if (c.caret) {

@@ -98,7 +98,10 @@ private:
             if (!go.GetComponent<UiImage>()) Rect(r, Scaled(kBox, shade));
             float size = r.size.y * 0.6f;
             if (d->value >= 0 && d->value < static_cast<int>(d->options.size()))
+            {
                 Text(Inset(r, 0.1f), kLabel, d->options[d->value], size, TextAlign::Left);
+                out_.back().rich = true;
+            }
             if (d->expanded()) {
                 for (size_t i = 0; i < d->options.size(); ++i) {
                     UiRect row{{r.min.x, r.min.y - static_cast<float>(i + 1) * r.size.y}, r.size};
@@ -107,6 +110,7 @@ private:
                                       TextAlign::Center, false});
                     lists_.push_back({UiDrawCommand::Kind::Text, Inset(row, 0.1f), kLabel, d->options[i], size,
                                       TextAlign::Left, false});
+                    lists_.back().rich = true;
                 }
             }
         }
@@ -117,8 +121,11 @@ private:
             // Only the backend knows glyph widths, so it places the caret.
             out_.back().caret = f->focused();
         }
-        if (auto* t = go.GetComponent<UiText>(); t && t->enabled())
+        if (auto* t = go.GetComponent<UiText>(); t && t->enabled()) {
             Text(r, t->color, t->text, static_cast<float>(t->fontSize) * scale_, t->alignment);
+            out_.back().rich = t->richText;
+            out_.back().wrap = t->wrap;
+        }
         if (sel && sel == focused_) Frame(r, kAccent, 2.0f * scale_);
     }
 

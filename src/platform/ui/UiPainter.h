@@ -24,6 +24,8 @@ struct UiDrawCommand {
     float fontSize = 0;   ///< pixels; Text only
     TextAlign align = TextAlign::Center;
     bool caret = false; ///< Text only: draw a text cursor after the last character
+    bool rich = false;  ///< Text only: <color=#RRGGBB> spans take their colour (RichText.h)
+    bool wrap = false;  ///< Text only: break lines at spaces to fit the rect's width
     float thickness = 1.0f; ///< Ring only: line width in pixels
     UiRect uv{}; ///< Image only: the icon's part of the atlas, 0..1 with v down from its top row
 };

@@ -18,6 +18,10 @@ public:
     Color color{1, 1, 1, 1};
     TextAlign alignment = TextAlign::Center;
     bool raycastTarget = false; ///< labels let clicks through to what is under them
+    /// Draws <color=#RRGGBB>...</color> spans in their colour instead of showing the tags.
+    bool richText = true;
+    /// Breaks lines at spaces to fit the width; off, a line runs on and is cut at the edge.
+    bool wrap = false;
 
     static void Reflect(TypeInfo<UiText>& t);
 };
