@@ -65,7 +65,7 @@ inline constexpr std::string_view UsedRedeem = "UsedRedeem";         ///< 1 once
 inline constexpr std::string_view DisableEnemies = "DisableEnemies"; ///< 1 removes every hostile at set-up
 inline constexpr std::string_view PromoCodeSuffix = "1";             ///< promotional code + this: its flag
 
-// The shop, the promotional codes and the daily missions will name their keys with these three.
+// Keys built from a value: a gun's scope list, a promotional code's flag, a daily-mission slot.
 /// "ScopeUnlocked" + the gun index in decimal: ScopeUnlockedKey(5) is "ScopeUnlocked5".
 std::string ScopeUnlockedKey(int gunIndex);
 /// The redeemed flag of a promotional code: the code's text + "1".

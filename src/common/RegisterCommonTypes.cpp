@@ -1,12 +1,15 @@
 #include "common/RegisterCommonTypes.h"
 
+#include "common/AllyStats.h"
 #include "common/AudioManager.h"
 #include "common/BulletDecal.h"
 #include "common/CanvasHolder.h"
+#include "common/ClassObject.h"
 #include "common/DestroyIn.h"
 #include "common/DetectObstruction.h"
 #include "common/DetectObstructionChild.h"
 #include "common/FollowRotation.h"
+#include "common/GunObject.h"
 #include "common/GunSoundManager.h"
 #include "common/ImpactScript.h"
 #include "common/KeepGlobalRotation.h"
@@ -51,6 +54,10 @@ void RegisterCommonTypes(TypeRegistry& types) {
     types.Register<UIChange>();
     types.Register<Line>();
     types.Register<TestMobile>();
+    // Records of the shop's tables, which the mission and the teammate read too.
+    types.Register<ClassObject>();
+    types.Register<GunObject>();
+    types.Register<AllyStats>();
 }
 
 } // namespace kestrel

@@ -1,7 +1,6 @@
 #pragma once
 // Scope lists ("ScopeUnlocked" + gun index): each purchase appends "," and the scope position, with no
 // trailing comma, so buying positions 2 then 3 gives ",2,3".
-// The shop will write these lists and the loadout read them; until then only the tests call this.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
 #pragma once
 // Unlock lists ("GunsUnlocked", "ClassUnlocked", "AllyUnlocked"): entries ",<index>," appended in order
 // of purchase, so a fresh gun list reads ",0,,12,". The commas on both sides keep 5 from matching 15.
-// The shop and the menu will write and read these lists; until then only the tests call this.
 #include <string>
 #include <string_view>
 

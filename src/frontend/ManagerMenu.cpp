@@ -1,18 +1,274 @@
 #include "frontend/ManagerMenu.h"
 
+#include <vector>
+
+#include "common/MissionHub.h"
 #include "common/ProfileKeys.h"
+#include "common/UnlockList.h"
+#include "platform/input/WebBrowser.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
+#include "platform/input/InputService.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
 
 namespace kestrel {
 
 void ManagerMenu::Reflect(TypeInfo<ManagerMenu>& t) {
-    t.field("levelindex", &ManagerMenu::levelindex);
-    t.field("nightmode", &ManagerMenu::nightmode).doc("0 day, 1 night");
-    t.invokable("Play", &ManagerMenu::Play);
+    t.field("MenuScreen", &ManagerMenu::MenuScreen);
+    t.field("LoadoutScreen", &ManagerMenu::LoadoutScreen);
+    t.field("MissionChosenScreen", &ManagerMenu::MissionChosenScreen);
+    t.field("ReviewPage", &ManagerMenu::ReviewPage);
+    t.field("TutoialPage", &ManagerMenu::TutoialPage);
+    t.field("RedeemInput", &ManagerMenu::RedeemInput);
+    t.field("error", &ManagerMenu::error);
+    t.field("errorAnim", &ManagerMenu::errorAnim).doc("state \"Error\" shows the pop-up");
+    t.field("Money", &ManagerMenu::Money);
+    t.field("Gold", &ManagerMenu::Gold);
+    t.field("currentMoney", &ManagerMenu::currentMoney);
+    t.field("currentGold", &ManagerMenu::currentGold);
+    t.field("priceMoney", &ManagerMenu::priceMoney);
+    t.field("priceGold", &ManagerMenu::priceGold);
+    t.field("CurrentGunImage", &ManagerMenu::CurrentGunImage);
+    t.field("CurrentGunText", &ManagerMenu::CurrentGunText);
+    t.field("CurrentClassText", &ManagerMenu::CurrentClassText);
+    t.field("primaryWeaponsIndexes", &ManagerMenu::primaryWeaponsIndexes).doc("first and last gun index");
+    t.field("secondaryWeaponsIndexes", &ManagerMenu::secondaryWeaponsIndexes).doc("first and last gun index");
+    t.field("classes", &ManagerMenu::classes);
+    t.field("guns", &ManagerMenu::guns).doc("by gun index");
+    t.field("BuyGunObject", &ManagerMenu::BuyGunObject);
+    t.field("BuyGunText", &ManagerMenu::BuyGunText);
+    t.field("BuyClassObject", &ManagerMenu::BuyClassObject);
+    t.field("BuyClassText", &ManagerMenu::BuyClassText);
+    t.field("currentClassIndex", &ManagerMenu::currentClassIndex);
+    t.field("currentGunIndex", &ManagerMenu::currentGunIndex);
+    t.field("classUnlockedString", &ManagerMenu::classUnlockedString);
+    t.field("gunUnlockedstring", &ManagerMenu::gunUnlockedstring);
+    t.field("allyUnlockedString", &ManagerMenu::allyUnlockedString);
+    t.field("Ability1", &ManagerMenu::Ability1);
+    t.field("Ability1Image", &ManagerMenu::Ability1Image);
+    t.field("Ability2", &ManagerMenu::Ability2);
+    t.field("Ability2Image", &ManagerMenu::Ability2Image);
+    t.field("Health", &ManagerMenu::Health);
+    t.field("manager", &ManagerMenu::manager).doc("lends its gadget icons");
+    t.field("dropdown", &ManagerMenu::dropdown);
+    t.field("allyStats", &ManagerMenu::allyStats);
+    t.field("allySprites", &ManagerMenu::allySprites);
+    t.field("allyImage", &ManagerMenu::allyImage);
+    t.field("allyDescription", &ManagerMenu::allyDescription);
+    t.field("currentAllyIndex", &ManagerMenu::currentAllyIndex);
+    t.field("BuyAllyObject", &ManagerMenu::BuyAllyObject);
+    t.field("BuyAllyText", &ManagerMenu::BuyAllyText);
+    t.field("currentScopeIndex", &ManagerMenu::currentScopeIndex);
+    t.field("ScopePrices", &ManagerMenu::ScopePrices);
+    t.field("ScopeRealIndex", &ManagerMenu::ScopeRealIndex).doc("scope id per position");
+    t.field("ScopeInfo", &ManagerMenu::ScopeInfo);
+    t.field("ScopeImages", &ManagerMenu::ScopeImages);
+    t.field("ScopeNames", &ManagerMenu::ScopeNames);
+    t.field("CurrentScopeImage", &ManagerMenu::CurrentScopeImage);
+    t.field("CurrentScopeText", &ManagerMenu::CurrentScopeText);
+    t.field("BuyScopeObject", &ManagerMenu::BuyScopeObject);
+    t.field("BuyScopeText", &ManagerMenu::BuyScopeText);
+    t.field("IsPrimaryLoadout", &ManagerMenu::IsPrimaryLoadout);
+    t.field("noScopeFirstGun", &ManagerMenu::noScopeFirstGun).doc("gun index");
+    t.field("noScopeLastGun", &ManagerMenu::noScopeLastGun).doc("gun index");
+    t.field("levelsprites", &ManagerMenu::levelsprites);
+    t.field("levelNames", &ManagerMenu::levelNames).doc("by level index");
+    t.field("levelDescs", &ManagerMenu::levelDescs);
+    t.field("currentLevelImage", &ManagerMenu::currentLevelImage);
+    t.field("currentLevelName", &ManagerMenu::currentLevelName);
+    t.field("levelDescription", &ManagerMenu::levelDescription);
+    t.field("NightTickMark", &ManagerMenu::NightTickMark);
+    t.field("level_index", &ManagerMenu::level_index);
+    t.field("level_name", &ManagerMenu::level_name);
+    t.field("MissionChosenName", &ManagerMenu::MissionChosenName);
+    t.field("redeem", &ManagerMenu::redeem).doc("codes and developer words");
+    t.field("links", &ManagerMenu::links).doc("web locations");
+
+    t.invokable("UpdateMoney", &ManagerMenu::UpdateMoney);
+    t.invokable("UpdateCurrentStuff", &ManagerMenu::UpdateCurrentStuff);
+    t.invokable("DropdownUpdate", &ManagerMenu::DropdownUpdate);
+    t.invokable("ClassMoveLeft", &ManagerMenu::ClassMoveLeft);
+    t.invokable("ClassMoveRight", &ManagerMenu::ClassMoveRight);
+    t.invokable("GunMoveLeft", &ManagerMenu::GunMoveLeft);
+    t.invokable("GunMoveRight", &ManagerMenu::GunMoveRight);
+    t.invokable("ScopeMoveLeft", &ManagerMenu::ScopeMoveLeft);
+    t.invokable("ScopeMoveRight", &ManagerMenu::ScopeMoveRight);
+    t.invokable("AllyMoveLeft", &ManagerMenu::AllyMoveLeft);
+    t.invokable("AllyMoveRight", &ManagerMenu::AllyMoveRight);
+    t.invokable("ChoosePrimary", &ManagerMenu::ChoosePrimary);
+    t.invokable("ChooseSecondary", &ManagerMenu::ChooseSecondary);
+    t.invokable("BuyClass", &ManagerMenu::BuyClass);
+    t.invokable("BuyGun", &ManagerMenu::BuyGun);
+    t.invokable("BuyScope", &ManagerMenu::BuyScope);
+    t.invokable("BuyAlly", &ManagerMenu::BuyAlly);
+    t.invokable("PrevMission", &ManagerMenu::PrevMission);
+    t.invokable("NextMission", &ManagerMenu::NextMission);
+    t.invokable("Button_MissionChooseName", &ManagerMenu::Button_MissionChooseName);
+    t.invokable("ModeDropdown", &ManagerMenu::ModeDropdown);
+    t.invokable("StartMission", &ManagerMenu::StartMission);
+    t.invokable("OpenLoadout", &ManagerMenu::OpenLoadout);
+    t.invokable("CloseLoadout", &ManagerMenu::CloseLoadout);
+    t.invokable("OpenTutorialPrompt", &ManagerMenu::OpenTutorialPrompt);
+    t.invokable("CloseTutorialPrompt", &ManagerMenu::CloseTutorialPrompt);
+    t.invokable("StartTutorial", &ManagerMenu::StartTutorial);
+    t.invokable("OpenReviewPanel", &ManagerMenu::OpenReviewPanel);
+    t.invokable("CloseReview", &ManagerMenu::CloseReview);
+    t.invokable("LeaveReview", &ManagerMenu::LeaveReview);
+    t.invokable("OpenVideoChannel", &ManagerMenu::OpenVideoChannel);
+    t.invokable("OpenGroupChat", &ManagerMenu::OpenGroupChat);
+    t.invokable("CodeRedeem", &ManagerMenu::CodeRedeem);
+}
+
+ProfileStore* ManagerMenu::Profile() const {
+    auto* service = world().GetService<ProfileStoreService>();
+    return service ? &service->store() : nullptr;
+}
+
+bool ManagerMenu::Owns(const std::string& list, int32_t index) const { return IsUnlocked(list, index); }
+
+namespace {
+
+void SetShown(const Ref<GameObject>& page, bool shown) {
+    if (GameObject* go = page.get()) go->SetActive(shown);
+}
+
+void SetText(const Ref<UiText>& label, std::string text) {
+    if (UiText* t = label.get()) t->text = std::move(text);
+}
+
+} // namespace
+
+void ManagerMenu::Awake() {
+    // An operator kept alive across the load (it was dying when the mission ended) has no place here.
+    std::vector<GameObject*> survivors;
+    world().VisitObjects([&](GameObject& go) {
+        for (const auto& c : go.components())
+            if (c->type().name() == "DontDestroyPlayer") survivors.push_back(&go);
+    });
+    for (GameObject* go : survivors) world().Destroy(go);
+}
+
+bool ManagerMenu::RunFirstRun(ProfileStore& profile) {
+    namespace k = profile_keys;
+    bool first = profile.GetText(k::GunsUnlocked).empty();
+    if (first) {
+        profile.SetText(k::GunsUnlocked, ",0,");
+        profile.SetInt(k::CurrentGun, 0);
+        profile.SetInt(k::AdAvailable, 1);
+    }
+    if (profile.GetInt(k::CurrentSecondaryGun) == 0) {
+        profile.SetText(k::GunsUnlocked, AppendUnlock(profile.GetText(k::GunsUnlocked), 12));
+        profile.SetInt(k::CurrentSecondaryGun, 12);
+    }
+    if (profile.GetText(k::ClassUnlocked).empty()) profile.SetText(k::ClassUnlocked, ",0,");
+    if (profile.GetText(k::AllyUnlocked).empty()) profile.SetText(k::AllyUnlocked, ",0,");
+    return first;
+}
+
+void ManagerMenu::Start() {
+    namespace k = profile_keys;
+    ProfileStore* profile = Profile();
+    if (!profile) {
+        log::Warning("menu: no profile store; the menu shows nothing owned and saves nothing");
+        return;
+    }
+    IsPrimaryLoadout = true;
+    SetShown(MenuScreen, true);
+    SetShown(LoadoutScreen, false);
+    SetShown(MissionChosenScreen, false);
+    SetShown(ReviewPage, false);
+    profile->SetInt(k::NightMode, 0);
+    SetShown(NightTickMark, false);
+    bool first = RunFirstRun(*profile);
+    SetShown(TutoialPage, false);
+    if (first) OpenTutorialPrompt();
+    UpdateCurrentStuff();
+    currentMoney = profile->GetInt(k::Money);
+    currentGold = profile->GetInt(k::Gold);
+    UpdateMoney();
+    level_index = 0;
+    ShowMap();
+    profile->SetInt(k::CurrentLevelIndex, 0);
+    if (profile->GetInt(k::GamesPlayed) > 2 && profile->GetInt(k::HasLeftReview) == 0) SetShown(ReviewPage, true);
+}
+
+void ManagerMenu::Update() {
+    // Back from a mission the pointer may still be held by the look; the menu needs it free.
+    if (auto* input = world().GetService<InputService>(); input && input->devices().cursor().playing())
+        input->devices().cursor().SetPlaying(false);
+}
+
+void ManagerMenu::UpdateMoney() {
+    namespace k = profile_keys;
+    SetText(Money, std::to_string(currentMoney) + " M");
+    SetText(Gold, std::to_string(currentGold) + " G");
+    if (ProfileStore* profile = Profile()) {
+        profile->SetInt(k::Money, currentMoney);
+        profile->SetInt(k::Gold, currentGold);
+    }
+}
+
+void ManagerMenu::ShowMessage(const std::string& text) {
+    SetText(error, text);
+    if (Animator* a = errorAnim.get()) a->Play("Error", 0, 0.01f);
+    if (world().events().on()) world().events().Emit(world().time().time(), "menu_message", {{"text", text}});
+}
+
+void ManagerMenu::ShowPage(GameObject* page) {
+    for (const Ref<GameObject>* p : {&MenuScreen, &LoadoutScreen, &MissionChosenScreen, &TutoialPage})
+        if (GameObject* go = p->get()) go->SetActive(go == page);
+}
+
+void ManagerMenu::OpenLoadout() {
+    ShowPage(LoadoutScreen.get());
+    UpdateCurrentStuff();
+}
+
+void ManagerMenu::CloseLoadout() { ShowPage(MenuScreen.get()); }
+
+void ManagerMenu::OpenTutorialPrompt() { ShowPage(TutoialPage.get()); }
+
+void ManagerMenu::CloseTutorialPrompt() { ShowPage(MenuScreen.get()); }
+
+void ManagerMenu::ShowMap() {
+    const auto at = static_cast<size_t>(level_index);
+    if (UiImage* img = currentLevelImage.get(); img && at < levelsprites.size()) img->sprite = levelsprites[at];
+    if (at < levelNames.size()) SetText(currentLevelName, levelNames[at]);
+    if (at < levelDescs.size()) SetText(levelDescription, levelDescs[at]);
+}
+
+void ManagerMenu::PrevMission() {
+    if (level_index <= 0) return;
+    --level_index;
+    ShowMap();
+    if (ProfileStore* profile = Profile()) profile->SetInt(profile_keys::CurrentLevelIndex, level_index);
+}
+
+void ManagerMenu::NextMission() {
+    if (level_index + 1 >= static_cast<int32_t>(levelNames.size())) return;
+    ++level_index;
+    ShowMap();
+    if (ProfileStore* profile = Profile()) profile->SetInt(profile_keys::CurrentLevelIndex, level_index);
+}
+
+void ManagerMenu::Button_MissionChooseName(const std::string& name) {
+    SetText(currentLevelName, name);
+    level_name = name;
+}
+
+void ManagerMenu::ModeDropdown() {
+    GameObject* tick = NightTickMark.get();
+    if (!tick) return;
+    tick->SetActive(!tick->activeSelf());
+    if (ProfileStore* profile = Profile()) profile->SetInt(profile_keys::NightMode, tick->activeSelf() ? 1 : 0);
 }
 
 void ManagerMenu::WriteLaunchKeys(ProfileStore& profile, int32_t level, int32_t night) {
@@ -22,10 +278,53 @@ void ManagerMenu::WriteLaunchKeys(ProfileStore& profile, int32_t level, int32_t 
     profile.SetInt(profile_keys::QuickPlay, 0);
 }
 
-void ManagerMenu::Play() {
-    if (auto* profile = world().GetService<ProfileStoreService>()) WriteLaunchKeys(profile->store(), levelindex, nightmode);
-    else log::Warning("menu: no profile store; the game scene starts with what it finds");
+void ManagerMenu::StartMission() {
+    // Without the lobby, the menu's one way in is a single-player mission on the shown map.
+    if (ProfileStore* profile = Profile()) {
+        const GameObject* tick = NightTickMark.get();
+        WriteLaunchKeys(*profile, level_index, tick && tick->activeSelf() ? 1 : 0);
+    }
+    const auto at = static_cast<size_t>(level_index);
+    SetText(MissionChosenName, at < levelNames.size() ? levelNames[at] : std::string());
+    ShowPage(MissionChosenScreen.get());
     world().LoadScene(kGameScene);
+}
+
+void ManagerMenu::StartTutorial() {
+    // The tutorial map comes with its own scene; until then the prompt leads to the first map.
+    log::Info("menu: the tutorial has no map yet; starting {} instead", levelNames.empty() ? "map 0" : levelNames[0]);
+    level_index = 0;
+    StartMission();
+}
+
+void ManagerMenu::OpenReviewPanel() { SetShown(ReviewPage, true); }
+
+void ManagerMenu::CloseReview() {
+    // -2: the prompt returns once the count passes 2 again, five finished missions later.
+    if (ProfileStore* profile = Profile()) profile->SetInt(profile_keys::GamesPlayed, -2);
+    SetShown(ReviewPage, false);
+}
+
+void ManagerMenu::LeaveReview() {
+    if (ProfileStore* profile = Profile()) profile->SetInt(profile_keys::HasLeftReview, 1);
+    OpenLink(links.storePage, "store page");
+    currentGold += links.reviewGold;
+    SetShown(ReviewPage, false);
+    UpdateMoney();
+}
+
+void ManagerMenu::OpenVideoChannel() { OpenLink(links.videoChannel, "video channel"); }
+
+void ManagerMenu::OpenGroupChat() { OpenLink(links.groupChat, "group chat"); }
+
+void ManagerMenu::OpenLink(const std::string& url, const char* what) {
+    if (url.empty()) {
+        log::Warning("menu: no web location set for the {}", what);
+        return;
+    }
+    if (world().events().on()) world().events().Emit(world().time().time(), "open_url", {{"url", url}});
+    if (auto* browser = world().GetService<WebBrowser>()) browser->Open(url);
+    else log::Info("menu: {} at {}", what, url);
 }
 
 } // namespace kestrel

@@ -2,6 +2,7 @@
 
 #include "frontend/ConnectAndJoinRandom.h"
 #include "frontend/ManagerMenu.h"
+#include "frontend/MenuSettings.h"
 #include "frontend/MissionManager.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -9,6 +10,9 @@ namespace kestrel {
 
 void RegisterFrontendTypes(TypeRegistry& types) {
     types.Register<ManagerMenu>();
+    types.Register<CompensationCode>();
+    types.Register<RedeemCodes>();
+    types.Register<WebLinks>();
     types.Register<ConnectAndJoinRandom>();
     types.Register<MissionManager>();
 }

@@ -11,7 +11,6 @@
 #include "weapons/BulletScriptPlayer.h"
 #include "weapons/FXController.h"
 #include "weapons/GunClipBank.h"
-#include "weapons/GunObject.h"
 #include "weapons/GunScript.h"
 #include "weapons/GunStats.h"
 #include "weapons/RangeGunStart.h"
@@ -23,7 +22,6 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     // The gun.
     types.Register<GunScript>();
     types.Register<GunStats>();
-    types.Register<GunObject>();
     types.Register<GunClipBank>();
     types.Register<ShotRecipe>();
     types.Register<RangeGunStart>();

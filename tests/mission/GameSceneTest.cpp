@@ -154,18 +154,18 @@ TEST(GameScene, RestartingPlaysTheMapAgainAndTheMenuEndsTheRoom) {
     EXPECT_TRUE(g.tw->FindObjectsOfType<LevelHolder>(true).empty());
 }
 
-TEST(GameScene, TheMenusButtonPlaysFoodCourtOffline) {
+TEST(GameScene, TheMenusStartButtonPlaysTheShownMapOffline) {
     GameScene g;
     g.profile->SetInt("QuickPlay", 1);  // left over from another launch
     g.profile->SetInt("CurrentLevelIndex", 3);
     ASSERT_TRUE(g.tw.LoadScene(std::string("Menu")).ok());
     Button* play = nullptr;
     for (Button* b : g.tw->FindObjectsOfType<Button>())
-        if (b->gameObject().name == "Play Food Court Offline") play = b;
+        if (b->gameObject().name == "StartMission") play = b;
     ASSERT_TRUE(play);
     play->Click();
     Manager* m = nullptr;
-    ASSERT_TRUE(g.RunUntil([&] { return (m = g.tw->FindObjectOfType<Manager>()) && m->levelholder; }, 100));
+    ASSERT_TRUE(g.RunUntil([&] { return (m = g.tw->FindObjectOfType<Manager>()) && !m->Menu && m->levelholder; }, 100));
     EXPECT_EQ(m->levelindex, 0);
     EXPECT_EQ(m->levelholder->gameObject().name, "Food Court");
     EXPECT_EQ(g.profile->GetInt("Offline"), 1);

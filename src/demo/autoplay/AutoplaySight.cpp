@@ -131,9 +131,12 @@ float AutoplaySight::DegreesPerCountY() const {
 
 bool AutoplaySight::MenuPlayButtonCentre(float& x, float& y) const {
     if (manager_.get() || !world_.FindObjectOfType<ManagerMenu>()) return false;
-    // The placeholder has one button, and it plays the map offline.
-    const Button* play = world_.FindObjectOfType<Button>();
-    const RectTransform* rt = play && play->interactable ? play->gameObject().GetComponent<RectTransform>() : nullptr;
+    // The first run's tutorial prompt is skipped; then Start plays the shown map offline.
+    const Button* play = nullptr;
+    for (const char* name : {"CloseTutorialPrompt", "StartMission"})
+        for (const Button* b : world_.FindObjectsOfType<Button>())
+            if (!play && b->interactable && b->gameObject().name == name) play = b;
+    const RectTransform* rt = play ? play->gameObject().GetComponent<RectTransform>() : nullptr;
     if (!rt) return false;
     Vec2 c = rt->ScreenRect().center();
     x = c.x;

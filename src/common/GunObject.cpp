@@ -1,4 +1,4 @@
-#include "weapons/GunObject.h"
+#include "common/GunObject.h"
 
 #include "platform/core/Reflect.h"
 
