@@ -260,7 +260,9 @@ int RunPlay(const PlayOptions& options) {
         for (const auto& e : loaded.errors) fmt::print(stderr, "{}\n", e.ToString());
         return 1;
     }
-    if (console && !options.exec.empty() && !console->Exec(options.exec)) return 2;
+    // In a window the script runs once the view exists, so it may open the console for a picture.
+    auto exec = [&] { return !console || options.exec.empty() || console->Exec(options.exec); };
+    if (!windowed && !exec()) return 2;
     if (windowed) {
         WindowedOptions w;
         w.headlessSeconds = options.seconds;
@@ -274,6 +276,7 @@ int RunPlay(const PlayOptions& options) {
         overlay.AddPanel([&perf] { perf.Draw(); });
         // Over the F3 panel: it is what is being typed into.
         if (console) console->Install(overlay, w);
+        if (!exec()) return 2;
         if (options.autoplay) {
             AutoplayOperator op(world, AutoplayOptionsOf(options));
             world.AddService<AutoplayService>(op);

@@ -7,6 +7,7 @@
 #include "mission/RegisterMissionTypes.h"
 #include "platform/anim/RegisterAnimTypes.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/console/ConsoleButton.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/fx/FxTypes.h"
 #include "platform/nav/Navigation.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes(TypeRegistry& types) {
     RegisterUiTypes(types);
     RegisterRenderTypes(types);
     RegisterFxTypes(types);
+    RegisterConsoleTypes(types);
     // The game's, in the order of its layers.
     RegisterCommonTypes(types);
     RegisterWorldTypes(types);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/console/ConsolePane.h"
@@ -103,6 +104,9 @@ public:
     ConsolePane& pane() { return pane_; }
     /// Writes each line run and its answer to the engine log too (runs without a pane, headless).
     void EchoToLog(bool on) { echoToLog_ = on; }
+    /// Asks whatever shows the console to open it (a button on the pause screen); the view takes it.
+    void RequestOpen() { openRequested_ = true; }
+    bool TakeOpenRequest() { return std::exchange(openRequested_, false); }
 
 private:
     ConsoleReply Run(std::string_view line);
@@ -110,6 +114,7 @@ private:
     std::vector<ConsoleCommand> commands_;
     ConsolePane pane_;
     bool echoToLog_ = false;
+    bool openRequested_ = false;
 };
 
 /// The engine's commands, which know the world and its reflection and nothing of the game.

@@ -131,7 +131,7 @@ bool ResolveMember(World& world, std::string_view path, MemberKind kind, Console
     if (const TypeInfoBase* type = types.Find(head); type && type->isComponent()) {
         Component* c = FirstOfType(world, *type);
         if (!c) {
-            error = fmt::format("no {} is in the loaded scenes", head);
+            error = fmt::format("no {} is in the loaded scenes (yet: some come with the mission)", head);
             return false;
         }
         return OnComponent(*c, member, kind, out, error, head);

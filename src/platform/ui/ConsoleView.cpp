@@ -113,6 +113,7 @@ bool ConsoleView::HandleEvent(const PlatformEvent& e) {
 }
 
 void ConsoleView::Draw() {
+    if (console_.TakeOpenRequest()) SetOpen(true);
     if (!open_) return;
     const ImGuiIO& io = ImGui::GetIO();
     ImDrawList& list = *ImGui::GetForegroundDrawList();
@@ -130,6 +131,12 @@ void ConsoleView::Draw() {
     list.AddText(font, size, {margin, y}, IM_COL32(140, 200, 255, 255), prompt.c_str());
     const float textX = margin + font->CalcTextSizeA(size, FLT_MAX, 0.0f, prompt.c_str()).x;
     list.AddText(font, size, {textX, y}, IM_COL32(255, 255, 255, 255), text.c_str());
+    const char* hint = "Tab completes   Up/Down: history   PageUp/PageDown: scroll   Esc or ~ closes";
+    const float hintWidth = font->CalcTextSizeA(size, FLT_MAX, 0.0f, hint).x;
+    const float typedWidth = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
+    // Only while it leaves room for what is being typed.
+    if (textX + typedWidth + 40.0f < width - margin - hintWidth)
+        list.AddText(font, size, {width - margin - hintWidth, y}, IM_COL32(110, 130, 150, 255), hint);
     if (static_cast<int>(ImGui::GetTime() * 2.0) % 2 == 0) {
         const float caretX = textX + font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str(), text.c_str() + line_.cursor()).x;
         list.AddLine({caretX, y + 1}, {caretX, y + size}, IM_COL32(255, 255, 255, 255), 1.5f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleFixture.h"
+#include "platform/console/ConsoleButton.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -159,4 +160,25 @@ TEST(ConsoleCommands, HelpListsEveryCommandWithItsUsage) {
     for (const auto& c : f.console->commands()) EXPECT_TRUE(Has(all, c.usage)) << c.name;
     EXPECT_TRUE(Has(f.Run("help set").text, "set PATH VALUE"));
     EXPECT_FALSE(f.Run("help sett").ok);
+}
+
+TEST(ConsoleButton, OpensTheConsoleAndHidesWhereThereIsNone) {
+    for (bool withConsole : {true, false}) {
+        TestWorld tw;
+        tw.Register<ConsoleButton>();
+        Console* console = withConsole ? &tw->AddService<Console>(tw.world()) : nullptr;
+        auto loaded = tw.LoadScene(nlohmann::json::parse(
+            R"({"objects": [{"name": "Console", "components": [{"type": "ConsoleButton"}]}]})"));
+        ASSERT_TRUE(loaded.ok()) << loaded.FirstError();
+        tw.Step(1);
+        GameObject* button = nullptr;
+        tw->VisitObjects([&](GameObject& go) { button = &go; });
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->activeSelf(), withConsole);
+        if (!console) continue;
+        EXPECT_FALSE(console->TakeOpenRequest());
+        button->GetComponent<ConsoleButton>()->CallMethod("OpenConsole");
+        EXPECT_TRUE(console->TakeOpenRequest());
+        EXPECT_FALSE(console->TakeOpenRequest()) << "one press opens it once";
+    }
 }
