@@ -180,8 +180,7 @@ ConsoleReply ProfileCommand(ConsoleCall& call) {
     }
     if (a.size() >= 3 && a[0] == "set") {
         // The value is the rest of the line, so a text keeps its spaces.
-        std::string_view text = call.rest.substr(call.rest.find(a[1]) + a[1].size());
-        text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+        const std::string_view text = ConsoleLineAfter(call.rest, 2);
         const ProfileValue* old = profile->Find(a[1]);
         ProfileValue value;
         // A key keeps the type it has: the game reads it by that type, and another reads as missing.

@@ -22,7 +22,10 @@ void ConsolePane::FollowLog(bool on) {
     if (on == (observer_ != 0)) return;
     if (on) {
         observer_ = log::AddObserver(
-            [this](log::Level level, std::string_view message) { Add(ConsolePaneLine::Kind::Log, message, level); });
+            [this](log::Level level, std::string_view message) {
+                // The pane shows what the terminal would: debug lines only when asked for.
+                if (log::Printed(level)) Add(ConsolePaneLine::Kind::Log, message, level);
+            });
     } else {
         log::RemoveObserver(observer_);
         observer_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/console/ConsoleTokens.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -29,6 +30,25 @@ std::vector<std::string> SplitConsoleLine(std::string_view line) {
     }
     if (inWord) words.push_back(std::move(word));
     return words;
+}
+
+std::string_view ConsoleLineAfter(std::string_view line, size_t words) {
+    size_t i = 0;
+    auto skipSpaces = [&] {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    };
+    for (size_t w = 0; w < words; ++w) {
+        skipSpaces();
+        bool quoted = false;
+        for (; i < line.size(); ++i) {
+            const char c = line[i];
+            if (quoted && c == '\\') ++i;
+            else if (c == '"') quoted = !quoted;
+            else if (!quoted && (c == ' ' || c == '\t')) break;
+        }
+    }
+    skipSpaces();
+    return line.substr(std::min(i, line.size()));
 }
 
 std::optional<int32_t> ParseConsoleInt(std::string_view text) {

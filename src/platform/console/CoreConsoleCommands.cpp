@@ -92,8 +92,7 @@ ConsoleReply Set(ConsoleCall& call) {
     if (auto refused = call.console.MayChange(target.component->gameObject()); !refused.empty())
         return ConsoleReply::Error(refused);
     // The value is the rest of the line as typed, so texts keep their spaces and lists their brackets.
-    std::string_view value = call.rest.substr(call.rest.find(call.args[0]) + call.args[0].size());
-    value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
+    const std::string_view value = ConsoleLineAfter(call.rest, 1);
     if (!SetFieldFromText(call.world, target, value, error)) return ConsoleReply::Error(error);
     return ConsoleReply::Ok(FormatConsoleData(target.field->access->Write(target.component)));
 }

@@ -84,6 +84,8 @@ bool OnComponent(Component& c, std::string_view member, MemberKind kind, Console
     if (HasMember(c.type(), member, kind, out)) return true;
     error = fmt::format("{} has no {} \"{}\"{}", label, KindWord(kind), member,
                         NearestSuffix(member, MemberNames(c.type(), kind)));
+    // The pose is the object's own, not a reflected field: find shows where an object is.
+    if (c.type().fields().empty() && c.type().name() == "Transform") error += " (find NAME shows where an object is)";
     return false;
 }
 } // namespace

@@ -2,6 +2,7 @@
 // input, --exec at the start, and what both leave in the event log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -95,6 +96,27 @@ TEST(PlayConsole, ExecRunsAFileOfLinesAtTheStartAndTheLogJoinsTheEvents) {
         warned = warned || (l["level"] == "warning" && l["text"].get<std::string>().find("Manger") != std::string::npos);
     }
     EXPECT_TRUE(warned);
+}
+
+TEST(PlayConsole, MapLeavesTheSampleSceneForTheGameSceneWithTheLaunchKeysItWrote) {
+    test::TempDir tmp("kestrel-console-map");
+    Write(tmp.path() / "go.txt", "map 3 night\nscreenshot shot.png\n");
+    auto events = tmp.path() / "events.jsonl";
+    auto run = Kestrel("play --headless --scene Sample --seconds 0.2 --exec " + (tmp.path() / "go.txt").string() +
+                       " --events " + events.string());
+    ASSERT_EQ(run.code, 0) << run.out;
+    const auto lines = Events(events, "console");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["ok"], true) << lines[0];
+    EXPECT_EQ(lines[1]["ok"], false) << "a headless run has no picture to take";
+    std::vector<std::string> keys;
+    for (const auto& w : Events(events, "profile_write"))
+        keys.push_back(w["key"].get<std::string>() + "=" + w["value"].dump());
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "CurrentLevelIndex=3"), keys.end());
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "NightMode=1"), keys.end());
+    bool game = false;
+    for (const auto& l : Events(events, "scene_loaded")) game = game || l["scene"] == "Game";
+    EXPECT_TRUE(game);
 }
 
 TEST(PlayConsole, BadScriptsAndInputLinesAreRefusedWithTheirFileAndLine) {

@@ -39,6 +39,8 @@ TEST(ConsoleCommands, SetWritesThroughTheFieldsOwnReaderAndKeepsTheValueOnABadOn
     EXPECT_TRUE(f.crate->open);
     EXPECT_TRUE(f.Run("set Crate.label Ana Lee").ok) << "a text keeps its spaces";
     EXPECT_EQ(f.crate->label, "Ana Lee");
+    EXPECT_TRUE(f.Run("set \"Canvas/Panel.Probe.label\" \"quoted\" path").ok) << "a quoted path is one word";
+    EXPECT_EQ(f.tw->Find("Canvas/Panel")->GetComponent<Probe>()->label, "\"quoted\" path");
     EXPECT_TRUE(f.Run("set Crate.offset 1 2.5 -3").ok);
     EXPECT_FLOAT_EQ(f.crate->offset.y, 2.5f);
     EXPECT_EQ(f.Run("set Crate.list [4, 5, 6]").text, "[4, 5, 6]");
@@ -181,4 +183,23 @@ TEST(ConsoleButton, OpensTheConsoleAndHidesWhereThereIsNone) {
         EXPECT_TRUE(console->TakeOpenRequest());
         EXPECT_FALSE(console->TakeOpenRequest()) << "one press opens it once";
     }
+}
+
+TEST(ConsoleCommands, SpawnBuildsAResourceHereAndSceneLoadsOneByName) {
+    ConsoleFixture f;
+    f.tw.WriteData("resources/Props/Barrel.json", nlohmann::json{{"name", "Barrel"}, {"components", {{{"type", "Probe"}}}}});
+    f.tw.WriteData("scenes/Yard.json", nlohmann::json{{"objects", {{{"name", "Fence"}}}}});
+    ConsoleReply spawned = f.Run("spawn Props/Barrel 1 2 3");
+    ASSERT_TRUE(spawned.ok) << spawned.text;
+    GameObject* barrel = f.tw->Find("Barrel");
+    ASSERT_NE(barrel, nullptr);
+    EXPECT_NEAR((barrel->transform().position() - Vec3{1, 2, 3}).Magnitude(), 0.0f, 1e-5f);
+    EXPECT_TRUE(Has(f.Run("spawn Props/Barel").text, "nearest: Props/Barrel"));
+    EXPECT_FALSE(f.Run("spawn Props/Barrel 1 two 3").ok);
+
+    EXPECT_TRUE(Has(f.Run("scene Yrd").text, "nearest: Yard"));
+    ASSERT_TRUE(f.Run("scene Yard").ok);
+    f.tw.Step(1);
+    EXPECT_NE(f.tw->Find("Fence"), nullptr);
+    EXPECT_EQ(f.tw->Find("Crate"), nullptr) << "the scene is loaded alone";
 }
