@@ -72,7 +72,9 @@ ConsoleReply Help(ConsoleCall& call) {
     std::string text;
     size_t width = 0;
     for (const auto& c : console.commands()) width = std::max(width, c.usage.size());
-    for (const auto& c : console.commands()) text += fmt::format("{}{:<{}}  {}", text.empty() ? "" : "\n", c.usage, width, c.help);
+    // Padded for a terminal; the tab lines the help up in the window's proportional font.
+    for (const auto& c : console.commands())
+        text += fmt::format("{}{:<{}}\t{}", text.empty() ? "" : "\n", c.usage, width, c.help);
     return ConsoleReply::Ok(text);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/ConsoleView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <imgui.h>
 #include <string>
 
@@ -154,8 +155,20 @@ void ConsoleView::Draw() {
     console_.pane().CopyTo(lines_);
     const int visible = std::max(1, static_cast<int>((y - margin) / lineHeight) + 1);
     scroll_ = std::clamp(scroll_, 0, std::max(0, static_cast<int>(lines_.size()) - visible));
-    for (int i = static_cast<int>(lines_.size()) - 1 - scroll_; i >= 0 && y >= margin - 1.0f; --i, y -= lineHeight)
-        list.AddText(font, size, {margin, y}, ColourOf(lines_[size_t(i)]), lines_[size_t(i)].text.c_str());
+    // A tab moves on to the next column stop: help lines its descriptions up that way.
+    const float tabStop = size * 18.0f;
+    for (int i = static_cast<int>(lines_.size()) - 1 - scroll_; i >= 0 && y >= margin - 1.0f; --i, y -= lineHeight) {
+        const std::string& t = lines_[size_t(i)].text;
+        float x = margin;
+        size_t from = 0;
+        while (from <= t.size()) {
+            const size_t tab = std::min(t.find('\t', from), t.size());
+            list.AddText(font, size, {x, y}, ColourOf(lines_[size_t(i)]), t.c_str() + from, t.c_str() + tab);
+            x += font->CalcTextSizeA(size, FLT_MAX, 0.0f, t.c_str() + from, t.c_str() + tab).x;
+            x = margin + (std::floor((x - margin) / tabStop) + 1.0f) * tabStop;
+            from = tab + 1;
+        }
+    }
     if (scroll_ > 0) {
         const std::string more = std::to_string(scroll_) + " newer line(s) below (PageDown)";
         const float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, more.c_str()).x;
