@@ -28,6 +28,9 @@ ROWS = [
     ("demo/autoplay/AutoplaySight.cpp", "game/GameTypes.h", False),
     ("game/GameTypes.cpp", "demo/autoplay/AutoplayOperator.h", True),
     ("platform/core/World.cpp", "common/MissionHub.h", False),
+    ("platform/ui/ConsoleView.cpp", "platform/console/Console.h", True),
+    ("platform/console/Console.cpp", "platform/ui/ConsoleView.h", False),
+    ("platform/console/Console.cpp", "platform/net/NetworkView.h", False),
     ("platform/physics/PhysicsWorld.cpp", "platform/core/Log.h", True),
     ("platform/core/Log.cpp", "platform/physics/PhysicsWorld.h", False),
 ]

@@ -207,8 +207,10 @@ void AddCoreConsoleCommands(Console& console) {
     console.Add({"find", "find NAME|TAG|TYPE", "lists the objects with that name, tag or component type",
                  ConsoleScope::Reads, FindObjects, [](Console& c, size_t index, std::string_view prefix, std::vector<std::string>& out) {
                      if (index != 0) return;
+                     // find names an object or a type, not a member: only the first word of a path.
+                     if (prefix.find('.') != std::string_view::npos) return;
                      CompletePath(c.world(), prefix, MemberKind::Field, out);
-                     for (auto& n : out) n.pop_back();  // find names the object or type, not a member
+                     for (auto& n : out) n.pop_back();
                  }});
     console.Add({"timescale", "timescale S", "runs the simulation at S times real time (0 pauses it)",
                  ConsoleScope::World, TimeScale, nullptr});

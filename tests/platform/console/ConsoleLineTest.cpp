@@ -18,6 +18,8 @@ TEST(ConsoleLine, TabCompletesCommandsPathsAndMembers) {
         {"get Crate.Pr", "get Crate.Probe."},
         {"call Crate.H", "call Crate.Hit "},
         {"help tim", "help timescale "},
+        {"find Cr", "find Crate "},
+        {"find Crate.h", "find Crate.h"},  // find takes a name, not a member
         {"get Crate.zz", "get Crate.zz"},  // nothing fits: the line stays
     };
     for (const auto& row : rows) {
