@@ -147,6 +147,9 @@ void Player::Start() {
         if (m->GameStarted) IsAction = false;
         else m->SetMap();
     }
+    // The charges and cameras are built ahead, so placing or throwing one in play builds nothing.
+    for (const PrefabRef* gadget : {&BreachTemplate, &WallBreachTemplate, &Drone_, &Minicam})
+        if (!gadget->empty()) world().PrewarmResource(gadget->path, 1);
     if (!wep) wep = GetComponentInChildren<WeaponManager>(true);
     if (WeaponManager* w = wep.get()) {
         int32_t gun = 0;

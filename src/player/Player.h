@@ -35,6 +35,7 @@ class MissionHub;
 class AudioManager;
 class UiText;
 class WeaponManager;
+class World;
 template <class T> class TypeInfo;
 namespace net {
 class NetworkView;
@@ -331,6 +332,8 @@ public:
     void ForceGetOutDrone();
     /// This is the operator this peer plays: another player's copy of the object is switched off here.
     bool IsLocalOperator() const { return isActiveAndEnabled(); }
+    /// The operator this peer plays, or null.
+    static Player* LocalIn(const World& world);
     /// The hostiles' surrender probe; its body comes with the teammate commands.
     void SurrenderEnemyCheck() {}
 
@@ -371,6 +374,8 @@ private:
     /// Wall-charge and door-charge keys (PlayerCharges.cpp).
     void UpdateWallChargeKey();
     void UpdateBreachChargeKey();
+    /// One kind's charge key: place facing a surface, or detonate the one placed.
+    void UpdateChargeKey(bool wall);
     void UpdateAmmoBag();
     /// Plays a state of the gadget hands at once (layer 0, from 0.01).
     void PlayGadgets(const char* state);

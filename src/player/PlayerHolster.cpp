@@ -9,6 +9,7 @@
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
 #include "common/HeldGun.h"
+#include "common/RemoteCamera.h"
 
 namespace kestrel {
 
@@ -105,6 +106,8 @@ void Player::AnimationPlayTimer() {
 
 void Player::ForceGetOutDrone() {
     if (IsDroning) {
+        if (GameObject* drone = Currentdrone.get())
+            if (auto* view = drone->GetComponent<RemoteCamera>()) view->isactive = false;
         IsDroning = false;
         if (health > 0) {
             HolsterWeapon(0.5f);
@@ -113,10 +116,12 @@ void Player::ForceGetOutDrone() {
         if (PlayerGFX* avatar = playerGFX.get()) avatar->GFXOFF();
     }
     if (IsUsingMinicam) {
+        if (GameObject* camera = CurrentMinicam.get())
+            if (auto* view = camera->GetComponent<RemoteCamera>()) view->isactive = false;
         IsUsingMinicam = false;
         if (health > 0) {
             HolsterWeapon(0.5f);
-            if (Animator* a = GadgetsAnim.get()) a->Play("CloseTablet", 0, 0.01f);
+            PlayGadgetsDelayed("CloseTablet");
         }
         if (PlayerGFX* avatar = playerGFX.get()) avatar->GFXOFF();
     }

@@ -3,6 +3,7 @@
 #include "ai/EnemyAI.h"
 #include "ai/EnemyHealth.h"
 #include "common/MissionHub.h"
+#include "common/RemoteCamera.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -168,6 +169,11 @@ void GunScript::ShootRaycast(bool first, const Vec3& origin, const Vec3& directi
 
 bool GunScript::ResolveHit(const RaycastHit& hit) {
     GameObject& go = hit.collider->gameObject();
+    if (go.CompareTag("Minicam")) {
+        // Only the owner's own copy goes: a shot at someone else's camera changes nothing.
+        if (auto* gadget = go.GetComponentInParent<RemoteCamera>()) gadget->Remove();
+        return false;
+    }
     if (go.CompareTag("Wall") || go.CompareTag("UnPenetrable")) {
         if (auto* wall = go.GetComponentInParent<BreakableWall>(); wall && wall->IsGlass) {
             wall->FragmentNow();

@@ -2,6 +2,7 @@
 
 #include "platform/core/TypeRegistry.h"
 #include "weapons/AmmoBag.h"
+#include "weapons/BreachCharge.h"
 #include "weapons/BulletScript.h"
 #include "weapons/EMP.h"
 #include "weapons/Flashbang.h"
@@ -9,10 +10,12 @@
 #include "weapons/Grenade.h"
 #include "weapons/NoiseMaker.h"
 #include "weapons/BulletScriptPlayer.h"
+#include "weapons/Drone.h"
 #include "weapons/FXController.h"
 #include "weapons/GunClipBank.h"
 #include "weapons/GunScript.h"
 #include "weapons/GunStats.h"
+#include "weapons/MiniCam.h"
 #include "weapons/RangeGunStart.h"
 #include "weapons/WDragRotation.h"
 
@@ -37,6 +40,10 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<NoiseMaker>();
     types.Register<AmmoBag>();
     types.Register<Force>();
+    // Charges and remote cameras.
+    types.Register<BreachCharge>();
+    types.Register<Drone>();
+    types.Register<MiniCam>();
 }
 
 } // namespace kestrel

@@ -1,7 +1,12 @@
 #pragma once
-// A breakable wall or pane, so far only what shots and blasts ask of it: whether it is glass, and how
-// often it was told to break.
-#include "platform/core/Component.h"
+// A wall or pane that breaks when blasted (and, for glass, when shot). Breaking hides the intact part,
+// whose collider stays for 0.2 s more, brings out the pre-made fragments, and removes the whole wall
+// 2 s later. Each peer breaks its own copy; nothing about a wall crosses the network.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace kestrel {
 
@@ -11,9 +16,19 @@ class BreakableWall final : public Component {
 public:
     /// A glass pane: shots and bullets break it.
     bool IsGlass = false;
+    /// The intact wall; this object when unset.
+    Ref<GameObject> mainpart;
+    /// Fragment objects, inactive until the wall breaks.
+    std::vector<Ref<GameObject>> parts;
+    bool Fragmented = false;
+    /// How often it was told to break, the repeats included.
     int32_t fragmentCalls = 0;
 
-    void FragmentNow() { ++fragmentCalls; }
+    void FragmentNow();
+    /// The intact wall object.
+    GameObject& Intact() { return mainpart ? *mainpart.get() : gameObject(); }
+    void DestroyMainpart();
+    void DestroyParent();
 
     static void Reflect(TypeInfo<BreakableWall>& t);
 };

@@ -1,0 +1,97 @@
+#include "weapons/MiniCam.h"
+
+#include "common/MissionHub.h"
+#include "common/PeerAuthority.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "platform/net/NetworkView.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "player/Player.h"
+
+namespace kestrel {
+
+namespace {
+
+/// Metres the camera sits out from the point where it met the wall.
+constexpr float kStandOff = 0.1f;
+/// Degrees of turn per unit of look input, and how quickly the view follows (per second).
+constexpr float kLookScale = 2.0f;
+constexpr float kLookFollow = 20.0f;
+
+} // namespace
+
+void MiniCam::Reflect(TypeInfo<MiniCam>& t) {
+    using T = MiniCam;
+    t.field("isactive", &T::isactive);
+    t.field("cam", &T::cam);
+    t.field("rb", &T::rb);
+    t.field("hitpoint", &T::hitpoint);
+    t.field("hitSurface", &T::hitSurface);
+    t.field("pv", &T::pv);
+    t.invokable("DestroyMinicam", &T::DestroyMinicam);
+}
+
+void MiniCam::Awake() {
+    isactive = false;
+    if (!pv) pv = GetComponent<net::NetworkView>();
+    if (!rb) rb = GetComponent<Rigidbody>();
+    m = world().FindObjectOfType<MissionHub>();
+    player = Player::LocalIn(world());
+    if (Camera* c = cam.get()) {
+        c->depth = -1.0f;
+        c->gameObject().SetActive(false);
+    }
+}
+
+bool MiniCam::IsMine() const {
+    net::NetworkView* view = pv.get();
+    return !view || view->IsMine();
+}
+
+void MiniCam::OnCollisionEnter(const Collision& collision) {
+    if (hitSurface || !collision.gameObject || !collision.gameObject->CompareTag("Wall")) return;
+    hitSurface = true;
+    hitpoint = collision.contact.point;
+    // The contact normal points out of the wall, toward the camera: it looks that way.
+    transform().SetRotation(Quat::LookRotation(collision.contact.normal, Vec3::Up()));
+    transform().SetPosition(hitpoint + transform().forward() * kStandOff);
+    if (Rigidbody* body = rb.get()) body->desc.isKinematic = true;
+}
+
+void MiniCam::Update() {
+    Rigidbody* body = rb.get();
+    // Another peer's copy neither falls nor is simulated: it shows where the owner's is.
+    if (body && !IsMine() && !body->desc.isKinematic) {
+        body->desc.isKinematic = true;
+        body->desc.useGravity = false;
+    }
+    Camera* c = cam.get();
+    if (!c) return;
+    c->depth = -1.0f;
+    if (!isactive) {
+        c->gameObject().SetActive(false);
+        return;
+    }
+    c->depth = 2.0f;
+    c->gameObject().SetActive(true);
+    const InputState& in = world().input();
+    Transform& view = c->transform();
+    const Quat target = view.rotation() * Quat::Euler({-kLookScale * in.GetAxisRaw("Mouse Y"),
+                                                       kLookScale * in.GetAxisRaw("Mouse X"), 0.0f});
+    view.SetRotation(Quat::Slerp(view.rotation(), target, world().time().deltaTime() * kLookFollow));
+}
+
+void MiniCam::DestroyMinicam() {
+    if (!IsMine() || gameObject().destroyPending()) return;
+    if (MissionHub* hub = m.get()) hub->NotificationOpen("Minicam Destroyed", 2.0f);
+    if (Player* p = player.get()) {
+        p->ForceGetOutDrone();
+        p->MinicamActive = false;
+    }
+    isactive = false;
+    NetworkDestroy(gameObject());
+}
+
+} // namespace kestrel
