@@ -34,12 +34,15 @@ public:
     void Remove() override { DestroyMinicam(); }
 
     void Awake() override;
+    void FixedUpdate() override;
     void Update() override;
     void OnCollisionEnter(const Collision& collision) override;
     static void Reflect(TypeInfo<MiniCam>& t);
 
 private:
     bool IsMine() const;
+    /// Sticks to the surface at `point` with outward normal `normal`.
+    void Stick(const Vec3& point, const Vec3& normal);
 };
 
 } // namespace kestrel
