@@ -17,7 +17,7 @@ using namespace kestrel::test;
 
 namespace {
 
-struct Gadgets : OperatorWorld {
+struct ChargesAndCameras : OperatorWorld {
     /// The operator at the origin facing +z, with the controller's banner, and `extra`.
     void Range(json extra = json::array()) {
         json hub = ManagerObject();
@@ -51,7 +51,7 @@ json WallAhead(float face, const std::string& tag = "Wall") {
     return w;
 }
 
-TEST_F(Gadgets, EachChargeIsPlacedOffTheSurfaceItFacesAndCountedOnlyWhenItGoesOff) {
+TEST_F(ChargesAndCameras, EachChargeIsPlacedOffTheSurfaceItFacesAndCountedOnlyWhenItGoesOff) {
     struct Row {
         const char* name;
         KeyCode Player::*key;
@@ -92,7 +92,7 @@ TEST_F(Gadgets, EachChargeIsPlacedOffTheSurfaceItFacesAndCountedOnlyWhenItGoesOf
     }
 }
 
-TEST_F(Gadgets, FacingOpenSpaceADoorChargeSaysSoAWallChargeSaysNothingAndNeitherIsSpent) {
+TEST_F(ChargesAndCameras, FacingOpenSpaceADoorChargeSaysSoAWallChargeSaysNothingAndNeitherIsSpent) {
     Range();
     Player& p = player();
     p.Breach_Key = KeyCode::Alpha1;
@@ -121,7 +121,7 @@ TEST_F(Gadgets, FacingOpenSpaceADoorChargeSaysSoAWallChargeSaysNothingAndNeither
     EXPECT_EQ(player().Breach_Amount, 0);
 }
 
-TEST_F(Gadgets, ADoorChargeAndAWallChargeWaitSideBySideAndEachKeySetsOffItsOwn) {
+TEST_F(ChargesAndCameras, ADoorChargeAndAWallChargeWaitSideBySideAndEachKeySetsOffItsOwn) {
     Range({WallAhead(1.5f)});
     Player& p = player();
     p.Breach_Key = KeyCode::Alpha1;
@@ -151,7 +151,7 @@ TEST_F(Gadgets, ADoorChargeAndAWallChargeWaitSideBySideAndEachKeySetsOffItsOwn) 
     EXPECT_EQ(Charge("WallCharge"), nullptr);
 }
 
-TEST_F(Gadgets, TheDroneIsThrownLookedThroughDrivenLeftAndDestroyedByAHoldThatThrowsNoOther) {
+TEST_F(ChargesAndCameras, TheDroneIsThrownLookedThroughDrivenLeftAndDestroyedByAHoldThatThrowsNoOther) {
     Range();
     Player& p = player();
     p.Drone_Key = KeyCode::Alpha3;
@@ -202,7 +202,7 @@ TEST_F(Gadgets, TheDroneIsThrownLookedThroughDrivenLeftAndDestroyedByAHoldThatTh
     EXPECT_EQ(p.DroneAmount, 1.0f) << "the drone destroyed is lost";
 }
 
-TEST_F(Gadgets, AWallCameraSticksOnlyToAWallAndWalkingUpToItTakesItBack) {
+TEST_F(ChargesAndCameras, AWallCameraSticksOnlyToAWallAndWalkingUpToItTakesItBack) {
     for (const char* tag : {"Wall", "Untagged"}) {
         SCOPED_TRACE(tag);
         Range({WallAhead(4.0f, tag)});
