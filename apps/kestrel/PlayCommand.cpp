@@ -14,6 +14,7 @@
 
 #include "ConsoleOverlay.h"
 #include "EventLogFile.h"
+#include "common/MissionHub.h"
 #include "GameSession.h"
 #include "InputRecording.h"
 #include "RoomRunWatch.h"
@@ -229,6 +230,15 @@ int RunPlay(const PlayOptions& options) {
     if (!options.events.empty()) {
         eventLog = EventLogFile::Open(world, session->profile(), options.events, options.eventsLog);
         if (!eventLog) return 1;
+    }
+    if (options.kit) {
+        // Switched on in every mission controller as its scene arrives, before the operator asks it for
+        // the kit at the operator's start.
+        world.AddSceneLoadedListener([&world](Scene&) {
+            std::vector<MissionHub*> hubs;
+            world.FindObjectsOfType(hubs, true);
+            for (MissionHub* hub : hubs) hub->TestingAbilities = true;
+        });
     }
     int prepared = 0;
     const std::string scene = PrepareScene(*session, options, prepared);

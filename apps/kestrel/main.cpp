@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
     playCmd->add_option("--record-audio", play.recordAudio, "write the mixed sound of the run to a WAV file");
     playCmd->add_option("--screenshot", play.screenshot, "write the last frame to this PNG file and exit: after --frames frames, else after --seconds of frames, or when the run ends first (needs a window)");
     playCmd->add_option("--frames", play.frames, "stop after this many frames (headless: this many fixed steps, in place of --seconds)")->check(WholeNumberFrom(0, 1000000000));
+    playCmd->add_flag("--kit", play.kit, "the developer kit: every gadget 100, on keys 1-9, 0, T and N, on any map");
     playCmd->add_flag("--touch", play.touch, "show the touch controls in every scene; the mouse works them (F2 edits)");
     auto* autoplayFlag = playCmd->add_flag("--autoplay", play.autoplay, "the autoplay operator plays the mission through the game's input");
     playCmd->add_option("--time-limit", play.timeLimit, "autoplay: simulated seconds before it gives up (default 600)")
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
 
     auto* eventsOpt = playCmd->add_option("--events", play.events,
                         "write one JSON line per event (scene loads, remote calls, banners, profile writes, "
-                        "mission stages, console lines and their answers) to this file as it happens");
+                        "mission stages, console lines and their answers, network spawns and destroys with their "
+                        "resource path) to this file as it happens");
     playCmd->add_flag("--events-log", play.eventsLog, "with --events: the engine log's lines too (kind \"log\")")
         ->needs(eventsOpt);
     playCmd->add_flag("--console", play.console, "the developer console (~ in a window); on in every build but release");

@@ -105,6 +105,9 @@ public:
     /// scene, with no lifecycle calls), so that instantiating it later builds nothing. Bounded by the
     /// resource's spare limit. Returns false (with the error logged) when the resource cannot load.
     bool PrewarmResource(std::string_view path, int count = 1);
+    /// The resource path a root object was instantiated from ("Gadgets/Flashbang"); empty for anything
+    /// else. The text lives as long as the world.
+    std::string_view ResourcePathOf(const GameObject& root) const;
     /// Destroyed copies of a resource waiting to be used again (tests, diagnostics).
     size_t SpareCount(std::string_view path) const;
     /// Keeps a root object (and its tree) alive across single-mode scene loads.
@@ -260,6 +263,8 @@ private:
     /// committed, the state a copy is reset to) and destroyed copies waiting to be used again.
     struct ResourceEntry {
         uint32_t id = 0;
+        /// The key it is kept under ("Gadgets/Flashbang"), which outlives the entry's use.
+        std::string_view path;
         GameObject* prefab = nullptr;
         std::vector<GameObject*> spare;  ///< destroyed copies, reset when taken
         std::vector<GameObject*> ready;  ///< prewarmed copies: built and never committed, taken as they are

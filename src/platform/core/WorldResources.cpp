@@ -51,7 +51,9 @@ World::ResourceEntry* World::EntryFor(std::string_view path) {
     if (recyclePairs_.capacity() < tree) recyclePairs_.reserve(tree);
     if (slotScratch_.capacity() < tree) slotScratch_.reserve(tree);
     resourceById_.push_back(entry.get());
-    ResourceEntry* added = resourceEntries_.emplace(std::string(path), std::move(entry)).first->second.get();
+    auto placed = resourceEntries_.emplace(std::string(path), std::move(entry)).first;
+    ResourceEntry* added = placed->second.get();
+    added->path = placed->first;
     if (activeScene_) KeepRootRoom(*activeScene_);
     return added;
 }
@@ -215,6 +217,11 @@ void World::DropResourceEntries() {
 size_t World::SpareCount(std::string_view path) const {
     auto it = resourceEntries_.find(path);
     return it == resourceEntries_.end() ? 0 : it->second->spare.size() + it->second->ready.size();
+}
+
+std::string_view World::ResourcePathOf(const GameObject& root) const {
+    if (!root.resourceRoot_ || root.resource_ == 0 || root.resource_ >= resourceById_.size()) return {};
+    return resourceById_[root.resource_]->path;
 }
 
 bool World::PrewarmResource(std::string_view path, int count) {

@@ -73,7 +73,10 @@ GameObject* RoomService::SpawnImpl(std::string_view path, const Vec3& position, 
     uint32_t id = client_->Spawn(path, position, rotation, sceneOwned);
     if (id == 0) return nullptr;
     GameObject* go = Build(path, position, rotation, id, sceneOwned ? 0 : client_->LocalActor());
-    if (go) RegisterNow(*go);
+    if (go) {
+        RegisterNow(*go);
+        ReportSpawn(*go, "net_spawn", true);
+    }
     return go;
 }
 
@@ -101,6 +104,7 @@ bool RoomService::Destroy(GameObject& object) {
         return false;
     }
     if (!client_->Destroy(view->viewId())) return false;
+    ReportSpawn(object, "net_destroy", true);
     spawned_.erase(view->viewId());
     registry_.Forget(view->viewId());
     world_.Destroy(&object);
@@ -164,8 +168,10 @@ void RoomService::OnRpc(const RpcEvent& e) {
 
 void RoomService::OnSpawn(const SpawnEvent& e) {
     if (views_.count(e.spawn.viewId)) return;  // already here
-    if (GameObject* go = Build(e.spawn.path, e.spawn.position, e.spawn.rotation, e.spawn.viewId, e.owner))
+    if (GameObject* go = Build(e.spawn.path, e.spawn.position, e.spawn.rotation, e.spawn.viewId, e.owner)) {
         RegisterNow(*go);
+        ReportSpawn(*go, "net_spawn", false);
+    }
 }
 
 void RoomService::OnDestroy(const DestroyEvent& e) {
@@ -173,7 +179,19 @@ void RoomService::OnDestroy(const DestroyEvent& e) {
     spawned_.erase(e.viewId);
     auto it = views_.find(e.viewId);
     if (it == views_.end()) return;
+    ReportSpawn(it->second->gameObject(), "net_destroy", false);
     world_.Destroy(&it->second->gameObject());
+}
+
+void RoomService::ReportSpawn(GameObject& go, std::string_view kind, bool local) {
+    EventLog& events = world_.events();
+    if (!events.on()) return;
+    auto* view = go.GetComponent<NetworkView>();
+    events.Emit(world_.time().time(), kind,
+                {{"path", std::string(world_.ResourcePathOf(go))},
+                 {"view", int32_t(view ? view->viewId() : 0)},
+                 {"owner", view ? view->ownerActor() : 0},
+                 {"local", local}});
 }
 
 void RoomService::OnSync(const SyncEvent& e) {

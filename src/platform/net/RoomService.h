@@ -56,6 +56,9 @@ private:
     void AttachSync(TransformSync& sync);
     void DetachSync(TransformSync& sync);
     void DropRoomObjects(const char* reason);
+    /// Writes a spawn or destroy to the event log with the resource's path, when someone listens;
+    /// `local` when this peer made it.
+    void ReportSpawn(GameObject& go, std::string_view kind, bool local);
     /// The identity a spawned object's view takes while the object is being built.
     struct Identity {
         uint32_t viewId = 0;

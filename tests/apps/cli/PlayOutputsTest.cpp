@@ -132,6 +132,11 @@ TEST(PlayEvents, TheLogHasOneJsonLinePerEventFromTheFirstSceneOn) {
     ASSERT_NE(sent, lines.end());
     EXPECT_TRUE((*sent)["args"].is_array());
     EXPECT_EQ((*sent)["target"], "OthersBuffered");
+    // Network spawns name their resource path.
+    auto spawned = find("net_spawn", "path", "Player");
+    ASSERT_NE(spawned, lines.end());
+    EXPECT_EQ((*spawned)["local"], true);
+    EXPECT_GE((*spawned)["view"], 1000);
 }
 
 TEST(PlayInput, ARecordedRunPlaysBackToTheSameStateAndReport) {
