@@ -65,6 +65,9 @@ struct UiOverlay::State {
     bool cursorWasPlaying = false;
     bool editing = false;     ///< editor open by F2 when the scene has no TouchHud
     Vec2 touchScreen{1280, 720}; ///< window pixels, the space of mouse and finger positions
+    // The mouse standing in for a finger: shown where it touches, on every scene, menus included.
+    bool fingerDown = false;
+    Vec2 fingerAt; ///< window pixels, origin bottom left
     TouchLayout layout;
     TouchLayoutEditor editor{layout};
     // Icons: rasterised once when the window opens, drawn from one texture.
@@ -90,6 +93,8 @@ struct UiOverlay::State {
     void SetUpTouch();
     void UpdateTouch();
     void EditEvent(const PlatformEvent& e);
+    void FollowFinger(const PlatformEvent& e);
+    void DrawFinger();
     std::vector<std::function<void()>> panels;
     std::vector<std::function<void()>> afterFrame;
 };
@@ -199,6 +204,33 @@ void UiOverlay::State::EditEvent(const PlatformEvent& e) {
     }
 }
 
+void UiOverlay::State::FollowFinger(const PlatformEvent& e) {
+    using Kind = PlatformEvent::Kind;
+    if (!touchShown || e.fromTouch) {
+        fingerDown = false;
+        return;
+    }
+    if (e.kind == Kind::MouseDown && e.key == KeyCode::Mouse0) fingerDown = true;
+    if (e.kind == Kind::MouseUp && e.key == KeyCode::Mouse0) fingerDown = false;
+    if (e.kind == Kind::MouseDown || e.kind == Kind::MouseMove || e.kind == Kind::MouseUp) fingerAt = Pointer(e.position);
+}
+
+void UiOverlay::State::DrawFinger() {
+    if (!touchShown || !fingerDown) return;
+    // About a fingertip on a phone held at arm's length: 56 pixels at 720 lines.
+    const float d = 56.0f * touchScreen.y / 720.0f;
+    const UiRect r{{fingerAt.x - d * 0.5f, fingerAt.y - d * 0.5f}, {d, d}};
+    std::vector<UiDrawCommand> marks(2);
+    marks[0].kind = UiDrawCommand::Kind::Circle;
+    marks[0].rect = r;
+    marks[0].color = {1, 1, 1, 0.22f};
+    marks[1].kind = UiDrawCommand::Kind::Ring;
+    marks[1].rect = r;
+    marks[1].color = {1, 1, 1, 0.85f};
+    marks[1].thickness = 3.0f;
+    imgui.Draw(marks, height, iconTexture);
+}
+
 UiOverlay::UiOverlay(World& world, bool touch) : state_(std::make_unique<State>(world, touch)) {}
 
 UiOverlay::~UiOverlay() = default;
@@ -226,6 +258,7 @@ void UiOverlay::Install(WindowedOptions& options) {
         if (!s->ready) return;
         s->imgui.HandleEvent(e);
         s->EditEvent(e);
+        s->FollowFinger(e);
         auto* ui = s->world.GetService<UiService>();
         if (!ui) return;
         if (e.kind == PlatformEvent::Kind::Text) ui->Text(e.text);
@@ -252,8 +285,10 @@ void UiOverlay::Install(WindowedOptions& options) {
                           s->iconTexture);
         }
         auto* ui = s->world.GetService<UiService>();
-        s->imgui.Draw(PaintUi(s->world, ui ? ui->events().selected() : nullptr, s->icons ? &*s->icons : nullptr),
+        s->imgui.Draw(PaintUi(s->world, ui ? ui->events().selected() : nullptr, s->icons ? &*s->icons : nullptr,
+                              ui ? ui->events().hovered() : nullptr),
                       s->height, s->iconTexture);
+        s->DrawFinger();
         for (auto& panel : s->panels) panel();
         s->imgui.EndFrame();
         for (auto& after : s->afterFrame) after();

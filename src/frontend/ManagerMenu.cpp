@@ -125,6 +125,7 @@ void ManagerMenu::Reflect(TypeInfo<ManagerMenu>& t) {
     t.invokable("OpenVideoChannel", &ManagerMenu::OpenVideoChannel);
     t.invokable("OpenGroupChat", &ManagerMenu::OpenGroupChat);
     t.invokable("CodeRedeem", &ManagerMenu::CodeRedeem);
+    t.invokable("Back", &ManagerMenu::Back);
 }
 
 ProfileStore* ManagerMenu::Profile() const {
@@ -204,6 +205,18 @@ void ManagerMenu::Update() {
     // Back from a mission the pointer may still be held by the look; the menu needs it free.
     if (auto* input = world().GetService<InputService>(); input && input->devices().cursor().playing())
         input->devices().cursor().SetPlaying(false);
+    const InputState& in = world().input();
+    // Esc in the code field only ends the edit.
+    const InputField* field = RedeemInput.get();
+    if ((in.GetKeyDown(KeyCode::Escape) && !(field && field->focused())) || in.GetKeyDown(KeyCode::JoystickButton1)) Back();
+}
+
+void ManagerMenu::Back() {
+    auto shown = [](const Ref<GameObject>& go) { return go.get() && go->activeSelf(); };
+    if (shown(ReviewPage)) CloseReview();
+    else if (shown(TutoialPage)) CloseTutorialPrompt();
+    else if (shown(LoadoutScreen)) CloseLoadout();
+    else if (!shown(MissionChosenScreen)) world().RequestQuit();
 }
 
 void ManagerMenu::UpdateMoney() {

@@ -165,6 +165,8 @@ public:
     void OpenVideoChannel();
     void OpenGroupChat();
     void CodeRedeem();
+    /// Esc or a pad's B: closes the prompt or page on top; on the first page, quits the game.
+    void Back();
 
     /// The menu's first-run steps on a profile: the starting guns, class and teammate, one rewarded
     /// advert. True when it was the very first run (the tutorial prompt opens).

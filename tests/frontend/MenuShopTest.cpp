@@ -14,6 +14,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
+#include "player/DontDestroyPlayer.h"
 #include "support/TestWorld.h"
 
 using namespace kestrel;
@@ -250,4 +251,31 @@ TEST(MenuRedeem, ACodeCountsOnlyAsTheWholeTrimmedTextAndOnlyOnce) {
     EXPECT_FALSE(s.profile->HasKey("Money"));
     s.tw.Step(2);
     EXPECT_EQ(s.profile->GetText("GunsUnlocked"), ",0,,12,") << "the menu starts again as on a first run";
+}
+
+TEST(MenuStart, AnOperatorKeptAliveFromTheMissionIsGoneAtTheMenu) {
+    MenuScene s;
+    GameObject* kept = s.tw->CreateGameObject("Operator");
+    kept->AddComponent<DontDestroyPlayer>();
+    s.tw->DontDestroyOnLoad(*kept);
+    Ref<GameObject> ref(kept);
+    s.Open();
+    s.tw.Step(1);
+    EXPECT_FALSE(ref.get());
+}
+
+TEST(MenuPages, BackClosesWhatIsOnTopAndQuitsOnlyFromTheFirstPage) {
+    MenuScene s;
+    ManagerMenu& m = s.Open();
+    ASSERT_TRUE(MenuScene::Shown(m.TutoialPage));
+    m.Back();
+    EXPECT_TRUE(MenuScene::Shown(m.MenuScreen));
+    m.OpenLoadout();
+    EXPECT_FALSE(MenuScene::Shown(m.MenuScreen));
+    m.Back();
+    EXPECT_TRUE(MenuScene::Shown(m.MenuScreen));
+    EXPECT_FALSE(MenuScene::Shown(m.LoadoutScreen));
+    EXPECT_FALSE(s.tw->quitRequested());
+    m.Back();
+    EXPECT_TRUE(s.tw->quitRequested());
 }

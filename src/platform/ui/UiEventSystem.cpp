@@ -96,6 +96,12 @@ void UiEventSystem::PointerDown(Vec2 screen) {
     if (target) target->OnPointerDown(Pointer(screen, CanvasOf(target->gameObject())));
 }
 
+void UiEventSystem::Hover(Vec2 screen) {
+    GameObject* hit = Raycast(screen);
+    Selectable* target = hit ? Handler(*hit) : nullptr;
+    hovered_ = target && target->interactable ? target : nullptr;
+}
+
 void UiEventSystem::PointerMove(Vec2 screen) {
     if (Selectable* p = pressed_.get()) p->OnDrag(Pointer(screen, CanvasOf(p->gameObject())));
 }

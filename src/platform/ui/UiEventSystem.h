@@ -28,6 +28,8 @@ public:
     void PointerDown(Vec2 screen);
     void PointerMove(Vec2 screen);
     void PointerUp(Vec2 screen);
+    /// The pointer rests at `screen` (no button needed): the control under it is hovered.
+    void Hover(Vec2 screen);
     void Text(const std::string& utf8);
     /// Keys for the control with the focus. Arrow keys move the focus to the nearest control in
     /// that direction, unless the focused control uses them (a slider's left and right, a text field
@@ -39,6 +41,8 @@ public:
 
     /// The control with the focus, or null.
     Selectable* selected() const { return selected_.get(); }
+    /// The interactable control under the pointer, or null.
+    Selectable* hovered() const { return hovered_.get(); }
     /// Gives the focus to `s` (null clears it); the old holder hears OnDeselect.
     void Select(Selectable* s);
     /// Sets every canvas's screen size (the window was resized) and remembers it for canvases that
@@ -57,6 +61,7 @@ private:
     World& world_;
     Ref<Selectable> pressed_;
     Ref<Selectable> selected_;
+    Ref<Selectable> hovered_;
     Vec2 screenSize_;
     bool hasScreenSize_ = false;
     // Kept between presses, so a tap on the touch controls allocates nothing.

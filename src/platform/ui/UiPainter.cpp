@@ -32,8 +32,8 @@ UiRect Inset(const UiRect& r, float share) {
 
 class Painter {
 public:
-    Painter(std::vector<UiDrawCommand>& out, const Selectable* focused, IconAtlas* icons)
-        : out_(out), focused_(focused), icons_(icons) {}
+    Painter(std::vector<UiDrawCommand>& out, const Selectable* focused, IconAtlas* icons, const Selectable* hovered)
+        : out_(out), focused_(focused), hovered_(hovered), icons_(icons) {}
 
     void Canvas(const kestrel::Canvas& canvas) {
         scale_ = canvas.scaleFactor();
@@ -77,6 +77,8 @@ private:
         bool live = !sel || (sel->enabled() && sel->interactable);
         // Disabled controls fade; a held button darkens.
         float shade = live ? 1.0f : 0.6f;
+        // The control under the mouse lights up, so a player sees what a click will press.
+        if (live && sel && sel == hovered_) shade = 1.25f;
         if (auto* b = go.GetComponent<Button>(); b && b->pressed()) shade = 0.75f;
         if (auto* img = go.GetComponent<UiImage>(); img && img->enabled()) {
             Color c = Scaled(img->color, shade, live ? 1.0f : 0.5f);
@@ -132,6 +134,7 @@ private:
     std::vector<UiDrawCommand>& out_;
     std::vector<UiDrawCommand> lists_;
     const Selectable* focused_ = nullptr;
+    const Selectable* hovered_ = nullptr;
     IconAtlas* icons_ = nullptr;
     float scale_ = 1.0f;
 };
@@ -144,13 +147,14 @@ bool IsRootCanvas(const kestrel::Canvas& c) {
 
 } // namespace
 
-std::vector<UiDrawCommand> PaintUi(const World& world, const Selectable* focused, IconAtlas* icons) {
+std::vector<UiDrawCommand> PaintUi(const World& world, const Selectable* focused, IconAtlas* icons,
+                                   const Selectable* hovered) {
     std::vector<Canvas*> canvases;
     for (Canvas* c : world.FindObjectsOfType<Canvas>())
         if (c->enabled() && IsRootCanvas(*c)) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiDrawCommand> out;
-    Painter p(out, focused, icons);
+    Painter p(out, focused, icons, hovered);
     for (Canvas* c : canvases) p.Canvas(*c);
     p.Lists();
     return out;

@@ -34,8 +34,10 @@ class IconAtlas;
 class Selectable;
 
 /// Drawing commands for every active canvas of the world; `focused` (the event system's selected
-/// control, for keyboard and pad users) gets a frame around it. Images with a sprite become Image
-/// commands placed by `icons` (without an atlas their uv is empty and a backend skips them).
-std::vector<UiDrawCommand> PaintUi(const World& world, const Selectable* focused = nullptr, IconAtlas* icons = nullptr);
+/// control, for keyboard and pad users) gets a frame around it and `hovered` (the one under the
+/// mouse) is drawn lighter. Images with a sprite become Image commands placed by `icons` (without an
+/// atlas their uv is empty and a backend skips them).
+std::vector<UiDrawCommand> PaintUi(const World& world, const Selectable* focused = nullptr, IconAtlas* icons = nullptr,
+                                   const Selectable* hovered = nullptr);
 
 } // namespace kestrel

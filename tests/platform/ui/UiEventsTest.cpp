@@ -226,6 +226,31 @@ TEST(UiEvents, TheServiceRoutesTheMouseFromInputState) {
     EXPECT_EQ(w.Take(), (Calls{"Back"}));
 }
 
+TEST(UiEvents, TheControlUnderTheMouseIsHoveredAndDrawnLighterAndThePadsDpadMovesTheFocus) {
+    UiWorld w;
+    auto* back = w.tw->Find("UI/BackButton")->GetComponent<Button>();
+    auto* front = w.tw->Find("UI/FrontButton")->GetComponent<Button>();
+    for (auto [at, hovered] : {std::pair{Vec2{320, 260}, static_cast<Selectable*>(back)}, {Vec2{475, 300}, front},
+                               {Vec2{650, 520}, nullptr}, {Vec2{700, 100}, nullptr}}) {
+        w.tw.input().SetMousePosition(at);
+        w.tw.Step();
+        EXPECT_EQ(w.ui->hovered(), hovered) << at.x << "," << at.y;
+    }
+    // The map list draws its own box: hovered, it is lighter.
+    auto* map = w.tw->Find("UI/Map")->GetComponent<Dropdown>();
+    auto shadeOf = [&](const Selectable* hovered) {
+        float sum = 0;
+        for (const auto& c : PaintUi(w.tw.world(), nullptr, nullptr, hovered))
+            if (c.kind == UiDrawCommand::Kind::Rect && c.rect.min.y == 200) sum += c.color.r;
+        return sum;
+    };
+    EXPECT_GT(shadeOf(map), shadeOf(nullptr));
+
+    w.tw.input().SetKey(KeyCode::JoystickButton14, true);
+    w.tw.Step();
+    EXPECT_NE(w.ui->selected(), nullptr) << "the d-pad focuses a control as the arrows do";
+}
+
 namespace {
 nlohmann::json LaterScene() { return Scene(); }
 } // namespace
