@@ -41,7 +41,10 @@ void WeaponManager::SetWeapon(int32_t index, bool /*startingGun*/) {
     if (script) script->DrawGun();
     if (PlayerGFX* avatar = op ? op->playerGFX.get() : nullptr)
         avatar->WeaponSwitch(!OnPistol, script ? script->FireRate : 0.1f, script ? script->GunSoundIndex : 0);
-    if (FollowRotation* follow = world().FindObjectOfType<FollowRotation>()) follow->SwitchCam(index);
+    // The view that follows this operator's gun, not another player's copy.
+    FollowRotation* follow = op ? op->gameObject().GetComponentInChildren<FollowRotation>(true) : nullptr;
+    if (!follow) follow = world().FindObjectOfType<FollowRotation>();
+    if (follow) follow->SwitchCam(index);
 }
 
 void WeaponManager::SwitchWeapon() {

@@ -80,6 +80,11 @@ bool Animator::SetController(std::string_view requested) {
 
 void Animator::Bind() {
     const AnimatorController& c = *controller_;
+    // Room for a frame's events now, while the scene loads: a reload's click or a footstep then
+    // allocates nothing mid-mission.
+    constexpr size_t kEventRoom = 8;
+    events_.reserve(kEventRoom);
+    dispatching_.reserve(kEventRoom);
     targets_.assign(c.paths.size(), Ref<Transform>());
     resolved_.assign(c.paths.size(), nullptr);
     for (size_t i = 0; i < c.paths.size(); ++i) {
@@ -836,9 +841,20 @@ void Animator::Evaluate(float deltaTime) {
 
 void Animator::DispatchEvents() {
     if (events_.empty()) return;
-    // Handlers may play states or fire more events; work on a copy of this pass's list.
+    // Handlers may play states or fire more events; work on a copy of this pass's list, in the kept
+    // list (taken, so a dispatch from inside a handler gets a list of its own).
     std::vector<PendingEvent> pending;
-    pending.swap(events_);
+    pending.swap(dispatching_);
+    pending.assign(events_.begin(), events_.end());
+    events_.clear();
+    struct GiveBack {
+        std::vector<PendingEvent>& pending;
+        std::vector<PendingEvent>& kept;
+        ~GiveBack() {
+            pending.clear();
+            if (pending.capacity() > kept.capacity()) pending.swap(kept);
+        }
+    } giveBack{pending, dispatching_};
     std::shared_ptr<const AnimatorController> hold = controller_;
     for (const PendingEvent& pe : pending) {
         if (!isActiveAndEnabled()) return;

@@ -185,6 +185,8 @@ private:
     std::vector<float> weightField_;
     mutable std::vector<float> scratchWeights_; ///< blend weights, reused to keep evaluation allocation-free
     std::vector<PendingEvent> events_;
+    /// The list being dispatched, kept between passes with its room, so an event allocates nothing.
+    std::vector<PendingEvent> dispatching_;
     bool bound_ = false;
 };
 

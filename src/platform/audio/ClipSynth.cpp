@@ -255,6 +255,29 @@ ClipPtr SynthesiseGlassBreak(int sampleRate) {
     return clip;
 }
 
+ClipPtr SynthesiseReload(int sampleRate) {
+    auto clip = NewClip("Gun/Reload", 0.6f, sampleRate);
+    Noise noise(61);
+    // The magazine's release click, then the new one seated with a duller clack 0.35 s later.
+    struct Click {
+        float at, hz, decay, level;
+    };
+    for (const Click& c : {Click{0.0f, 3200.0f, 0.006f, 0.8f}, Click{0.35f, 1400.0f, 0.012f, 1.0f}}) {
+        size_t first = static_cast<size_t>(c.at * static_cast<float>(sampleRate));
+        double phase = 0.0;
+        for (size_t i = first; i < clip->samples.size(); ++i) {
+            float t = Seconds(i - first, sampleRate);
+            if (t > c.decay * 10.0f) break;
+            phase += kTwoPi * c.hz / sampleRate;
+            const float ring = static_cast<float>(std::sin(phase)) * 0.6f + noise.Next() * 0.8f;
+            clip->samples[i] += ring * c.level * std::exp(-t / c.decay);
+        }
+    }
+    Fade(*clip, 0.0005f, 0.05f);
+    Normalise(*clip, 0.6f);
+    return clip;
+}
+
 ClipPtr SynthesiseVoice(const char* name, int sampleRate) {
     std::string n = name;
     std::vector<Note> notes;
@@ -288,6 +311,7 @@ void AddStockClips(ClipLibrary& library, int sampleRate) {
     library.Add(SynthesiseDoor(true, sampleRate));
     library.Add(SynthesiseDoor(false, sampleRate));
     library.Add(SynthesiseGlassBreak(sampleRate));
+    library.Add(SynthesiseReload(sampleRate));
     for (const char* voice : {"Voice/Affirm", "Voice/Alert", "Voice/Hurt"}) library.Add(SynthesiseVoice(voice, sampleRate));
 }
 

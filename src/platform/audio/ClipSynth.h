@@ -21,11 +21,13 @@ ClipPtr SynthesiseBeep(const char* name, float hz, float seconds, int sampleRate
 ClipPtr SynthesiseAlarm(int sampleRate);
 ClipPtr SynthesiseDoor(bool opening, int sampleRate);
 ClipPtr SynthesiseGlassBreak(int sampleRate);
+/// A magazine change: a release click and the new magazine seated ("Gun/Reload").
+ClipPtr SynthesiseReload(int sampleRate);
 /// Stand-ins for voice lines: short tone phrases with vibrato ("Voice/Affirm", "Voice/Alert", "Voice/Hurt").
 ClipPtr SynthesiseVoice(const char* name, int sampleRate);
 
 /// Every stock clip, in a fixed order: shots of each gun kind, blasts, steps, beeps, alarm, doors,
-/// glass, voices.
+/// glass, the reload, voices.
 void AddStockClips(ClipLibrary& library, int sampleRate);
 
 } // namespace kestrel

@@ -36,13 +36,23 @@ bool ReadFloats(float* out, size_t n, size_t minN, const nlohmann::json& j, Load
 
 Object* ResolveRef(LoadContext& ctx, const std::string& ptr, const std::string& text, RefTarget target,
                    const TypeInfoBase* type) {
-    std::string id = text.substr(1);
+    // "#id/Child/Path" reaches into an object built from a prefab, whose own ids stay its own.
+    const size_t slash = text.find('/');
+    std::string id = text.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
     auto it = ctx.ids.find(id);
     if (it == ctx.ids.end()) {
         ctx.Error(ptr, "reference \"" + text + "\" names no object of this file");
         return nullptr;
     }
     GameObject* go = it->second;
+    if (slash != std::string::npos) {
+        Transform* child = go->transform().Find(text.substr(slash + 1));
+        if (!child) {
+            ctx.Error(ptr, "reference \"" + text + "\": \"#" + id + "\" has no child \"" + text.substr(slash + 1) + "\"");
+            return nullptr;
+        }
+        go = &child->gameObject();
+    }
     switch (target) {
     case RefTarget::GameObject: return go;
     case RefTarget::Transform: return &go->transform();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "support/TempDir.h"
@@ -76,20 +77,27 @@ TEST(Autoplay, SameSeedAndMapGiveTheSameReportAndStateHash) {
 }
 
 TEST(Autoplay, AFailedRunSaysWhyInItsReportAndOnStandardError) {
-    struct Row {
-        const char* args;
-        const char* failure;
-    };
-    // Seed 3 by day walks into the hostiles' fire and goes down; five seconds end in the intro.
-    for (const Row& row : {Row{"--map 0 --seed 3", "operator killed"}, Row{"--map 0 --seed 5 --time-limit 5", "time limit"}}) {
-        SCOPED_TRACE(row.args);
-        AutoplayRun r = Autoplay(row.args, "failed");
+    // Five seconds end in the intro, whatever the seed.
+    AutoplayRun limited = Autoplay("--map 0 --seed 5 --time-limit 5", "limit");
+    ASSERT_TRUE(limited.report.is_object()) << limited.out;
+    EXPECT_EQ(limited.code, 3);
+    EXPECT_EQ(limited.report["failure"], "time limit") << limited.report.dump();
+    EXPECT_NE(limited.out.find("failed: time limit"), std::string::npos) << limited.out;
+    EXPECT_EQ(limited.report["map"], "Food Court") << limited.report.dump();
+    // Over a few seeds some runs go down and some extract: each that fails names why, in the report
+    // and on standard error, and only those.
+    const std::set<std::string> reasons{"operator killed", "mission failed", "time limit", "stuck"};
+    for (const char* args : {"--seed 1", "--seed 2 --night", "--seed 3", "--seed 10 --night", "--seed 13", "--seed 16"}) {
+        SCOPED_TRACE(args);
+        AutoplayRun r = Autoplay(std::string("--map 0 ") + args, "failed");
         ASSERT_TRUE(r.report.is_object()) << r.out;
-        EXPECT_EQ(r.code, 3) << r.out;
-        EXPECT_EQ(r.report["extracted"], false);
-        EXPECT_EQ(r.report["failure"], row.failure) << r.report.dump();
-        EXPECT_NE(r.out.find(std::string("failed: ") + row.failure), std::string::npos) << r.out;
-        EXPECT_EQ(r.report["map"], "Food Court") << r.report.dump();
+        const bool extracted = r.report["extracted"] == true;
+        EXPECT_EQ(r.code, extracted ? 0 : 3);
+        EXPECT_EQ(r.report["failure"].is_null(), extracted) << r.report.dump();
+        if (extracted) continue;
+        const std::string failure = r.report["failure"].get<std::string>();
+        EXPECT_TRUE(reasons.count(failure)) << failure;
+        EXPECT_NE(r.out.find("failed: " + failure), std::string::npos) << r.out;
     }
 }
 

@@ -181,7 +181,7 @@ TEST(StockClips, EveryClipIsAudibleBoundedAndEndsQuietly) {
     for (GunKind k : {GunKind::Pistol, GunKind::Smg, GunKind::Rifle, GunKind::Shotgun, GunKind::Sniper,
                       GunKind::Suppressed})
         EXPECT_NE(lib.Find(ShotClipName(k)), nullptr) << ShotClipName(k);
-    for (const char* n : {"Blast/Frag", "Blast/Flash", "Step/Concrete", "Beep", "Alarm", "Door/Open", "Glass/Break",
+    for (const char* n : {"Blast/Frag", "Blast/Flash", "Step/Concrete", "Beep", "Alarm", "Door/Open", "Glass/Break", "Gun/Reload",
                           "Voice/Alert"})
         EXPECT_NE(lib.Find(n), nullptr) << n;
     // Same seeds, same samples.

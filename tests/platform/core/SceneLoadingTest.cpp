@@ -39,7 +39,7 @@ TEST_F(SceneLoading, FieldsReferencesAndPrefabInstancesLoad) {
          "components": [{"type": "Holder", "number": -4, "ratio": 0.25, "flag": true, "text": "hi",
                           "point": [1, 2, 3], "turn": [0, 0, 0, 1], "tint": [1, 0, 0], "mask": ["Wall", "Floor"],
                           "mood": "Alert", "other": "#b", "anchor": "#b", "counter": "#b",
-                          "spawn": "prefab:Props/Crate", "group": ["#a", "#b"],
+                          "spawn": "prefab:Props/Crate", "group": ["#a", "#b", "#crate/Lid"],
                           "rows": [{"name": "MP5", "price": 300}]}]},
         {"id": "b", "name": "Beta", "active": false, "components": [{"type": "Counter", "enabled": false}]},
         {"id": "crate", "prefab": "Props/Crate", "transform": {"position": [5, 0, 0]},
@@ -60,7 +60,7 @@ TEST_F(SceneLoading, FieldsReferencesAndPrefabInstancesLoad) {
     EXPECT_EQ(h->counter.get(), h->other->GetComponent<Counter>());
     EXPECT_FALSE(h->counter->enabled());
     EXPECT_EQ(h->spawn.path, "Props/Crate");
-    ASSERT_EQ(h->group.size(), 2u);
+    ASSERT_EQ(h->group.size(), 3u);
     EXPECT_EQ(h->group[0].get(), a);
     ASSERT_EQ(h->rows.size(), 1u);
     EXPECT_EQ(h->rows[0].price, 300);
@@ -72,6 +72,7 @@ TEST_F(SceneLoading, FieldsReferencesAndPrefabInstancesLoad) {
     Transform* lid = crate->transform().Find("Lid");
     ASSERT_NE(lid, nullptr);
     EXPECT_EQ(ch->anchor.get(), lid) << "prefab-internal references resolve inside the instance";
+    EXPECT_EQ(h->group[2].get(), &lid->gameObject()) << "a path after the id reaches into the instance";
     EXPECT_FALSE(lid->gameObject().activeSelf());
     EXPECT_FLOAT_EQ(lid->gameObject().GetComponent<Counter>()->step, 4);
 }
@@ -88,6 +89,8 @@ TEST_F(SceneLoading, BadDataNamesFileAndPointerAndCreatesNothing) {
         {R"({"objects": [{"components": [{"type": "Counter", "speed": 1}]}]})", "/objects/0/components/0/speed", "no field"},
         {R"({"objects": [{"components": [{"type": "Counter", "count": "x"}]}]})", "/objects/0/components/0/count", "integer"},
         {R"({"objects": [{}, {"components": [{"type": "Holder", "other": "#ghost"}]}]})", "/objects/1/components/0/other", "#ghost"},
+        {R"({"objects": [{"id": "c", "prefab": "Props/Crate"}, {"components": [{"type": "Holder", "other": "#c/Handle"}]}]})",
+         "/objects/1/components/0/other", "no child \"Handle\""},
         {R"({"objects": [{"prefab": "Loop/A"}]})", "/children/0/prefab", "cycle"},
         {R"({"objects": [{"prefab": "Missing/Thing"}]})", "/objects/0/prefab", "no prefab"},
         {R"({"objects": [{"layer": "Lava"}]})", "/objects/0/layer", "unknown layer"},
