@@ -130,7 +130,11 @@ void Player::Start() {
     rb = GetComponent<Rigidbody>();
     rbfps = GetComponent<FirstPersonBody>();
     if (!pv) pv = GetComponentInParent<net::NetworkView>();
-    if (GameObject* hands = Gadgets.get()) hands->SetActive(false);
+    if (GameObject* hands = Gadgets.get()) {
+        // Shown once now, so their animator takes its controller at load rather than at the first gadget.
+        hands->SetActive(true);
+        hands->SetActive(false);
+    }
     IsAction = true;
     // Until the first grounded sample the start point is the safe place to return to.
     lastGroundedPos = transform().position();
@@ -150,6 +154,7 @@ void Player::Start() {
     // The charges and cameras are built ahead, so placing or throwing one in play builds nothing.
     for (const PrefabRef* gadget : {&BreachTemplate, &WallBreachTemplate, &Drone_, &Minicam})
         if (!gadget->empty()) world().PrewarmResource(gadget->path, 1);
+    PrewarmThrowables();
     if (!wep) wep = GetComponentInChildren<WeaponManager>(true);
     if (WeaponManager* w = wep.get()) {
         int32_t gun = 0;

@@ -3,6 +3,7 @@
 // the spawning of the gadgets it throws. Every gadget gates on its key, its amount and the holster
 // state, and goes through the holster machinery of PlayerHolster.cpp.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "common/DailyMissionProgress.h"
@@ -37,6 +38,8 @@ constexpr float kGrenadeAutoThrow = 0.3f;
 /// Throw speeds along the view, metres per second.
 constexpr float kThrowSpeed = 20.0f;
 constexpr float kBagSpeed = 3.0f;
+/// Copies of each throwable and effect kept ready: a second may be thrown before the first is gone.
+constexpr int32_t kWarmCopies = 3;
 } // namespace
 
 void Player::ReflectGadgets(TypeInfo<Player>& t) {
@@ -81,6 +84,7 @@ void Player::ReflectGadgets(TypeInfo<Player>& t) {
     t.field("GrenadeMesh", &Player::GrenadeMesh);
     t.field("EMPMesh", &Player::EMPMesh);
     t.field("NoiseMakerMesh", &Player::NoiseMakerMesh);
+    t.field("GadgetEffects", &Player::GadgetEffects).doc("made ready at the start");
     t.field("flashbanglaunch", &Player::flashbanglaunch);
     t.field("dronelaunch", &Player::dronelaunch);
     t.field("HoldingThrowable", &Player::HoldingThrowable);
@@ -199,6 +203,18 @@ void Player::KitChanged() {
 }
 
 // --- Spawning ---
+
+void Player::PrewarmThrowables() {
+    // A few of each the kit carries (a second may be thrown before the first is gone), so a throw in
+    // play builds nothing.
+    const std::pair<const PrefabRef*, int32_t> carried[] = {{&flashbang, FlashAmount}, {&GrenadeTemplate, GrenadeAmount},
+                                                            {&EMPTemplate, EMPAmount}, {&NoiseMakerTemplate, NoiseMakerAmount},
+                                                            {&ammoBagTemplate, ammoBag_amount}};
+    for (const auto& [gadget, amount] : carried)
+        if (!gadget->empty() && amount > 0) world().PrewarmResource(gadget->path, std::min(amount, kWarmCopies));
+    for (const PrefabRef& effect : GadgetEffects)
+        if (!effect.empty()) world().PrewarmResource(effect.path, kWarmCopies);
+}
 
 GameObject* Player::SpawnGadget(const PrefabRef& gadget, const Vec3& position, const Quat& rotation) {
     if (gadget.empty()) return nullptr;
