@@ -124,6 +124,31 @@ TEST_F(Charges, AWallChargeBurstsTheBreakableWallItSitsOnWhoseColliderGoesAMomen
     EXPECT_EQ(p.tw->Find("Drywall"), nullptr);
 }
 
+TEST_F(Charges, TheMapsHingedDoorSwingsOpenWhenWalkedIntoAndItsChargeBlowsItToPieces) {
+    json objects = Ground();
+    objects[0]["components"][0]["WallFloorGlassAllSolids"] = {"Wall", "Floor", "Door"};
+    objects.push_back({{"name", "Door"}, {"prefab", "Greybox/Door"}, {"transform", At({0, 1.14f, 0})}});
+    objects.push_back(Loose("Walker", "Untagged", {0.3f, 1.0f, -1.0f}));
+    p.Load(objects);
+    p.tw.Step(10);
+    const Transform& door = p.Get("Door").transform();
+    EXPECT_NEAR(door.eulerAngles().y, 0.0f, 0.5f) << "it stands closed";
+    // Walking pace, kept up as a walker's legs keep it up.
+    for (int i = 0; i < 50; ++i) {
+        p.Get("Walker").GetComponent<Rigidbody>()->SetVelocity({0, 0, 1.5f});
+        p.tw.Step();
+    }
+    const float yaw = door.eulerAngles().y;
+    EXPECT_GT(std::min(yaw, 360.0f - yaw), 20.0f) << "pushed open";
+    EXPECT_NEAR(door.position().y, 1.14f, 0.05f) << "and still on its hinge";
+
+    BreachCharge& charge = Place("Gadgets/DoorCharge", door.position() - door.forward() * 0.06f);
+    charge.Explode();
+    p.tw.Step();
+    EXPECT_EQ(p.tw->Find("Door"), nullptr);
+    EXPECT_NE(p.tw->FindObjectOfType<ShatterPieces>(), nullptr);
+}
+
 TEST(ChargesOnPeers, ThePlacersDetonationBlowsTheDoorOnEveryPeerAndKillsTheHostileOnceWhileOthersCannotSetItOff) {
     HostileRoom room;
     for (const char* name : {"host", "b", "c", "d"}) room.Join(name);
