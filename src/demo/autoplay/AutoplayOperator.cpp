@@ -48,7 +48,7 @@ float FlatDistance(const Vec3& a, const Vec3& b) {
 } // namespace
 
 AutoplayOperator::AutoplayOperator(World& world, AutoplayOptions options)
-    : world_(world), options_(std::move(options)), sight_(world),
+    : world_(world), options_(std::move(options)), sight_(world), gadgets_(world),
       // Its own source, so the operator's choices never shift the game's random draws.
       rng_(options_.seed * 0x9E3779B97F4A7C15ull + 0x5A17ull) {
     turnRate_ = rng_.Range(360.0f, 720.0f);
@@ -243,7 +243,9 @@ void AutoplayOperator::DoClearing() {
         return;
     }
     if (!WatchProgress()) return;
+    if (UseGadgets(false)) return;
     if (Engage()) return;
+    if (UseGadgets(true)) return;
 
     // Re-think the goal when it is gone, reached, or has been chased for long.
     bool goalGone = goal_ == Goal::None;
@@ -263,6 +265,14 @@ void AutoplayOperator::DoClearing() {
     } else if (goal_ == Goal::Wander) {
         if (WalkTo(goalPoint_, 1.0f)) goal_ = Goal::None;
     }
+}
+
+bool AutoplayOperator::UseGadgets(bool mayStart) {
+    const GadgetWish w = gadgets_.Decide(sight_.player(), feet_, eye_, YawOf(view_), hands_, mayStart, now());
+    if (!w.busy) return false;
+    if (w.walk) WalkTo(w.walkTo, 0.2f);
+    else if (w.face) TurnToward(YawOf(w.faceAt - eye_), PitchOf(w.faceAt - eye_));
+    return true;
 }
 
 bool AutoplayOperator::WantsToExtract() const {

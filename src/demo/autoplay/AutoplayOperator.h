@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/autoplay/AutoplayGadgets.h"
 #include "demo/autoplay/AutoplayReport.h"
 #include "demo/autoplay/AutoplaySight.h"
 #include "demo/autoplay/OperatorHands.h"
@@ -55,6 +56,8 @@ private:
 
     void DoClearing();
     bool Engage();
+    /// Door charges and the drone (AutoplayGadgets): true while they hold the operator this frame.
+    bool UseGadgets(bool mayStart);
     void ChooseGoal();
     /// Score factor for a goal near one given up on lately (larger is worse).
     float Avoided(const Vec3& p) const;
@@ -83,6 +86,7 @@ private:
     AutoplayOptions options_;
     AutoplaySight sight_;
     OperatorHands hands_;
+    AutoplayGadgets gadgets_;
     Random rng_;
     Phase phase_ = Phase::Boot;
     double phaseStart_ = 0.0;

@@ -110,3 +110,32 @@ TEST(Autoplay, AnOperatorThatMakesNoProgressChangesItsPlanInsteadOfWaitingForThe
     ASSERT_TRUE(r.report.contains("simulated_seconds")) << r.report.dump();
     EXPECT_LT(r.report["simulated_seconds"].get<double>(), 400.0) << r.out;
 }
+
+TEST(Autoplay, BreachesAClosedDoorWithItsChargeAndLooksAheadWithItsDrone) {
+    struct Row {
+        int32_t operatorClass;
+        const char* sign; ///< an event line that shows the gadget was used
+    };
+    // The first class carries a door charge, used on the storage or office door when a run's walk
+    // meets it closed (not every run goes there first); the recon class carries a drone, sent ahead
+    // once in every mission.
+    const Row rows[] = {{0, "ExplodeRPC"}, {2, "Hold drone button to disable drone"}};
+    const char* bin = std::getenv("KESTREL_BIN_DIR");
+    const std::string kestrel = std::string(bin ? bin : "build/bin") + "/kestrel";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sign);
+        int used = 0;
+        for (int seed = 1; seed <= 6; ++seed) {
+            kestrel::test::TempDir tmp("kestrel-autoplay-gadgets");
+            const std::string profile = " --profile-dir " + (tmp.path() / "profile").string();
+            const auto events = tmp.path() / "events.jsonl";
+            ASSERT_EQ(std::system((kestrel + " profile" + profile + " set CurrentClass " +
+                                   std::to_string(row.operatorClass) + " >/dev/null 2>&1").c_str()), 0);
+            const std::string run = kestrel + " play --headless --autoplay --map 0 --seed " + std::to_string(seed) +
+                                    profile + " --events " + events.string() + " >/dev/null 2>&1";
+            EXPECT_NE(std::system(run.c_str()), -1);
+            used += ReadText(events).find(row.sign) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_GE(used, row.operatorClass == 2 ? 6 : 1);
+    }
+}
