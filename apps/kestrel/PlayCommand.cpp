@@ -277,6 +277,8 @@ int RunPlay(const PlayOptions& options) {
         WindowedOptions w;
         w.headlessSeconds = options.seconds;
         w.loop.screenshotPath = options.screenshot;
+        w.window.width = options.width;
+        w.window.height = options.height;
         w.loop.frames = options.frames;
         // Screenshots and frame-limited runs step by exactly one frame each, so they repeat.
         w.loop.fixedFrameTime = !options.screenshot.empty() || options.frames > 0;

@@ -25,6 +25,8 @@ struct PlayOptions {
     int frames = 0;
     /// Show the on-screen touch controls in every scene, worked by the mouse on a desktop.
     bool touch = false;
+    /// The window's size in pixels (a phone's shape, for one).
+    int width = 1280, height = 720;
     /// The developer kit: every gadget 100 on fixed keys, whatever the class.
     bool kit = false;
     /// Play the local operator with the autoplay operator instead of the devices.

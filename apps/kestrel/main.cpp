@@ -133,6 +133,9 @@ int main(int argc, char** argv) {
     playCmd->add_option("--screenshot", play.screenshot, "write the last frame to this PNG file and exit: after --frames frames, else after --seconds of frames, or when the run ends first (needs a window)");
     playCmd->add_option("--frames", play.frames, "stop after this many frames (headless: this many fixed steps, in place of --seconds)")->check(WholeNumberFrom(0, 1000000000));
     playCmd->add_flag("--kit", play.kit, "the developer kit: every gadget 100, on keys 1-9, 0, T and N, on any map");
+    playCmd->add_option("--width", play.width, "window width in pixels (default 1280)")->check(WholeNumberFrom(64, 8192));
+    playCmd->add_option("--height", play.height, "window height in pixels (default 720); 2340 by 1080 is a phone held sideways")
+        ->check(WholeNumberFrom(64, 8192));
     playCmd->add_flag("--touch", play.touch, "touch emulation in every scene: the mouse is a finger, marked where it touches, and the touch controls show where there is play (F2 edits)");
     auto* autoplayFlag = playCmd->add_flag("--autoplay", play.autoplay, "the autoplay operator plays the mission through the game's input");
     playCmd->add_option("--time-limit", play.timeLimit, "autoplay: simulated seconds before it gives up (default 600)")

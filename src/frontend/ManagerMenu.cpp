@@ -77,6 +77,10 @@ void ManagerMenu::Reflect(TypeInfo<ManagerMenu>& t) {
     t.field("BuyScopeObject", &ManagerMenu::BuyScopeObject);
     t.field("BuyScopeText", &ManagerMenu::BuyScopeText);
     t.field("IsPrimaryLoadout", &ManagerMenu::IsPrimaryLoadout);
+    t.field("PrimaryTab", &ManagerMenu::PrimaryTab);
+    t.field("SecondaryTab", &ManagerMenu::SecondaryTab);
+    t.field("chosenSlotColor", &ManagerMenu::chosenSlotColor);
+    t.field("otherSlotColor", &ManagerMenu::otherSlotColor);
     t.field("noScopeFirstGun", &ManagerMenu::noScopeFirstGun).doc("gun index");
     t.field("noScopeLastGun", &ManagerMenu::noScopeLastGun).doc("gun index");
     t.field("levelsprites", &ManagerMenu::levelsprites);

@@ -14,6 +14,7 @@
 #include "frontend/MenuSettings.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Color.h"
 
 namespace kestrel {
 
@@ -90,6 +91,10 @@ public:
     Ref<UiText> BuyScopeText;
     /// The gun chooser edits the primary slot.
     bool IsPrimaryLoadout = true;
+    /// The two slot buttons: the edited one is drawn in `chosenSlotColor`.
+    Ref<UiImage> PrimaryTab, SecondaryTab;
+    Color chosenSlotColor{0.95f, 0.62f, 0.15f, 1};
+    Color otherSlotColor{0.22f, 0.25f, 0.3f, 1};
     /// First and last gun index without a sight mount (shotguns and the bolt gun).
     int32_t noScopeFirstGun = 8, noScopeLastGun = 11;
     // Maps, in level-index order: picture (sprite name), name, description.

@@ -91,6 +91,8 @@ void ManagerMenu::UpdateUnlockedStuff() {
     SetupClassDropdown();
 
     // Gun.
+    if (UiImage* tab = PrimaryTab.get()) tab->color = IsPrimaryLoadout ? chosenSlotColor : otherSlotColor;
+    if (UiImage* tab = SecondaryTab.get()) tab->color = IsPrimaryLoadout ? otherSlotColor : chosenSlotColor;
     const bool gunOwned = Owns(gunUnlockedstring, currentGunIndex);
     if (const GunObject* g = At(guns, currentGunIndex)) {
         SetSprite(CurrentGunImage, g->GunImage);

@@ -9,6 +9,7 @@
 #include "game/GameWorld.h"
 #include "platform/net/RoomService.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
@@ -278,4 +279,20 @@ TEST(MenuPages, BackClosesWhatIsOnTopAndQuitsOnlyFromTheFirstPage) {
     EXPECT_FALSE(s.tw->quitRequested());
     m.Back();
     EXPECT_TRUE(s.tw->quitRequested());
+}
+
+TEST(MenuPages, AMessageShowsThePopUpForAWhileThenHidesIt) {
+    MenuScene s;
+    ManagerMenu& m = s.OpenAgain();
+    ASSERT_TRUE(m.error.get() && m.error->transform().parent());
+    GameObject* popup = &m.error->transform().parent()->gameObject();
+    s.tw.Step(2);
+    EXPECT_FALSE(popup->activeSelf());
+    m.DropdownUpdate(1);
+    m.BuyClass();
+    s.tw.Step(2);
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_EQ(m.error->text, "Not Enough Money");
+    s.tw.Step(150); // 3 s
+    EXPECT_FALSE(popup->activeSelf());
 }
