@@ -131,9 +131,9 @@ float AutoplaySight::DegreesPerCountY() const {
 
 bool AutoplaySight::MenuPlayButtonCentre(float& x, float& y) const {
     if (manager_.get() || !world_.FindObjectOfType<ManagerMenu>()) return false;
-    // The first run's tutorial prompt is skipped; then Start plays the shown map offline.
+    // The first run's tutorial prompt and the review prompt are put off; then Start plays the shown map offline.
     const Button* play = nullptr;
-    for (const char* name : {"CloseTutorialPrompt", "StartMission"})
+    for (const char* name : {"CloseTutorialPrompt", "CloseReview", "StartMission"})
         for (const Button* b : world_.FindObjectsOfType<Button>())
             if (!play && b->interactable && b->gameObject().name == name) play = b;
     const RectTransform* rt = play ? play->gameObject().GetComponent<RectTransform>() : nullptr;
