@@ -26,6 +26,7 @@
 #include "MissionReportFile.h"
 #include "mission/MissionMaps.h"
 #include "frontend/ManagerMenu.h"
+#include "platform/input/WebBrowser.h"
 #include "frontend/RoomLaunch.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/render/WindowedRun.h"
@@ -282,6 +283,8 @@ int RunPlay(const PlayOptions& options) {
         w.loop.frames = options.frames;
         // Screenshots and frame-limited runs step by exactly one frame each, so they repeat.
         w.loop.fixedFrameTime = !options.screenshot.empty() || options.frames > 0;
+        // A window has a player at it, whose browser the menu's links open.
+        if (!world.GetService<WebBrowser>()) world.AddService<WebBrowser>();
         UiOverlay overlay(world, options.touch);
         overlay.Install(w);
         PerfOverlay perf(world);
