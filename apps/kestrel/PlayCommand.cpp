@@ -288,7 +288,7 @@ int RunPlay(const PlayOptions& options) {
         UiOverlay overlay(world, options.touch);
         overlay.Install(w);
         PerfOverlay perf(world);
-        overlay.AddPanel([&perf] { perf.Draw(); });
+        overlay.AddUnderPanel([&perf] { perf.Draw(); });
         // Over the F3 panel: it is what is being typed into.
         if (console) console->Install(overlay, w);
         if (!exec()) return 2;

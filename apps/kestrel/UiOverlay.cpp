@@ -95,7 +95,7 @@ struct UiOverlay::State {
     void EditEvent(const PlatformEvent& e);
     void FollowFinger(const PlatformEvent& e);
     void DrawFinger();
-    std::vector<std::function<void()>> panels;
+    std::vector<std::function<void()>> panels, underPanels;
     std::vector<std::function<void()>> afterFrame;
 };
 
@@ -239,6 +239,8 @@ void UiOverlay::AddPanel(std::function<void()> draw) { state_->panels.push_back(
 
 void UiOverlay::AddAfterFrame(std::function<void()> after) { state_->afterFrame.push_back(std::move(after)); }
 
+void UiOverlay::AddUnderPanel(std::function<void()> draw) { state_->underPanels.push_back(std::move(draw)); }
+
 void UiOverlay::Install(WindowedOptions& options) {
     State* s = state_.get();
     options.onReady = [s](Window* window, RenderService& render) {
@@ -284,6 +286,7 @@ void UiOverlay::Install(WindowedOptions& options) {
             s->imgui.Draw(PaintTouchControls(&s->world, devices->touch(), s->touchScreen, paint), s->height,
                           s->iconTexture);
         }
+        for (auto& panel : s->underPanels) panel();
         auto* ui = s->world.GetService<UiService>();
         s->imgui.Draw(PaintUi(s->world, ui ? ui->events().selected() : nullptr, s->icons ? &*s->icons : nullptr,
                               ui ? ui->events().hovered() : nullptr),

@@ -20,10 +20,13 @@ public:
     explicit UiOverlay(World& world, bool touch = false);
     ~UiOverlay();
     void Install(WindowedOptions& options);
-    /// Also drawn each frame, inside the same ImGui frame and over the world's UI (the F3 panel).
+    /// Also drawn each frame, inside the same ImGui frame and over the world's UI.
     void AddPanel(std::function<void()> draw);
     /// Called each frame once the overlay is drawn, before the picture is shown (reading it back).
     void AddAfterFrame(std::function<void()> after);
+    /// Drawn each frame under the world's UI (the F3 numbers): the report, the pause menu and every
+    /// other panel of the game cover it.
+    void AddUnderPanel(std::function<void()> draw);
 
 private:
     struct State;

@@ -18,6 +18,7 @@ void UiText::Reflect(TypeInfo<UiText>& t) {
     t.field("raycastTarget", &UiText::raycastTarget).doc("takes clicks");
     t.field("richText", &UiText::richText).doc("<color=#RRGGBB> spans drawn in colour");
     t.field("wrap", &UiText::wrap).doc("break lines to fit the width");
+    t.field("outline", &UiText::outline).doc("colour around the glyphs; clear for none");
 }
 
 void UiImage::Reflect(TypeInfo<UiImage>& t) {

@@ -111,6 +111,9 @@ const std::vector<TextLine>& LayOut(ImFont& face, const UiDrawCommand& c, float 
     return lines;
 }
 
+/// Eight directions, one outline width each: the glyphs drawn there in the outline colour ring them.
+const ImVec2 kOutlineSteps[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
 } // namespace
 
 void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& list, float screenHeight, void* icons) {
@@ -135,14 +138,7 @@ void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& lis
             ImVec2 radius{(max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f};
             // Enough segments that a thumb-sized circle looks round; ImGui caps it anyway.
             int segments = std::clamp(static_cast<int>(radius.x * 0.5f), 16, 64);
-            if (c.kind == UiDrawCommand::Kind::Image) {
-            if (!icons || c.uv.size.x <= 0 || c.uv.size.y <= 0) continue;
-            // The texture's first row is the picture's bottom one, so v runs upward there.
-            ImVec2 uv0{c.uv.min.x, 1.0f - c.uv.min.y}, uv1{c.uv.max().x, 1.0f - c.uv.max().y};
-            list.AddImage(static_cast<ImTextureID>(icons), min, max, uv0, uv1, ToImGui(c.color));
-            continue;
-        }
-        if (c.kind == UiDrawCommand::Kind::Circle) list.AddCircleFilled(centre, radius.x, ToImGui(c.color), segments);
+            if (c.kind == UiDrawCommand::Kind::Circle) list.AddCircleFilled(centre, radius.x, ToImGui(c.color), segments);
             else list.AddCircle(centre, radius.x, ToImGui(c.color), segments, c.thickness);
             continue;
         }
@@ -155,11 +151,24 @@ void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& lis
         for (const TextLine& l : lines) block.x = std::max(block.x, l.width);
         const ImVec2 blockAt = Place(min, max, block, c.align);
         const int col = static_cast<int>(c.align) % 3;
-        list.PushClipRect(min, max, true);
+        // The outline may reach past the box by its width, so the clip grows with it.
+        const bool outlined = c.outline.a > 0.0f;
+        const ImU32 outline = ToImGui(c.outline);
+        const float outlineWidth = std::max(1.0f, c.fontSize / 18.0f);
+        const float grow = outlined ? outlineWidth : 0.0f;
+        list.PushClipRect({min.x - grow, min.y - grow}, {max.x + grow, max.y + grow}, true);
         ImVec2 lineEnd = blockAt;
         float y = blockAt.y;
         for (const TextLine& l : lines) {
             const float x = col == 0 ? blockAt.x : col == 1 ? blockAt.x + (block.x - l.width) * 0.5f : blockAt.x + block.x - l.width;
+            // The whole line's outline goes first, so no piece's ring covers its neighbour's glyphs.
+            if (outlined)
+                for (size_t i = l.first; i < l.last; ++i) {
+                    const TextPiece& p = scratch.pieces[i];
+                    for (const ImVec2& d : kOutlineSteps)
+                        list.AddText(face, c.fontSize, {x + p.x + d.x * outlineWidth, y + d.y * outlineWidth}, outline,
+                                     p.begin, p.end);
+                }
             for (size_t i = l.first; i < l.last; ++i) {
                 const TextPiece& p = scratch.pieces[i];
                 list.AddText(face, c.fontSize, {x + p.x, y}, ToImGui(p.color), p.begin, p.end);

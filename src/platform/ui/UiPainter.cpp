@@ -46,8 +46,9 @@ public:
 
 private:
     void Rect(const UiRect& r, Color c) { out_.push_back({UiDrawCommand::Kind::Rect, r, c, {}, 0, TextAlign::Center, false}); }
-    void Text(const UiRect& r, Color c, std::string s, float size, TextAlign a) {
+    void Text(const UiRect& r, Color c, std::string s, float size, TextAlign a, Color outline = Color::Clear()) {
         out_.push_back({UiDrawCommand::Kind::Text, r, c, std::move(s), size, a, false});
+        out_.back().outline = outline;
     }
     void Emit(const UiDrawCommand& c) { out_.push_back(c); }
     void Image(const UiRect& r, Color c, const std::string& sprite) {
@@ -124,7 +125,7 @@ private:
             out_.back().caret = f->focused();
         }
         if (auto* t = go.GetComponent<UiText>(); t && t->enabled()) {
-            Text(r, t->color, t->text, static_cast<float>(t->fontSize) * scale_, t->alignment);
+            Text(r, t->color, t->text, static_cast<float>(t->fontSize) * scale_, t->alignment, t->outline);
             out_.back().rich = t->richText;
             out_.back().wrap = t->wrap;
         }

@@ -28,6 +28,7 @@ struct UiDrawCommand {
     bool wrap = false;  ///< Text only: break lines at spaces to fit the rect's width
     float thickness = 1.0f; ///< Ring only: line width in pixels
     UiRect uv{}; ///< Image only: the icon's part of the atlas, 0..1 with v down from its top row
+    Color outline = Color::Clear(); ///< Text only: drawn around the glyphs when not clear
 };
 
 class IconAtlas;

@@ -22,6 +22,8 @@ public:
     bool richText = true;
     /// Breaks lines at spaces to fit the width; off, a line runs on and is cut at the edge.
     bool wrap = false;
+    /// Drawn around the glyphs so the text reads on any wall behind it; clear draws none.
+    Color outline = Color::Clear();
 
     static void Reflect(TypeInfo<UiText>& t);
 };

@@ -58,3 +58,40 @@ TEST(UiImGui, DrawsCommandsWithTheOriginFlipped) {
     ImGui::Render();
     ImGui::DestroyContext();
 }
+
+TEST(UiImGui, AnOutlinedTextRingsItsGlyphsInTheOutlineColourBeforeDrawingThem) {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = {800, 600};
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    ImGui::NewFrame();
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+
+    UiDrawCommand text;
+    text.kind = UiDrawCommand::Kind::Text;
+    text.rect = {{100, 100}, {400, 100}};
+    text.color = {1, 1, 1, 1};
+    text.text = "64";
+    text.fontSize = 36;
+    const int plainStart = list->VtxBuffer.Size;
+    DrawUiWithImGui({text}, *list, 600);
+    const int plain = list->VtxBuffer.Size - plainStart;
+    ASSERT_GT(plain, 0);
+
+    text.outline = {0, 0, 0, 0.8f};
+    const int start = list->VtxBuffer.Size;
+    DrawUiWithImGui({text}, *list, 600);
+    ASSERT_EQ(list->VtxBuffer.Size - start, 9 * plain) << "eight outline copies and the text";
+    // The outline goes first, so the text sits on top; the copies stand off the text on every side.
+    const ImDrawVert& first = list->VtxBuffer[start];
+    const ImDrawVert& last = list->VtxBuffer[start + 8 * plain];
+    EXPECT_EQ(first.col, IM_COL32(0, 0, 0, 204));
+    EXPECT_EQ(last.col, IM_COL32(255, 255, 255, 255));
+    EXPECT_LT(first.pos.x, last.pos.x);
+    EXPECT_LT(first.pos.y, last.pos.y);
+    ImGui::Render();
+    ImGui::DestroyContext();
+}
