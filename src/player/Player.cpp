@@ -9,6 +9,7 @@
 #include "platform/math/MathUtil.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "player/DamageFeedback.h"
 #include "player/FirstPersonBody.h"
 #include "player/PickUpColliders.h"
 #include "player/PlayerGFX.h"
@@ -79,6 +80,7 @@ void Player::Reflect(TypeInfo<Player>& t) {
     t.field("hpText", &Player::hpText);
     t.field("canvasAnims", &Player::canvasAnims);
     t.field("camshake_damage", &Player::camshake_damage);
+    t.field("damageFeedback", &Player::damageFeedback);
     t.field("playerDamageCol", &Player::playerDamageCol);
     t.field("flash_detect", &Player::flash_detect);
     t.field("Revives", &Player::Revives).doc("revives this operator can still give in the mission");
@@ -156,6 +158,7 @@ void Player::Start() {
         if (!gadget->empty()) world().PrewarmResource(gadget->path, 1);
     PrewarmThrowables();
     if (!wep) wep = GetComponentInChildren<WeaponManager>(true);
+    if (!damageFeedback) damageFeedback = GetComponentInChildren<DamageFeedback>(true);
     if (WeaponManager* w = wep.get()) {
         int32_t gun = 0;
         if (auto* profile = world().GetService<ProfileStoreService>()) gun = profile->store().GetInt(profile_keys::CurrentGun);

@@ -30,6 +30,7 @@ class Rigidbody;
 class PlayerGFX;
 class PostEffects;
 class CameraShake;
+class DamageFeedback;
 class HeldGun;
 class MissionHub;
 class AudioManager;
@@ -127,6 +128,8 @@ public:
     Ref<Animator> canvasAnims;
     /// The shake used for hits.
     Ref<CameraShake> camshake_damage;
+    /// The hit's edge, direction marker and sound, and the down look (found among the children).
+    Ref<DamageFeedback> damageFeedback;
     /// The damage collider, kept at the camera every frame.
     Ref<GameObject> playerDamageCol;
     /// A conditional flash blinds only while this volume is occupied.
@@ -260,6 +263,8 @@ public:
     void KnifeCheck();
     /// The single entry for every loss of health.
     void TakeDamage(int32_t damage);
+    /// The same, for a hit whose origin is known (a shot, a blast): the HUD marks its side.
+    void TakeDamageFrom(int32_t damage, const Vec3& from);
     /// Remote-call handler: reports this peer's operator going down to the mission controller.
     void DownedRPC();
     /// Brings a downed operator back with 30 health.
@@ -360,6 +365,7 @@ private:
     void UpdateLean(float dt);
     void UpdateAvatar(float dt);
     void UpdateHealth();
+    void Hurt(int32_t damage, const Vec3* from);
     void DownCheck();
     void UpdateRevive(float dt);
     // The gadget steps of the frame, in the frame's order (PlayerGadgets.cpp unless said).

@@ -14,6 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiText.h"
+#include "player/DamageFeedback.h"
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
@@ -33,10 +34,15 @@ void ReportRevive(World& world) {
 }
 } // namespace
 
-void Player::TakeDamage(int32_t damage) {
+void Player::TakeDamage(int32_t damage) { Hurt(damage, nullptr); }
+
+void Player::TakeDamageFrom(int32_t damage, const Vec3& from) { Hurt(damage, &from); }
+
+void Player::Hurt(int32_t damage, const Vec3* from) {
     // Damage only takes health away: a negative amount (a bad remote call) must not heal.
     damage = std::max(damage, 0);
     if (god) damage = 0;
+    if (DamageFeedback* feedback = damageFeedback.get()) feedback->Hit(damage, from);
     if (CameraShake* shake = camshake_damage.get()) shake->ShakeOnce(3.0f, 15.0f, 0.0f, 1.0f);
     PlayOn(canvasAnims, "RedVignette", 2);
     health -= damage;
@@ -50,6 +56,7 @@ void Player::UpdateHealth() {
         if (const Camera* view = cam.get()) col->transform().SetPosition(view->transform().position());
     if (UiText* text = hpText.get()) ShowNumber(*text, health);
     DownCheck();
+    if (DamageFeedback* feedback = damageFeedback.get()) feedback->Track(health, Downed);
 }
 
 void Player::DownCheck() {

@@ -1,7 +1,9 @@
 #include "player/RegisterPlayerTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "player/DamageFeedback.h"
 #include "player/FirstPersonBody.h"
+#include "player/LeanIndicator.h"
 #include "player/PickUpColliders.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
@@ -27,6 +29,8 @@ void RegisterPlayerTypes(TypeRegistry& types) {
     types.Register<DontDestroyPlayer>();
     types.Register<SoundCamshakeRadius>();
     types.Register<ThermalVisionTargets>();
+    types.Register<DamageFeedback>();
+    types.Register<LeanIndicator>();
 }
 
 } // namespace kestrel

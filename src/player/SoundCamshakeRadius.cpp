@@ -177,7 +177,7 @@ void SoundCamshakeRadius::PlayerDamage(float damage, float radius, bool throughw
     ForEachIn(here, radius, PlayerLayer(), [&](Collider& c) {
         GameObject& go = c.gameObject();
         if (auto* op = LocalOperatorOn(go))
-            if (firstHit(op) && (throughwall || ClearLine(op->transform().position()))) op->TakeDamage(points);
+            if (firstHit(op) && (throughwall || ClearLine(op->transform().position()))) op->TakeDamageFrom(points, here);
         if (auto* ally = go.GetComponentInParent<AllyAI>())
             if (firstHit(ally) && (throughwall || ClearLine(HeadOf(*ally)))) ally->TakeDamage(points, here);
     });

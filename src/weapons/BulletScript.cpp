@@ -61,7 +61,7 @@ void BulletScript::HitCheck() {
         // Every peer flies its own copy and hurts only the operator it plays; another player's object here
         // is that player's avatar, whose own peer's copy of this bullet does the damage.
         if (auto* player = go.GetComponentInParent<Player>(); player && player->IsLocalOperator())
-            player->TakeDamage(damage);
+            player->TakeDamageFrom(damage, t.position() - forward * 2.0f);
         if (auto* ally = go.GetComponentInParent<AllyAI>())
             ally->TakeDamage(damage, t.position() - forward * 2.0f);
         HasHitTarget = true;

@@ -297,6 +297,23 @@ ClipPtr SynthesiseVoice(const char* name, int sampleRate) {
     return clip;
 }
 
+ClipPtr SynthesiseBodyHit(int sampleRate) {
+    auto clip = NewClip("Hit/Body", 0.22f, sampleRate);
+    Noise noise(41);
+    LowPass slap(1800.0f, sampleRate);
+    double thump = 0.0;
+    for (size_t i = 0; i < clip->samples.size(); ++i) {
+        float t = Seconds(i, sampleRate);
+        // The thump falls in pitch as it dies, which the ear takes for weight.
+        thump += kTwoPi * (70.0 + 90.0 * std::exp(-t / 0.03f)) / sampleRate;
+        clip->samples[i] = slap.Process(noise.Next()) * 2.0f * std::exp(-t / 0.012f) +
+                           static_cast<float>(std::sin(thump)) * std::exp(-t / 0.06f);
+    }
+    Fade(*clip, 0.0005f, 0.03f);
+    Normalise(*clip, 0.9f);
+    return clip;
+}
+
 void AddStockClips(ClipLibrary& library, int sampleRate) {
     for (GunKind kind : {GunKind::Pistol, GunKind::Smg, GunKind::Rifle, GunKind::Shotgun, GunKind::Sniper,
                          GunKind::Suppressed})
@@ -313,6 +330,7 @@ void AddStockClips(ClipLibrary& library, int sampleRate) {
     library.Add(SynthesiseGlassBreak(sampleRate));
     library.Add(SynthesiseReload(sampleRate));
     for (const char* voice : {"Voice/Affirm", "Voice/Alert", "Voice/Hurt"}) library.Add(SynthesiseVoice(voice, sampleRate));
+    library.Add(SynthesiseBodyHit(sampleRate));
 }
 
 } // namespace kestrel

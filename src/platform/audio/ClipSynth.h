@@ -25,9 +25,11 @@ ClipPtr SynthesiseGlassBreak(int sampleRate);
 ClipPtr SynthesiseReload(int sampleRate);
 /// Stand-ins for voice lines: short tone phrases with vibrato ("Voice/Affirm", "Voice/Alert", "Voice/Hurt").
 ClipPtr SynthesiseVoice(const char* name, int sampleRate);
+/// "Hit/Body": the dull slap and low thump of a bullet striking the listener, short and unmistakable.
+ClipPtr SynthesiseBodyHit(int sampleRate);
 
 /// Every stock clip, in a fixed order: shots of each gun kind, blasts, steps, beeps, alarm, doors,
-/// glass, the reload, voices.
+/// glass, the reload, voices, the body hit.
 void AddStockClips(ClipLibrary& library, int sampleRate);
 
 } // namespace kestrel
