@@ -139,7 +139,11 @@ void DamageFeedback::ApplyEffects() {
         return;
     }
     PostProfile& profile = effects->profile;
+    // A profile swapped in meanwhile (night vision) is the camera's look from now on: it is what
+    // goes back when the edge is gone.
+    if (holding_ && profile.name != savedName_) holding_ = false;
     if (!holding_) {
+        savedName_ = profile.name;
         savedVignette_ = profile.vignette;
         savedGrading_ = profile.colorGrading;
         holding_ = true;

@@ -4,6 +4,7 @@
 // the shot came from, a hit sound, and a drained, dark picture while down. The operator reports each
 // hit here; this component never changes health. It writes only the vignette and colour grading of
 // the camera's effects while it shows something, and gives back what they were when it is done.
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -85,6 +86,7 @@ private:
     std::vector<Ref<UiImage>> pieceImages_;
     // The camera's own effects while this component paints over them.
     bool holding_ = false;
+    std::string savedName_;
     VignetteSettings savedVignette_;
     ColorGradingSettings savedGrading_;
 };

@@ -124,6 +124,22 @@ TEST_F(HitFeedback, LowHealthKeepsTheEdgeAndGoingDownDrainsThePictureUntilTheRev
     EXPECT_TRUE(post().vignette.enabled) << "30 is still low";
 }
 
+TEST_F(HitFeedback, AProfileSwappedInDuringAHitIsWhatTheCameraKeepsAfterIt) {
+    Arena();
+    player().TakeDamage(20);
+    tw.Step();
+    PostProfile goggles;
+    goggles.name = "Goggles";
+    goggles.colorGrading.enabled = true;
+    goggles.colorGrading.saturation = -100.0f;
+    post() = goggles;
+    tw.Step(150);
+    EXPECT_EQ(post().name, "Goggles");
+    EXPECT_TRUE(post().colorGrading.enabled);
+    EXPECT_EQ(post().colorGrading.saturation, -100.0f);
+    EXPECT_FALSE(post().vignette.enabled);
+}
+
 TEST_F(HitFeedback, TheHudShowsTheLeanUntilTheSameKeyStandsTheOperatorUp) {
     Arena();
     auto& lean = *op().GetComponentInChildren<LeanIndicator>(true);
