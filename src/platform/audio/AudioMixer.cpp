@@ -7,8 +7,15 @@
 
 namespace kestrel {
 
+namespace {
+/// Room for the voices of a busy firefight (every gun, its echoes, steps, hits and a blast), taken
+/// once: a voice started in play must not grow the list.
+constexpr size_t kVoiceRoom = 128;
+} // namespace
+
 AudioMixer::AudioMixer(int sampleRate) : sampleRate_(sampleRate > 0 ? sampleRate : 48000) {
     groups_.push_back({"Master", 1.0f, -1});
+    voices_.reserve(kVoiceRoom);
 }
 
 int AudioMixer::AddGroup(std::string name, float volume, std::string_view parent) {
