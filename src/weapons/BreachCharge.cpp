@@ -8,7 +8,6 @@
 #include "ai/EnemyHealth.h"
 #include "common/MissionHub.h"
 #include "common/PeerAuthority.h"
-#include "common/ReflectedCalls.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -20,6 +19,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/SoundCamshakeRadius.h"
+#include "weapons/GadgetReach.h"
 #include "world/BreakableWall.h"
 
 namespace kestrel {
@@ -35,7 +35,7 @@ constexpr float kShakeRadius = 10.0f;
 /// Room for the colliders one sphere reaches (a hostile alone has a dozen).
 constexpr size_t kReachRoom = 128;
 
-template <class T> bool FirstTime(std::vector<const Component*>& reached, const T* c) {
+template <class T> bool FirstTime(std::vector<const Object*>& reached, const T* c) {
     if (!c || std::find(reached.begin(), reached.end(), c) != reached.end()) return false;
     reached.push_back(c);
     return true;
@@ -115,9 +115,9 @@ void BreachCharge::Explode() {
         GameObject& go = c->gameObject();
         if (EnemyAI* hostile = go.GetComponentInParent<EnemyAI>(); FirstTime(reached_, hostile))
             hostile->GetFlashed(kStunSeconds);
-        // Traps are reached by name, whatever component carries them.
-        if (go.CompareTag("Mine") || go.CompareTag("MineString"))
-            if (Component* trap = FindDeclaring(go, "Explode"); FirstTime(reached_, trap)) CallIfDeclared(*trap, "Explode");
+        // Traps are reached by their type's name; each goes off once, however many colliders it has.
+        if (FirstTime(reached_, &go))
+            for (const char* trap : {"Mine", "WireTrap"}) CallOnTyped(go, trap, "Explode");
     }
 }
 

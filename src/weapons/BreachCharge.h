@@ -64,8 +64,8 @@ private:
     void Gather(const Vec3& centre, float r);
 
     std::vector<Collider*> found_;
-    /// Components already reached by this blast: a body with several colliders is hit once.
-    std::vector<const Component*> reached_;
+    /// What this blast already reached: a body with several colliders is hit once.
+    std::vector<const Object*> reached_;
     bool exploded_ = false;
 };
 
