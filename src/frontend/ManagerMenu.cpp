@@ -99,6 +99,7 @@ void ManagerMenu::Reflect(TypeInfo<ManagerMenu>& t) {
     t.invokable("UpdateMoney", &ManagerMenu::UpdateMoney);
     t.invokable("UpdateCurrentStuff", &ManagerMenu::UpdateCurrentStuff);
     t.invokable("DropdownUpdate", &ManagerMenu::DropdownUpdate);
+    t.invokable("DropdownScrollToSelected", &ManagerMenu::DropdownScrollToSelected);
     t.invokable("ClassMoveLeft", &ManagerMenu::ClassMoveLeft);
     t.invokable("ClassMoveRight", &ManagerMenu::ClassMoveRight);
     t.invokable("GunMoveLeft", &ManagerMenu::GunMoveLeft);

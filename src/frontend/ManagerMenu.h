@@ -129,6 +129,11 @@ public:
     void UpdateClassIcons();
     void SetupClassDropdown();
     void DropdownUpdate(int32_t value);
+    /// As the class list opens: scrolled so that the shown class is in view.
+    void DropdownScrollToSelected();
+    /// The list's vertical scroll (1 top, 0 bottom) that brings row `index` of `n` into view, for a
+    /// list `contentHeight` tall in a viewport `viewportHeight` tall; 1 when the whole list fits.
+    static float ScrollToRow(float contentHeight, int32_t n, int32_t index, float viewportHeight);
     void ClassMoveLeft();
     void ClassMoveRight();
     void GunMoveLeft();

@@ -13,6 +13,7 @@
 #include "platform/core/TypeInfo.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 
@@ -187,6 +188,21 @@ void ManagerMenu::SetupClassDropdown() {
     d->onValueChanged.clear();
     d->SetValue(currentClassIndex);
     d->onValueChanged = std::move(handler);
+}
+
+float ManagerMenu::ScrollToRow(float contentHeight, int32_t n, int32_t index, float viewportHeight) {
+    // With nothing hidden there is nothing to scroll (and the formula would divide by zero).
+    if (n <= 0 || contentHeight <= viewportHeight) return 1.0f;
+    const float v = 1.0f - (contentHeight / static_cast<float>(n) * static_cast<float>(index)) / (contentHeight - viewportHeight);
+    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+}
+
+void ManagerMenu::DropdownScrollToSelected() {
+    Dropdown* d = dropdown.get();
+    if (!d || d->options.empty()) return;
+    const float row = d->rect() ? d->rect()->CanvasRect().size.y : 1.0f;
+    const auto n = static_cast<int32_t>(d->options.size());
+    d->SetVerticalPosition(ScrollToRow(row * static_cast<float>(n), n, currentClassIndex, row * static_cast<float>(d->VisibleCount())));
 }
 
 void ManagerMenu::DropdownUpdate(int32_t value) {

@@ -296,3 +296,21 @@ TEST(MenuPages, AMessageShowsThePopUpForAWhileThenHidesIt) {
     s.tw.Step(150); // 3 s
     EXPECT_FALSE(popup->activeSelf());
 }
+
+TEST(MenuLoadout, TheClassListOpensScrolledToTheShownClass) {
+    // Content 5 rows of 64, a viewport of 4: the scroll runs over one row's height.
+    struct Case {
+        int32_t index;
+        float position;
+    } cases[] = {{0, 1.0f}, {1, 0.0f}, {4, 0.0f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(ManagerMenu::ScrollToRow(320, 5, c.index, 256), c.position) << c.index;
+    EXPECT_FLOAT_EQ(ManagerMenu::ScrollToRow(640, 10, 3, 256), 1.0f - 192.0f / 384.0f);
+    EXPECT_EQ(ManagerMenu::ScrollToRow(256, 4, 3, 256), 1.0f) << "a list that fits does not scroll";
+
+    MenuScene s;
+    ManagerMenu& m = s.OpenAgain();
+    m.DropdownUpdate(4);
+    m.dropdown->Show();
+    EXPECT_EQ(m.dropdown->firstVisible(), 1);
+    EXPECT_EQ(m.dropdown->OptionRect(4).min.y, m.dropdown->OptionRect(1).min.y - 3 * m.dropdown->OptionRect(1).size.y);
+}

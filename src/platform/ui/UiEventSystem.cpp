@@ -96,6 +96,12 @@ void UiEventSystem::PointerDown(Vec2 screen) {
     if (target) target->OnPointerDown(Pointer(screen, CanvasOf(target->gameObject())));
 }
 
+void UiEventSystem::Scroll(int32_t rows) {
+    world_.FindObjectsOfType(dropdowns_);
+    for (Dropdown* d : dropdowns_)
+        if (d->expanded()) d->Scroll(rows);
+}
+
 void UiEventSystem::Hover(Vec2 screen) {
     GameObject* hit = Raycast(screen);
     Selectable* target = hit ? Handler(*hit) : nullptr;

@@ -28,6 +28,8 @@ public:
     void PointerDown(Vec2 screen);
     void PointerMove(Vec2 screen);
     void PointerUp(Vec2 screen);
+    /// The wheel turned by `rows` (positive: down a list): an open drop-down list scrolls.
+    void Scroll(int32_t rows);
     /// The pointer rests at `screen` (no button needed): the control under it is hovered.
     void Hover(Vec2 screen);
     void Text(const std::string& utf8);

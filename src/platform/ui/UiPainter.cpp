@@ -22,6 +22,8 @@ namespace {
 constexpr Color kBox{0.18f, 0.2f, 0.23f, 0.9f};
 constexpr Color kAccent{0.95f, 0.62f, 0.15f, 1.0f};
 constexpr Color kLabel{0.92f, 0.92f, 0.92f, 1.0f};
+// An open list covers what lies beneath it, so nothing shows through its rows.
+constexpr Color kListRow{0.18f, 0.2f, 0.23f, 1.0f};
 
 Color Scaled(Color c, float k, float alpha = 1.0f) { return {c.r * k, c.g * k, c.b * k, c.a * alpha}; }
 
@@ -106,10 +108,11 @@ private:
                 out_.back().rich = true;
             }
             if (d->expanded()) {
-                for (size_t i = 0; i < d->options.size(); ++i) {
-                    UiRect row{{r.min.x, r.min.y - static_cast<float>(i + 1) * r.size.y}, r.size};
+                const auto first = static_cast<size_t>(d->firstVisible());
+                for (size_t i = first; i < first + static_cast<size_t>(d->VisibleCount()); ++i) {
+                    UiRect row{{r.min.x, r.min.y - static_cast<float>(i - first + 1) * r.size.y}, r.size};
                     lists_.push_back({UiDrawCommand::Kind::Rect, row,
-                                      static_cast<int>(i) == d->value ? Scaled(kAccent, 0.6f) : kBox, {}, 0,
+                                      static_cast<int>(i) == d->value ? Scaled(kAccent, 0.6f) : kListRow, {}, 0,
                                       TextAlign::Center, false});
                     lists_.push_back({UiDrawCommand::Kind::Text, Inset(row, 0.1f), kLabel, d->options[i], size,
                                       TextAlign::Left, false});

@@ -10,6 +10,8 @@ void UiService::OnFrameBegin(World& world) {
     if (in.GetKeyDown(KeyCode::Mouse0)) events_.PointerDown(p);
     else if (in.GetKey(KeyCode::Mouse0) && !(p == lastPointer_)) events_.PointerMove(p);
     if (in.GetKeyUp(KeyCode::Mouse0)) events_.PointerUp(p);
+    // The wheel scrolls an open list (up the list for a wheel turned up).
+    if (float wheel = in.GetAxisRaw("Mouse ScrollWheel"); wheel != 0.0f) events_.Scroll(wheel > 0 ? -1 : 1);
     // Hover follows the pointer, and a page that appears under a still pointer is hovered too.
     events_.Hover(p);
     lastPointer_ = p;

@@ -251,6 +251,29 @@ TEST(UiEvents, TheControlUnderTheMouseIsHoveredAndDrawnLighterAndThePadsDpadMove
     EXPECT_NE(w.ui->selected(), nullptr) << "the d-pad focuses a control as the arrows do";
 }
 
+TEST(UiEvents, ALongListShowsSomeRowsScrollsAndPicksFromWhatItShows) {
+    UiWorld w;
+    auto* map = w.tw->Find("UI/Map")->GetComponent<Dropdown>();
+    map->options = {"A", "B", "C", "D", "E"};
+    map->maxVisibleOptions = 2;
+    map->Show();
+    EXPECT_EQ(map->VisibleCount(), 2);
+    EXPECT_EQ(map->verticalPosition(), 1.0f);
+    w.ui->Scroll(5);
+    EXPECT_EQ(map->firstVisible(), 3) << "no further than the last rows";
+    EXPECT_EQ(map->verticalPosition(), 0.0f);
+    // The top row shown is D, just below the control (which spans y 200..230).
+    EXPECT_EQ(map->PressWhileExpanded({100, 185}), 3);
+    EXPECT_EQ(w.Take(), (Calls{"Map:3"}));
+    map->Show();
+    map->SetVerticalPosition(1.0f);
+    EXPECT_EQ(map->firstVisible(), 0);
+    w.ui->Select(map);
+    for (int i = 0; i < 3; ++i) w.ui->Key(KeyCode::DownArrow);
+    EXPECT_EQ(map->value, 4);
+    EXPECT_EQ(map->firstVisible(), 3) << "the arrows keep the chosen row in view";
+}
+
 namespace {
 nlohmann::json LaterScene() { return Scene(); }
 } // namespace
