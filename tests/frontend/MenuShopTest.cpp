@@ -314,3 +314,23 @@ TEST(MenuLoadout, TheClassListOpensScrolledToTheShownClass) {
     EXPECT_EQ(m.dropdown->firstVisible(), 1);
     EXPECT_EQ(m.dropdown->OptionRect(4).min.y, m.dropdown->OptionRect(1).min.y - 3 * m.dropdown->OptionRect(1).size.y);
 }
+
+TEST(MenuMissions, TheNightTickAndTheShownMapAreWhatStartWrites) {
+    MenuScene s;
+    ManagerMenu& m = s.OpenAgain();
+    m.NextMission();
+    EXPECT_EQ(m.level_index, 0) << "one map so far: the arrows stay on it";
+    m.ModeDropdown();
+    EXPECT_EQ(s.profile->GetInt("NightMode"), 1);
+    m.ModeDropdown();
+    EXPECT_EQ(s.profile->GetInt("NightMode"), 0);
+    m.ModeDropdown();
+    s.profile->SetInt("QuickPlay", 1); // left from another launch
+    m.StartMission();
+    EXPECT_TRUE(MenuScene::Shown(m.MissionChosenScreen));
+    EXPECT_EQ(MenuScene::Text(m.MissionChosenName), "Food Court");
+    EXPECT_EQ(s.profile->GetInt("NightMode"), 1);
+    EXPECT_EQ(s.profile->GetInt("Offline"), 1);
+    EXPECT_EQ(s.profile->GetInt("QuickPlay"), 0);
+    EXPECT_EQ(s.profile->GetInt("CurrentLevelIndex"), 0);
+}
