@@ -4,7 +4,8 @@
 // by their takers:
 //
 //     0 gun sound (GunSoundManager)   1 muzzle flash   2 wall impact (ImpactScript)   3 tracer
-//     (BulletScriptPlayer)
+//     (BulletScriptPlayer)   4 blood   5 grenade blast   6 flashbang burst   7 EMP pulse   8 tear-gas
+//     cloud (the thrown gadgets)
 //
 // A taker asks `GiveObj` for a copy, places and activates it; the copy hands itself back with `Takeobj`.
 // Copies are made while the map loads, and each part of them that declares "Prewarm" sets its memory

@@ -192,8 +192,6 @@ public:
     PrefabRef flashbang, GrenadeTemplate, EMPTemplate, NoiseMakerTemplate, ammoBagTemplate;
     PrefabRef BreachTemplate, WallBreachTemplate, Drone_, Minicam;
     Ref<GameObject> FlashBangMesh, GrenadeMesh, EMPMesh, NoiseMakerMesh;
-    /// What the thrown gadgets build where they go off (blasts, flashes, gas), made ready at the start.
-    std::vector<PrefabRef> GadgetEffects;
     /// Where throwables leave the hand, and the drone the launcher.
     Ref<GameObject> flashbanglaunch, dronelaunch;
 
@@ -397,7 +395,7 @@ private:
     /// Spawns a throwable at the launch point with a random rotation, thrown along the view at `speed`.
     GameObject* ThrowGadget(const PrefabRef& gadget, float speed);
     static void ReflectGadgets(TypeInfo<Player>& t);
-    /// Builds the throwables the kit carries, and their effects, ahead of need.
+    /// Builds the throwables the kit carries ahead of need (their effects come from the scene's pool).
     void PrewarmThrowables();
 
     /// Key F with the gun drawn, no action under way and the mission started: the switch.

@@ -84,7 +84,6 @@ void Player::ReflectGadgets(TypeInfo<Player>& t) {
     t.field("GrenadeMesh", &Player::GrenadeMesh);
     t.field("EMPMesh", &Player::EMPMesh);
     t.field("NoiseMakerMesh", &Player::NoiseMakerMesh);
-    t.field("GadgetEffects", &Player::GadgetEffects).doc("made ready at the start");
     t.field("flashbanglaunch", &Player::flashbanglaunch);
     t.field("dronelaunch", &Player::dronelaunch);
     t.field("HoldingThrowable", &Player::HoldingThrowable);
@@ -212,8 +211,6 @@ void Player::PrewarmThrowables() {
                                                             {&ammoBagTemplate, ammoBag_amount}};
     for (const auto& [gadget, amount] : carried)
         if (!gadget->empty() && amount > 0) world().PrewarmResource(gadget->path, std::min(amount, kWarmCopies));
-    for (const PrefabRef& effect : GadgetEffects)
-        if (!effect.empty()) world().PrewarmResource(effect.path, kWarmCopies);
 }
 
 GameObject* Player::SpawnGadget(const PrefabRef& gadget, const Vec3& position, const Quat& rotation) {

@@ -41,62 +41,37 @@ void SoundCamshakeRadius::Awake() {
     if (!m.get()) m = world().FindObjectOfType<MissionHub>();
 }
 
-void SoundCamshakeRadius::Start() {
-    // An alert can reach every hostile of the map: room for them all, so that an alert lists them
-    // without allocating. An emitter the operator carries starts before the map is loaded; its owner
-    // asks again once the hostiles are there (ReserveAlerts).
-    ReserveAlerts(EnemyAI::CountIn(world()));
-}
-
-void SoundCamshakeRadius::ReserveAlerts(size_t hostiles) {
-    hostiles_.reserve(hostiles);
-}
-
 MissionHub* SoundCamshakeRadius::Hub() {
     if (!m.get()) m = world().FindObjectOfType<MissionHub>();
     return m.get();
 }
 
-void SoundCamshakeRadius::Overlap(const Vec3& center, float radius, LayerMask mask,
-                                  std::vector<Collider*>& out) {
-    out.clear();
-    auto* physics = world().GetService<PhysicsService>();
-    if (!physics || radius <= 0.0f) return;
-    std::span<Collider* const> hits = physics->OverlapSphere(center, radius, mask);
-    out.assign(hits.begin(), hits.end());
-}
-
 template <class F> void SoundCamshakeRadius::ForEachHostileIn(const Vec3& center, float radius, F&& fn) {
-    // Of all the sphere holds (mostly walls and floors) only the hostiles are kept, in the same order.
-    // The list is the emitter's kept one, taken by swapping, so an alert raised from inside another
-    // gets a list of its own.
-    std::vector<Ref<EnemyAI>> hostiles;
-    hostiles.swap(hostiles_);
-    hostiles.clear();
+    // Of all the sphere holds (mostly walls and floors) only the hostiles are kept, in the same order,
+    // as references: a call on one may remove another.
+    std::array<Ref<EnemyAI>, kReach> hostiles;
+    size_t count = 0;
     auto* physics = world().GetService<PhysicsService>();
     if (physics && radius > 0.0f)
         for (Collider* c : physics->OverlapSphere(center, radius, LayerMask::Everything()))
-            if (auto* enemy = c->gameObject().GetComponent<EnemyAI>()) hostiles.emplace_back(enemy);
-    for (const Ref<EnemyAI>& ref : hostiles)
-        if (EnemyAI* enemy = ref.get()) fn(*enemy);
-    hostiles.clear();
-    if (hostiles.capacity() > hostiles_.capacity()) hostiles.swap(hostiles_);
+            if (auto* enemy = c->gameObject().GetComponent<EnemyAI>(); enemy && count < hostiles.size())
+                hostiles[count++] = enemy;
+    for (size_t i = 0; i < count; ++i)
+        if (EnemyAI* enemy = hostiles[i].get()) fn(*enemy);
 }
 
 template <class F>
 void SoundCamshakeRadius::ForEachIn(const Vec3& center, float radius, LayerMask mask, F&& fn) {
-    if (busy_) {
-        std::vector<Collider*> nested;
-        Overlap(center, radius, mask, nested);
-        for (Collider* c : nested)
-            fn(*c);
-        return;
+    std::array<Collider*, kReach> found;
+    size_t count = 0;
+    auto* physics = world().GetService<PhysicsService>();
+    if (physics && radius > 0.0f) {
+        std::span<Collider* const> hits = physics->OverlapSphere(center, radius, mask);
+        count = std::min(hits.size(), found.size());
+        std::copy_n(hits.begin(), count, found.begin());
     }
-    busy_ = true;
-    Overlap(center, radius, mask, found_);
-    for (Collider* c : found_)
-        fn(*c);
-    busy_ = false;
+    for (size_t i = 0; i < count; ++i)
+        fn(*found[i]);
 }
 
 LayerMask SoundCamshakeRadius::PlayerLayer() const {

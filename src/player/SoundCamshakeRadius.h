@@ -2,8 +2,10 @@
 // Radius effects of an emitter (a gun, a gadget, a footstep source, the operator). Noise makes hostiles
 // look towards it; blasts and flashes reach players by distance: the camera shakes less the farther
 // it is, and a flash blinds or a blast hurts unless a wall stands between. Each call runs one sphere
-// overlap; callers that fire every frame limit themselves to one call per half second.
-#include <vector>
+// overlap; callers that fire every frame limit themselves to one call per half second. What a call
+// reaches is listed in fixed room on the stack, so no call allocates, on an emitter's first life or
+// its hundredth.
+#include <cstddef>
 
 #include "platform/core/Component.h"
 #include "platform/core/LayerMask.h"
@@ -41,33 +43,25 @@ public:
     /// Hurts operators and teammates within `radius` metres by `damage` (whole points); through walls
     /// only when `throughwall`. Each body is hurt once, however many of its colliders are in range.
     void PlayerDamage(float damage, float radius, bool throughwall);
-    /// Sets aside room for alerts that reach `hostiles` hostiles.
-    void ReserveAlerts(size_t hostiles);
     /// What a shake's magnitude and roughness are divided by for a camera `distance` metres away.
     static float ShakeDivisor(float distance, float radius);
 
     void Awake() override;
-    void Start() override;
     static void Reflect(TypeInfo<SoundCamshakeRadius>& t);
 
 private:
+    /// Colliders and hostiles one call can reach; a crowded room stays far below.
+    static constexpr size_t kReach = 256;
     /// Calls `fn` on every collider within `radius` of `center`. The colliders are copied first, so the
     /// calls made on them may query physics or even raise another effect of this emitter.
     template <class F> void ForEachIn(const Vec3& center, float radius, LayerMask mask, F&& fn);
     /// Calls `fn` on the hostile of every collider within `radius` of `center` that carries one on its
     /// own object, after the overlap is done, as ForEachIn does.
     template <class F> void ForEachHostileIn(const Vec3& center, float radius, F&& fn);
-    void Overlap(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>& out);
     LayerMask PlayerLayer() const;
     /// Nothing opaque lies between the emitter (raised 0.2 m) and `target`.
     bool ClearLine(const Vec3& target);
     MissionHub* Hub();
-
-    /// Kept between calls so repeated effects allocate nothing.
-    std::vector<Collider*> found_;
-    /// The hostiles an alert reaches, kept between alerts.
-    std::vector<Ref<EnemyAI>> hostiles_;
-    bool busy_ = false;
 };
 
 } // namespace kestrel

@@ -13,7 +13,7 @@ namespace kestrel {
 void EMP::Reflect(TypeInfo<EMP>& t) {
     t.field("TimetoEMP", &EMP::TimetoEMP).doc("seconds");
     t.field("radius", &EMP::radius).doc("metres");
-    t.field("flashParticle", &EMP::flashParticle);
+    t.field("flashParticle", &EMP::flashParticle).doc("slot of the scene's effect pool");
     t.field("radiusEffects", &EMP::radiusEffects);
     t.field("pv", &EMP::pv);
     t.invokable("FlashClient", &EMP::FlashClient);

@@ -2,7 +2,8 @@
 // An EMP: at its fuse every peer's lights within `radius` go out; a second later the owner disables
 // the mines and wire traps in reach (without setting them off) and removes it.
 #include "platform/core/Component.h"
-#include "platform/core/PrefabRef.h"
+#include <cstdint>
+
 #include "platform/core/Ref.h"
 
 namespace kestrel {
@@ -20,7 +21,7 @@ public:
     /// Metres.
     float radius = 10.0f;
     /// The pulse's shockwave, built locally on every peer.
-    PrefabRef flashParticle;
+    int32_t flashParticle = 7;
     Ref<SoundCamshakeRadius> radiusEffects;
     Ref<net::NetworkView> pv;
 

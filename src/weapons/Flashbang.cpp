@@ -18,7 +18,7 @@ constexpr float kFlashTime = 3.0f;
 void Flashbang::Reflect(TypeInfo<Flashbang>& t) {
     t.field("TimeToFlash", &Flashbang::TimeToFlash).doc("seconds");
     t.field("flashRadius", &Flashbang::flashRadius).doc("metres");
-    t.field("flashParticle", &Flashbang::flashParticle);
+    t.field("flashParticle", &Flashbang::flashParticle).doc("slot of the scene's effect pool");
     t.field("radiusEffects", &Flashbang::radiusEffects);
     t.field("pv", &Flashbang::pv);
     t.invokable("Flash", &Flashbang::Flash);

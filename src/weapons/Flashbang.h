@@ -2,7 +2,8 @@
 // A flashbang: at its fuse every peer shows the flash and blinds its own operator if in reach; the
 // owner stuns the hostiles within `flashRadius`.
 #include "platform/core/Component.h"
-#include "platform/core/PrefabRef.h"
+#include <cstdint>
+
 #include "platform/core/Ref.h"
 
 namespace kestrel {
@@ -20,7 +21,7 @@ public:
     /// Metres.
     float flashRadius = 8.0f;
     /// The flash, built locally 0.2 m above the flashbang on every peer.
-    PrefabRef flashParticle;
+    int32_t flashParticle = 6;
     Ref<SoundCamshakeRadius> radiusEffects;
     Ref<net::NetworkView> pv;
 

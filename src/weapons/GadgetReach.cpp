@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/SimplePool.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/World.h"
@@ -37,8 +38,11 @@ bool CallOnTyped(GameObject& go, std::string_view type, std::string_view method)
     return any;
 }
 
-void SpawnEffect(World& world, const PrefabRef& effect, const Vec3& position) {
-    if (!effect.empty()) world.InstantiateResource(effect.path, position, Quat::Identity());
+void SpawnEffect(World& world, int32_t poolSlot, const Vec3& position) {
+    GameObject* effect = SimplePool::GiveObj(world, poolSlot);
+    if (!effect) return;
+    effect->transform().SetPositionAndRotation(position, Quat::Identity());
+    effect->SetActive(true);
 }
 
 LayerMask HostileMainLayer(World& world) {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/core/LayerMask.h"
-#include "platform/core/PrefabRef.h"
+#include <cstdint>
 #include "platform/math/Vec3.h"
 
 namespace kestrel {
@@ -56,8 +56,8 @@ LayerMask HostileMainLayer(World& world);
 /// which the gadgets reach by name); true when one took it.
 bool CallOnTyped(GameObject& go, std::string_view type, std::string_view method);
 
-/// Builds a local, unnetworked effect (a blast's flash and smoke) from a resource; nothing when unset.
-void SpawnEffect(World& world, const PrefabRef& effect, const Vec3& position);
+/// Shows a local, unnetworked effect (a blast's flash and smoke) from its slot of the scene's pool.
+void SpawnEffect(World& world, int32_t poolSlot, const Vec3& position);
 
 } // namespace kestrel
 

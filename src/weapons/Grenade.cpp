@@ -29,7 +29,7 @@ void Grenade::Reflect(TypeInfo<Grenade>& t) {
     t.field("up_power", &Grenade::up_power).doc("metres per second");
     t.field("kill_radius", &Grenade::kill_radius).doc("metres");
     t.field("sound_radius", &Grenade::sound_radius).doc("metres");
-    t.field("explosionFX", &Grenade::explosionFX);
+    t.field("explosionFX", &Grenade::explosionFX).doc("slot of the scene's effect pool");
     t.field("radiusEffects", &Grenade::radiusEffects);
     t.field("pv", &Grenade::pv);
     t.invokable("Explode", &Grenade::Explode);

@@ -3,7 +3,8 @@
 // stuns those just beyond, and on every peer shakes cameras, hurts that peer's operator and teammate,
 // shatters walls, removes marked objects, throws bodies and sets off traps.
 #include "common/Fuse.h"
-#include "platform/core/PrefabRef.h"
+#include <cstdint>
+
 #include "platform/core/Ref.h"
 
 namespace kestrel {
@@ -24,7 +25,7 @@ public:
     /// Metres within which hostiles hear the blast.
     float sound_radius = 25.0f;
     /// The blast's flash and smoke, built locally on every peer.
-    PrefabRef explosionFX;
+    int32_t explosionFX = 5;
     Ref<SoundCamshakeRadius> radiusEffects;
     Ref<net::NetworkView> pv;
 

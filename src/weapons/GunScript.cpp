@@ -218,7 +218,6 @@ void GunScript::ReserveAlerts() {
     // so the room is made when a gun is drawn and again when the mission starts with it drawn.
     const size_t hostiles = EnemyAI::CountIn(world());
     alerted_.reserve(hostiles);
-    if (SoundCamshakeRadius* emit = soundEmit.get()) emit->ReserveAlerts(hostiles);
 }
 
 void GunScript::GameStart() {

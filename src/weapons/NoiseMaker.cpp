@@ -16,7 +16,7 @@ constexpr float kGasStun = 8.0f;
 
 void NoiseMaker::Reflect(TypeInfo<NoiseMaker>& t) {
     t.field("gas_radius", &NoiseMaker::gas_radius).doc("metres");
-    t.field("TearGasFX", &NoiseMaker::TearGasFX);
+    t.field("TearGasFX", &NoiseMaker::TearGasFX).doc("slot of the scene's effect pool");
     t.field("pv", &NoiseMaker::pv);
     t.invokable("Explode", &NoiseMaker::Explode);
     t.invokable("Destroy", &NoiseMaker::Destroy);

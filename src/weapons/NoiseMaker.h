@@ -2,7 +2,8 @@
 // A tear-gas canister: 2 s after it appears the owner stuns every hostile within `gas_radius` for 8 s
 // and every peer shows the cloud; the canister is removed at 15 s.
 #include "platform/core/Component.h"
-#include "platform/core/PrefabRef.h"
+#include <cstdint>
+
 #include "platform/core/Ref.h"
 
 namespace kestrel {
@@ -17,7 +18,7 @@ public:
     /// Metres.
     float gas_radius = 6.0f;
     /// The gas cloud, built locally on every peer.
-    PrefabRef TearGasFX;
+    int32_t TearGasFX = 8;
     Ref<net::NetworkView> pv;
 
     void Start() override;

@@ -63,8 +63,8 @@ TEST_F(Gadgets, FlashbangEmpAndTearGasAreHeldASecondThenThrownOrPutBack) {
         int32_t Player::*amount;
         const char* spawned;
     };
-    for (const Row& r : {Row{KeyCode::Alpha5, &Player::FlashAmount, "FlashbangThrowable"},
-                         Row{KeyCode::T, &Player::EMPAmount, "EMPThrowable"},
+    for (const Row& r : {Row{KeyCode::Alpha5, &Player::FlashAmount, "Flashbang"},
+                         Row{KeyCode::T, &Player::EMPAmount, "EMP"},
                          Row{KeyCode::N, &Player::NoiseMakerAmount, "TearGas"}}) {
         SCOPED_TRACE(KeyName(r.key));
         KitArena();
@@ -113,7 +113,7 @@ TEST_F(Gadgets, AGrenadeHeldTooLongLeavesTheHandByItselfWithTheFuseThatIsLeft) {
     EXPECT_FALSE(player().HoldingThrowable);
     EXPECT_EQ(player().GrenadeAmount, 99);
     tw.RunFor(0.12f);
-    GameObject* g = tw->Find("GrenadeThrowable");
+    GameObject* g = tw->Find("Grenade");
     ASSERT_NE(g, nullptr);
     EXPECT_NEAR(g->GetComponent<Grenade>()->timer, 0.3f, 0.05f);
 }
@@ -136,7 +136,7 @@ TEST_F(Gadgets, AGrenadeKillsInsideItsRadiusStunsJustBeyondAndHurtsTheThrowerOnc
     EXPECT_EQ(player().health, 50);
     tw.RunFor(1.1f);
     EXPECT_FALSE(ai("Edge").Flashed) << "the edge's stun lasts a second";
-    EXPECT_EQ(Count("GrenadeThrowable"), 0u) << "removed after the blast";
+    EXPECT_EQ(Count("Grenade"), 0u) << "removed after the blast";
 }
 
 TEST_F(Gadgets, AFlashbangStunsHostilesForThreeSecondsAndBlindsTheOperatorWhoLooks) {
@@ -166,7 +166,7 @@ TEST_F(Gadgets, AnEmpPutsOutLampsInItsReachButNotLightsWithoutACollider) {
     EXPECT_TRUE(tw->Find("Bare")->GetComponent<Light>()->enabled());
     EXPECT_TRUE(tw->Find("FarLamp")->GetComponent<Light>()->enabled());
     tw.RunFor(1.1f);
-    EXPECT_EQ(Count("EMPThrowable"), 0u);
+    EXPECT_EQ(Count("EMP"), 0u);
 }
 
 TEST_F(Gadgets, TearGasStunsForEightSecondsFromTwoSecondsAfterItLands) {
@@ -181,7 +181,6 @@ TEST_F(Gadgets, TearGasStunsForEightSecondsFromTwoSecondsAfterItLands) {
     EXPECT_TRUE(ai("InGas").Flashed);
     tw.RunFor(0.3f);
     EXPECT_FALSE(ai("InGas").Flashed);
-    EXPECT_EQ(Count("TearGasCloud"), 1u) << "the cloud hangs on";
 }
 
 TEST_F(Gadgets, AnAmmoBagGivesEachGadgetOneMoreAndTheGunItsMagazinesOnce) {

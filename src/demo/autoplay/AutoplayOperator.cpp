@@ -11,6 +11,7 @@
 #include "platform/math/MathUtil.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/PhysicsService.h"
+#include "player/Player.h"
 
 namespace kestrel {
 
@@ -35,6 +36,15 @@ constexpr double kShunSeconds = 60.0;
 constexpr float kShunRadius = 2.0f;
 /// Metres nearer the goal that count as progress.
 constexpr float kProgressStep = 0.5f;
+/// Flashbangs: thrown at hostiles between these distances (metres; the flash reaches 8 m), at most
+/// once every so many seconds, after holding it this long, aimed this many degrees above the body.
+constexpr float kFlashFrom = 9.0f, kFlashTo = 16.0f;
+constexpr double kFlashEvery = 20.0, kFlashHold = 1.1;
+constexpr float kFlashLift = 4.0f;
+/// Health below which it keeps to its gun.
+constexpr int32_t kFlashHealth = 70;
+/// Seconds it looks away after letting go: the flashbang goes off 1.6 s after it leaves the hand.
+constexpr double kFlashDuck = 1.8;
 
 float YawOf(const Vec3& d) { return std::atan2(d.x, d.z) * kRad2Deg; }
 float PitchOf(const Vec3& d) {
@@ -244,6 +254,7 @@ void AutoplayOperator::DoClearing() {
     }
     if (!WatchProgress()) return;
     if (UseGadgets(false)) return;
+    if (UseFlashbang()) return;
     if (Engage()) return;
     if (UseGadgets(true)) return;
 
@@ -548,6 +559,56 @@ bool AutoplayOperator::Shunned(const Ref<GameObject>& who, const Vec3& at) const
     for (const ShunnedGoal& s : shunned_) {
         if (s.until < now()) continue;
         if ((s.who.get() && s.who.get() == who.get()) || FlatDistance(s.at, at) < kShunRadius) return true;
+    }
+    return false;
+}
+
+bool AutoplayOperator::UseFlashbang() {
+    Player* p = sight_.player();
+    if (!p) return false;
+    if (now() < flashDuckUntil_) {
+        // Thrown: stand still until it has gone off, beyond its reach, so the flash blinds the hostiles
+        // and not the thrower; shoot whoever comes out, else look at the floor.
+        if (!Engage()) TurnToward(YawOf(view_), -80.0f);
+        return true;
+    }
+    if (flashTakenAt_ >= 0.0) {
+        // Holding: keep the view a little above the hostile (the throw drops on its way) and let go as
+        // soon as the throwable may leave the hand.
+        if (!p->HoldingThrowable && now() - flashTakenAt_ > 0.2) {
+            flashTakenAt_ = -1.0;
+            if (p->FlashAmount < flashesBefore_) flashDuckUntil_ = now() + kFlashDuck;
+            return flashDuckUntil_ > now();
+        }
+        const Vec3 to = flashAim_ - eye_;
+        TurnToward(YawOf(to), PitchOf(to) + kFlashLift);
+        if (now() - flashTakenAt_ >= kFlashHold) hands_.HoldFire();
+        return true;
+    }
+    const Manager* manager = sight_.manager();
+    PhysicsService* physics = PhysicsService::Of(world_);
+    if (!manager || !physics || p->Flashbang_Key == KeyCode::None || p->FlashAmount <= 0 || p->IsAction) return false;
+    // Hurt, it keeps its gun up instead.
+    if (p->health < kFlashHealth) return false;
+    if (now() - flashedAt_ < kFlashEvery) return false;
+    // Only into a quiet room: once anyone is shooting, the gun is worth more than the second it takes.
+    for (const SeenHostile& h : sight_.hostiles())
+        if (!h.neutralised() && h.threat) return false;
+    // A hostile beyond the flash's reach of the operator itself and within a throw, with nothing in
+    // the way: blinded first, it is taken without a fight.
+    for (const SeenHostile& h : sight_.hostiles()) {
+        if (h.neutralised() || h.surrendered) continue;
+        const float d = Vec3::Distance(eye_, h.body);
+        // Within the range it shoots at, so the blinded hostile is taken while it cannot fight back.
+        if (d < kFlashFrom || d > std::min(kFlashTo, engageRange_)) continue;
+        if (physics->Linecast(eye_, h.body, manager->WallFloorOpaqueOnly)) continue;
+        hands_.Tap(p->Flashbang_Key);
+        flashTakenAt_ = flashedAt_ = now();
+        flashesBefore_ = p->FlashAmount;
+        flashAim_ = h.body;
+        ++flashbangs_;
+        Say(fmt::format("flashbang toward a hostile {:.0f} m ahead", d));
+        return true;
     }
     return false;
 }

@@ -58,6 +58,9 @@ private:
     bool Engage();
     /// Door charges and the drone (AutoplayGadgets): true while they hold the operator this frame.
     bool UseGadgets(bool mayStart);
+    /// Takes a flashbang and throws it at a hostile that has not noticed the operator yet; true while
+    /// it has one in hand.
+    bool UseFlashbang();
     void ChooseGoal();
     /// Score factor for a goal near one given up on lately (larger is worse).
     float Avoided(const Vec3& p) const;
@@ -130,6 +133,10 @@ private:
     double burstStart_ = 0.0;
     double clickedAt_ = -1e9;
     double traceAt_ = 0.0;
+    double flashTakenAt_ = -1.0, flashedAt_ = -1e9, flashDuckUntil_ = -1.0;
+    int32_t flashesBefore_ = 0;
+    Vec3 flashAim_;
+    int32_t flashbangs_ = 0;
 
     // What was last reported.
     int32_t saidHostiles_ = -1, saidBags_ = -1;

@@ -85,6 +85,11 @@ void Animator::Bind() {
     constexpr size_t kEventRoom = 8;
     events_.reserve(kEventRoom);
     dispatching_.reserve(kEventRoom);
+    // And for the widest blend's weights, so the first blend sampled mid-mission allocates nothing.
+    size_t widest = 1;
+    for (const AnimLayerDef& layer : c.layers)
+        for (const AnimStateDef& state : layer.states) widest = std::max(widest, state.motion.motions.size());
+    scratchWeights_.reserve(widest);
     targets_.assign(c.paths.size(), Ref<Transform>());
     resolved_.assign(c.paths.size(), nullptr);
     for (size_t i = 0; i < c.paths.size(); ++i) {

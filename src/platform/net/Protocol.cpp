@@ -294,6 +294,15 @@ DecodeResult Decode(std::span<const uint8_t> bytes) {
     return result;
 }
 
+void ReserveKept(DecodeResult& result) {
+    std::get<Rpc>(result.kept).method.reserve(kMaxNameBytes);
+    std::get<Rpc>(result.kept).args.reserve(kMaxArgs);
+    std::get<RpcEvent>(result.kept).call.method.reserve(kMaxNameBytes);
+    std::get<RpcEvent>(result.kept).call.args.reserve(kMaxArgs);
+    std::get<Spawn>(result.kept).path.reserve(kMaxPathBytes);
+    std::get<SpawnEvent>(result.kept).spawn.path.reserve(kMaxPathBytes);
+}
+
 bool Decode(std::span<const uint8_t> bytes, DecodeResult& result) {
     result.ok = false;
     result.error.clear();

@@ -290,6 +290,9 @@ DecodeResult Decode(std::span<const uint8_t> bytes);
 /// The same into `result`, reusing what it holds: a peer decoding call after call (and spawn after
 /// spawn, snapshot after snapshot) reuses the previous one's texts and lists. False with `result.error` set.
 bool Decode(std::span<const uint8_t> bytes, DecodeResult& result);
+/// Gives the kept calls and spawns room for the longest method name, argument list and resource path,
+/// so the first long one decoded mid-game allocates nothing.
+void ReserveKept(DecodeResult& result);
 
 /// Names that travel as identifiers (methods, properties, parameters) are printable ASCII without spaces.
 bool IsValidIdentifier(std::string_view s, std::size_t maxBytes);

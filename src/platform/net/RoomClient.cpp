@@ -59,6 +59,7 @@ RoomClient::RoomClient(std::unique_ptr<Transport> transport, RoomsConfig config)
     views_.reserve(kViewsReserved);
     idBlocks_.reserve(kIdBlocksReserved);
     events_.reserve(kEventsReserved);
+    ReserveKept(decoded_);
 }
 
 RoomClient::~RoomClient() = default;

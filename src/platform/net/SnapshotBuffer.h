@@ -20,6 +20,13 @@ public:
     explicit SnapshotBuffer(uint32_t delayMs = 100, std::size_t capacity = 32)
         : delayMs_(delayMs), capacity_(capacity) {}
 
+    /// Empties it for a new stream with this delay, keeping its room.
+    void Reset(uint32_t delayMs) {
+        delayMs_ = delayMs;
+        snapshots_.clear();
+        offsetMs_ = 0;
+        haveOffset_ = false;
+    }
     /// Adds a snapshot received at the local time `localNowMs`. Stale or repeated ones are ignored.
     void Push(const Sync& snapshot, uint64_t localNowMs);
     /// The state to show at `localNowMs`: interpolated between the snapshots around it, held at the

@@ -17,7 +17,8 @@ void TransformSync::Reflect(TypeInfo<TransformSync>& t) {
 void TransformSync::Awake() {
     view_ = gameObject().GetComponent<NetworkView>();
     rate_ = SyncRate(send_rate);
-    buffer_ = SnapshotBuffer(static_cast<uint32_t>(std::max(0.0f, interpolation_delay) * 1000.0f));
+    // Reset in place: a pooled copy waking mid-game builds no new buffer.
+    buffer_.Reset(static_cast<uint32_t>(std::max(0.0f, interpolation_delay) * 1000.0f));
     if (auto* service = world().GetService<RoomService>()) service->AttachSync(*this);
 }
 

@@ -197,6 +197,11 @@ void PhysicsService::Reserve(const physics::PhysicsCapacity& capacity) {
     found_.reserve(size_t(room.colliders));
 }
 
+namespace {
+/// Bodies and colliders set aside beyond those a loaded scene holds.
+constexpr int kPlayRoom = 32;
+} // namespace
+
 void PhysicsService::OnSceneLoaded(World& world) {
     physics::PhysicsCapacity held;
     world.objects().ForEachLive([&](const Object& o) {
@@ -204,6 +209,10 @@ void PhysicsService::OnSceneLoaded(World& world) {
         else if (dynamic_cast<const Collider*>(&o)) ++held.colliders;
         else if (dynamic_cast<const Joint*>(&o)) ++held.joints;
     });
+    // And room for what comes and goes in play beside them (thrown gadgets, a copy taken while another
+    // is still on its way out).
+    held.bodies += kPlayRoom;
+    held.colliders += kPlayRoom;
     Reserve(held);
 }
 
