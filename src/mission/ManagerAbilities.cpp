@@ -142,12 +142,17 @@ void Manager::AbilityAmountCheck() {
         {&AdrenalineHealth, AmountText(kit.AdrenalineHealth_Amount)},
         {&RiotShield, std::string(kit.ShieldHp > 0 ? "1" : "0")},
         {&ThermalVision, AmountText(kit.ThermalVisionAmount)}, {&AmmoBag, AmountText(kit.ammoBag_amount)}};
+    // The slot's label on the desktop, and the same count on its touch button, whose slot the touch
+    // controls hide.
     auto check = [&](const Ref<TouchButtonAnimator>& slot, const Ref<UiText>& label) {
-        const TouchButtonAnimator* button = slot.get();
+        TouchButtonAnimator* button = slot.get();
+        if (!button) return;
         UiText* text = label.get();
-        if (!button || !text) return;
-        for (const auto& [icon, amount] : amounts)
-            if (button->neutralSprite == *icon) text->text = amount;
+        for (const auto& [icon, amount] : amounts) {
+            if (button->neutralSprite != *icon) continue;
+            if (text) text->text = amount;
+            button->badge = amount;
+        }
     };
     check(Ability1, Ability1Amount);
     check(Ability2, Ability2Amount);

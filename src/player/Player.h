@@ -29,6 +29,7 @@ class PickUpColliders;
 class Rigidbody;
 class PlayerGFX;
 class PostEffects;
+class LineRenderer;
 class CameraShake;
 class DamageFeedback;
 class HeldGun;
@@ -201,6 +202,8 @@ public:
     /// and burns what is left as its fuse.
     float holdTimer = 0.0f;
     bool IsGrenade = false, IsFlash = false, IsEMP = false, IsNoiseMaker = false;
+    /// The throw's path while one is held: shown from the launch point until it meets a surface.
+    Ref<LineRenderer> throwArc;
 
     // --- Charges (door and wall charges keep separate placed state) ---
     Vec3 breachpos;
@@ -392,6 +395,8 @@ private:
     void ShowHeld(const Ref<GameObject>& model);
     /// The first-person camera's forward axis (the operator's without a camera).
     Vec3 ViewForward() const;
+    /// Draws (while one is held) or hides the path a throw would take.
+    void UpdateThrowArc();
     /// Spawns a throwable at the launch point with a random rotation, thrown along the view at `speed`.
     GameObject* ThrowGadget(const PrefabRef& gadget, float speed);
     static void ReflectGadgets(TypeInfo<Player>& t);

@@ -15,7 +15,9 @@
 #include "platform/core/World.h"
 #include "platform/fx/CameraShake.h"
 #include "platform/net/RoomService.h"
+#include "platform/physics/PhysicsService.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PostEffects.h"
 #include "common/DetectObstruction.h"
@@ -92,6 +94,7 @@ void Player::ReflectGadgets(TypeInfo<Player>& t) {
     t.field("IsFlash", &Player::IsFlash);
     t.field("IsEMP", &Player::IsEMP);
     t.field("IsNoiseMaker", &Player::IsNoiseMaker);
+    t.field("throwArc", &Player::throwArc);
     t.field("breachpos", &Player::breachpos);
     t.field("breachrot", &Player::breachrot);
     t.field("breachplaced", &Player::breachplaced);
@@ -371,6 +374,42 @@ void Player::UpdateThrowables(float dt) {
         IsGrenade = false;
         KitChanged();
     }
+    UpdateThrowArc();
+}
+
+void Player::UpdateThrowArc() {
+    LineRenderer* arc = throwArc.get();
+    if (!arc) return;
+    GameObject& line = arc->gameObject();
+    if (!HoldingThrowable) {
+        if (line.activeSelf()) line.SetActive(false);
+        return;
+    }
+    if (!line.activeSelf()) line.SetActive(true);
+    // The throw's own flight: along the view at the throw speed, falling under gravity, sampled every
+    // tenth of a second (two seconds at most) and cut where it first meets a wall or the floor.
+    constexpr int kPoints = 20;
+    constexpr float kStep = 0.1f;
+    const Vec3 gravity{0.0f, -9.81f, 0.0f};
+    const GameObject* launch = flashbanglaunch.get();
+    const Vec3 from = launch ? launch->transform().position() : transform().position();
+    const Vec3 velocity = ViewForward() * kThrowSpeed;
+    auto* physics = world().GetService<PhysicsService>();
+    arc->SetPositionCount(kPoints);
+    Vec3 last = from;
+    int count = 0;
+    arc->SetPosition(count++, from);
+    for (int i = 1; i < kPoints; ++i) {
+        const float t = kStep * static_cast<float>(i);
+        Vec3 p = from + velocity * t + gravity * (0.5f * t * t);
+        RaycastHit hit;
+        const bool blocked = physics && physics->Linecast(last, p, hit, AllSolids);
+        if (blocked) p = hit.point;
+        arc->SetPosition(count++, p);
+        if (blocked) break;
+        last = p;
+    }
+    arc->SetPositionCount(count);
 }
 
 void Player::UpdateAmmoBag() {

@@ -287,6 +287,9 @@ TEST(MissionFlow, TheKitFillsTheAbilitySlots) {
         EXPECT_EQ(peer.Get<TouchButtonAnimator>("Ability2")->neutralSprite, c.slot2);
         EXPECT_EQ(Text(peer, "Ability1Amount"), c.amount1);
         EXPECT_EQ(Text(peer, "Ability2Amount"), c.amount2);
+        // The touch buttons, which stand in for the slots on a touch screen, carry the same counts.
+        EXPECT_EQ(peer.Get<TouchButtonAnimator>("Ability1")->badge, c.amount1);
+        EXPECT_EQ(peer.Get<TouchButtonAnimator>("Ability2")->badge, c.amount2);
     }
     OfflinePeer peer;
     StartGame(peer, {.testingAbilities = true});

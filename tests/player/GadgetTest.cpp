@@ -8,6 +8,7 @@
 #include "ai/EnemyAI.h"
 #include "ai/EnemyHealth.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/PostEffects.h"
 #include "weapons/AmmoBag.h"
 #include "weapons/Grenade.h"
@@ -76,6 +77,10 @@ TEST_F(Gadgets, FlashbangEmpAndTearGasAreHeldASecondThenThrownOrPutBack) {
         tw.input().SetButton("Fire1", false);
         EXPECT_TRUE(player().HoldingThrowable) << "not before a second in the hand";
         EXPECT_EQ(player().*r.amount, 100) << "taking spends nothing";
+        const LineRenderer& arc = *player().throwArc;
+        EXPECT_TRUE(arc.gameObject().activeSelf()) << "the throw's path shows while it is held";
+        EXPECT_GE(arc.positions.size(), 5u);
+        EXPECT_GT(arc.positions.back().z, arc.positions.front().z + 3.0f) << "ahead, along the view";
 
         // Put back after a second: nothing spent, the gun comes back.
         tw.RunFor(1.05f);
@@ -93,6 +98,7 @@ TEST_F(Gadgets, FlashbangEmpAndTearGasAreHeldASecondThenThrownOrPutBack) {
         tw.input().SetButton("Fire1", false);
         EXPECT_FALSE(player().HoldingThrowable);
         EXPECT_EQ(player().*r.amount, 99);
+        EXPECT_FALSE(player().throwArc->gameObject().activeSelf());
         EXPECT_EQ(Count(r.spawned), 0u);
         tw.RunFor(0.12f);
         ASSERT_EQ(Count(r.spawned), 1u);

@@ -20,6 +20,7 @@ void TouchButtonAnimator::Reflect(TypeInfo<TouchButtonAnimator>& t) {
     t.field("pressedColor", &TouchButtonAnimator::pressedColor);
     t.field("pressedScale", &TouchButtonAnimator::pressedScale).doc("share of the rest size while held");
     t.field("fadeDuration", &TouchButtonAnimator::fadeDuration).doc("seconds between the states");
+    t.field("badge", &TouchButtonAnimator::badge).doc("count drawn on the touch button's corner");
 }
 
 bool TouchButtonAnimator::pressed() const {

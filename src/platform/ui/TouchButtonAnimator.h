@@ -23,6 +23,8 @@ public:
     Color pressedColor{0.55f, 0.55f, 0.55f, 1};
     float pressedScale = 0.9f;                ///< size while held, as a share of the rest size
     float fadeDuration = 0.08f;               ///< seconds from one state to the other
+    /// A short count drawn on the touch button's corner (gadgets left); "" for none.
+    std::string badge;
 
     static void Reflect(TypeInfo<TouchButtonAnimator>& t);
     void Update() override;

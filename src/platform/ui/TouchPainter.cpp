@@ -141,6 +141,9 @@ std::vector<UiDrawCommand> PaintTouchControls(const World* world, const TouchCon
             float font = std::min(br * 0.5f, br * 3.0f / std::max<float>(1.0f, static_cast<float>(text.size())));
             p.Text({{bc.x - br, bc.y - br}, {2 * br, 2 * br}}, text, font, 0.9f);
         }
+        // What is left (gadgets on an ability button) sits on the lower right of the rim.
+        if (dress && !dress->badge.empty())
+            p.Text({{bc.x + br * 0.15f, bc.y + br * 0.35f}, {br * 1.1f, br * 0.8f}}, dress->badge, br * 0.55f, 1.0f);
         if (options.editing && options.selected == static_cast<int>(i) + 1) p.Selection(bc, br, 3.0f * unit, options.canvasScale);
     }
 

@@ -36,6 +36,11 @@ TEST(TouchHud, ShownControlsHideTheDesktopSlotsWhichStillDressTheirButtons) {
     for (const auto& c : PaintTouchControls(&tw.world(), TouchControls::Default(1280, 720), {1280, 720}, options))
         grenades += c.kind == UiDrawCommand::Kind::Image && c.uv == atlas.Uv("Gadgets/Icons/Grenade");
     EXPECT_EQ(grenades, 1) << "the hidden slot's gadget is still on its touch button";
+    dress->badge = "2";
+    int counts = 0;
+    for (const auto& c : PaintTouchControls(&tw.world(), TouchControls::Default(1280, 720), {1280, 720}, options))
+        counts += c.kind == UiDrawCommand::Kind::Text && c.text == "2";
+    EXPECT_EQ(counts, 1) << "and so is the count of what is left";
 
     hud->SetShown(false);
     EXPECT_TRUE(slot->activeSelf());
