@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ai/DetectObsParent.h"
+#include "ai/EnemyAIBackup.h"
 #include "ai/EnemyHealth.h"
 #include "ai/NodeMovement.h"
 #include "common/MissionHub.h"
@@ -24,6 +25,10 @@
 namespace kestrel {
 
 void EnemyAI::Reflect(TypeInfo<EnemyAI>& t) {
+    Declare(t);
+}
+
+template <class T> void EnemyAI::Declare(TypeInfo<T>& t) {
     t.field("hp", &EnemyAI::hp);
     t.field("head", &EnemyAI::head).doc("eye point for sight lines between hostiles");
     t.field("GFXRotation", &EnemyAI::GFXRotation).doc("the body that turns");
@@ -156,6 +161,8 @@ void EnemyAI::Reflect(TypeInfo<EnemyAI>& t) {
     t.rpc("LookAroundRPC", &EnemyAI::LookAroundRPC);
 }
 
+template void EnemyAI::Declare<EnemyAIBackup>(TypeInfo<EnemyAIBackup>& t);
+
 // --- Set-up ---
 
 void EnemyAI::Awake() {
@@ -202,7 +209,7 @@ void EnemyAI::Start() {
                 if (NodeMovement* node = c->gameObject().GetComponent<NodeMovement>()) startingNode = node;
     }
     InvokeRepeating("CoverCheckFunc", 5.0f, 1.0f);
-    InvokeRepeating("PatrolUpdate", 1.0f, 0.5f);
+    if (!PatrolsEachFrame()) InvokeRepeating("PatrolUpdate", 1.0f, 0.5f);
     // A warning can reach every hostile of the map; room for them all now, while the map loads,
     // so a death or a burst mid-fight lists its neighbours without allocating.
     warned_.reserve(CountIn(world()));
@@ -363,6 +370,7 @@ void EnemyAI::Update() {
     Rotationupdate(dt);
     MovementUpdate(dt);
     StrafeUpdate(dt);
+    if (PatrolsEachFrame()) PatrolUpdate();
     ShareAnimation();
 }
 
@@ -449,6 +457,7 @@ void EnemyAI::DetectionUpdate(float dt) {
     if (Alerted || Can_Patrol)
         if (seen_t < 1.0f) seen_t += 3.0f * dt;
     if (Animator* a = anim.get(); a && a->runtimeController()) a->SetFloat("IsAlerted", seen_t);
+    AfterAlertBlend();
     ChaseEndUpdate();
 }
 
@@ -468,7 +477,7 @@ void EnemyAI::LockOnUpdate(float dt) {
     if (LockedOnPlayer && !SeePlayer && !TakingCover) {
         LockedOnPlayer = false;
         StopPatrol(world().random().Range(7.0f, 10.0f));
-        if (CanChase && !Chasing) {
+        if (CanChase && !Chasing && ChasesLostPlayer()) {
             ChasingTimer = 0.5f;
             Chasing = true;
         }
@@ -573,7 +582,7 @@ void EnemyAI::WarnLocation(const Vec3& loc, float distance, bool lookAround) {
     near.swap(warned_);
     near.clear();
     for (Collider* c : physics->OverlapSphere(transform().position(), distance, LayerMask::Of(layer)))
-        if (EnemyAI* other = c->gameObject().GetComponentInParent<EnemyAI>())
+        if (EnemyAI* other = c->gameObject().GetComponentInParent<EnemyAI>(); other && other->HearsWarnings())
             if (std::find(near.begin(), near.end(), other) == near.end()) near.emplace_back(other);
     for (const Ref<EnemyAI>& ref : near) {
         EnemyAI* other = ref.get();

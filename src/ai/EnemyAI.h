@@ -6,6 +6,9 @@
 // One peer decides: the room's host runs perception, decisions and movement of every hostile; the
 // other peers run the remote calls, the footsteps and the arrest pose, and see the host's hostiles
 // through those calls and the object's synchronisation.
+//
+// EnemyAIBackup derives from it: the older variant of the same behaviour, differing only in the steps
+// declared virtual below, so it is hit, flashed and arrested as any hostile.
 #include <string>
 #include <vector>
 
@@ -31,7 +34,7 @@ class TransformSync;
 }
 template <class T> class TypeInfo;
 
-class EnemyAI final : public Component {
+class EnemyAI : public Component {
 public:
     // --- Parts, set in the template ---
     Ref<EnemyHealth> hp;
@@ -143,7 +146,7 @@ public:
     /// The map's level index, at the mission start on every peer.
     void UpdateLevel(int32_t index);
     /// A request to turn toward `pos` for `time` seconds (guns, noises, warnings).
-    void LookAt(const Vec3& pos, int32_t time);
+    virtual void LookAt(const Vec3& pos, int32_t time);
     /// The same, then a look-around after `LookTime` seconds.
     void LookAt_LookAround(const Vec3& pos, int32_t LookTime);
     /// Hit: ends hiding.
@@ -161,20 +164,20 @@ public:
 
     // --- Remote calls ---
     void GunSoundRPC();
-    void ShootAnimRPC();
+    virtual void ShootAnimRPC();
     void ReloadAnimRPC();
     void FlashedRPC(float flashtime);
     void SurrenderRPC(int32_t time);
     void SurrenderHandCuffRPC();
-    void LookAtRPC(const Vec3& pos, int32_t time);
-    void LookAroundRPC();
+    virtual void LookAtRPC(const Vec3& pos, int32_t time);
+    virtual void LookAroundRPC();
 
     // --- Scheduled by name ---
     void CoverCheckFunc();
     void PatrolUpdate();
     void CanPatrolAgain();
     void StopLookAt();
-    void LookAround();
+    virtual void LookAround();
     void StopLookAround();
     void UnCover();
     void UncoverDelay();
@@ -197,9 +200,11 @@ public:
     void Update() override;
     void OnDisable() override;
     static void Reflect(TypeInfo<EnemyAI>& t);
+    /// The fields and methods, declared once for this type and the variant.
+    template <class T> static void Declare(TypeInfo<T>& t);
 
-private:
-    void SetupEnemy();
+protected:
+    virtual void SetupEnemy();
     bool IsHost();
     bool GameStarted();
     /// The mission is over: no more detection, shots or movement.
@@ -211,14 +216,28 @@ private:
     void DetectionUpdate(float dt);
     void SeePlayerLineCast();
     void LockOnUpdate(float dt);
-    void ChaseEndUpdate();
+    virtual void ChaseEndUpdate();
     void ShootUpdate();
     void CoverUpdate(float dt);
     void TakeCoverAnimation();
     void Rotationupdate(float dt);
     void TurnToward(const Vec3& dir, float dt);
     void MovementUpdate(float dt);
-    void StrafeUpdate(float dt);
+    virtual void StrafeUpdate(float dt);
+    /// The walk's animation parameters, each host frame.
+    virtual void AnimateMovement(Animator& a, float dt);
+
+    // Where the variant differs in a detail of a shared step.
+    /// Losing the lock starts a chase (with CanChase).
+    virtual bool ChasesLostPlayer() const { return true; }
+    /// Each host frame, after the alert blend.
+    virtual void AfterAlertBlend() {}
+    /// The patrol step runs every host frame instead of every 0.5 s.
+    virtual bool PatrolsEachFrame() const { return false; }
+    /// Added to the seen head's position where a shot aims, metres.
+    virtual Vec3 AimOffset() const { return Vec3{}; }
+    /// Other hostiles' warnings reach this one.
+    virtual bool HearsWarnings() const { return true; }
     // Per frame (every peer)
     void SurrendUpdate();
     void UpdateSounds(float dt);
@@ -228,7 +247,7 @@ private:
 
     void ChoosePatrolNode();
     /// Draws the next node; false when none is taken (patrol paused or over).
-    bool ChooseNode();
+    virtual bool ChooseNode();
     void StopPatrol(float t);
     /// The clearing every interruption shares: patrol, lock, move, reload and the burst stop.
     void Interrupt();
@@ -241,6 +260,7 @@ private:
     bool Blocked(const Vec3& from, const Vec3& to) const;
     void SpawnNetworked(const PrefabRef& resource, const Vec3& position, const Quat& rotation);
 
+private:
     /// The pose synchroniser on the hostile's object, found on creation.
     Ref<net::TransformSync> sync_;
     /// Only the first unreachable destination is logged.

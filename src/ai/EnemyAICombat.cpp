@@ -67,7 +67,7 @@ void EnemyAI::Shoot() {
     GameObject* m = muzzle.get();
     if (m) {
         Transform& t = m->transform();
-        if (GameObject* seen = SeenHead()) t.SetForward(seen->transform().position() - t.position());
+        if (GameObject* seen = SeenHead()) t.SetForward(seen->transform().position() + AimOffset() - t.position());
         else t.SetForward(Vec3::Forward());
     }
     const Vec3 spread{random.Range(-AccuracyError, AccuracyError), random.Range(-AccuracyError, AccuracyError),

@@ -120,19 +120,8 @@ void EnemyAI::MovementUpdate(float dt) {
     Animator* a = anim.get();
     const bool animated = a && a->runtimeController();
     if (agent) agent->params.speed = 0.0f;
-    if (Moving || Strafing) {
-        if (agent) agent->params.speed = walkspeed;
-        if (animated) {
-            a->SetBool("Walk", true);
-            a->SetBool("Investigate", false);
-            const Transform& body = GFXRotation.get() ? GFXRotation.get()->transform() : transform();
-            const Vec3 local = body.InverseTransformDirection(agent ? agent->velocity() : Vec3{});
-            if (IsSMG || IsShotgun || IsAMG) a->SetFloat("moveX", 0.5f * local.x, 0.1f, dt);
-            a->SetFloat("moveY", 0.5f * local.z, 0.1f, dt);
-        }
-    } else if (animated) {
-        a->SetBool("Walk", false);
-    }
+    if ((Moving || Strafing) && agent) agent->params.speed = walkspeed;
+    if (animated) AnimateMovement(*a, dt);
     if (LockedOnPlayer && !Chasing) Moving = false;
     moveTimer -= dt;
     const float remaining = agent ? agent->remainingDistance() : 0.0f;
@@ -141,6 +130,20 @@ void EnemyAI::MovementUpdate(float dt) {
     if (Moving && !IsReload && (!LockedOnPlayer || Chasing) && arrived && moveTimer < 0.0f)
         Moving = Patrolling = false;
     if (IsReload || TakingCover) Strafing = false;
+}
+
+void EnemyAI::AnimateMovement(Animator& a, float dt) {
+    if (!Moving && !Strafing) {
+        a.SetBool("Walk", false);
+        return;
+    }
+    a.SetBool("Walk", true);
+    a.SetBool("Investigate", false);
+    const NavMeshAgent* agent = navmesh.get();
+    const Transform& body = GFXRotation.get() ? GFXRotation.get()->transform() : transform();
+    const Vec3 local = body.InverseTransformDirection(agent ? agent->velocity() : Vec3{});
+    if (IsSMG || IsShotgun || IsAMG) a.SetFloat("moveX", 0.5f * local.x, 0.1f, dt);
+    a.SetFloat("moveY", 0.5f * local.z, 0.1f, dt);
 }
 
 void EnemyAI::StrafeUpdate(float dt) {

@@ -3,6 +3,7 @@
 #include "ai/AllyAI.h"
 #include "ai/DetectObsParent.h"
 #include "ai/EnemyAI.h"
+#include "ai/EnemyAIBackup.h"
 #include "ai/EnemyAIMelee.h"
 #include "ai/EnemyDecoy.h"
 #include "ai/EnemyHealth.h"
@@ -21,6 +22,7 @@ void RegisterAiTypes(TypeRegistry& types) {
     types.Register<NodeMovement>();
     types.Register<NodeMovementGroup>();
     types.Register<EnemyAI>();
+    types.Register<EnemyAIBackup>();
     types.Register<EnemyHealth>();
     types.Register<EnemyRagdoll>();
     types.Register<EnemyDecoy>();
