@@ -171,6 +171,8 @@ void Player::GetFlashed(float time) {
 void Player::GetFlashedUnconditionally(float time) {
     PlayOn(canvasAnims, "Flashed", 0);
     if (Animator* a = canvasAnims.get()) a->SetBool("Flashed", true);
+    // The ears ring with the white-out.
+    if (MissionHub* m = manager.get()) m->PlaySound("FlashRing");
     // An earlier pending stop stays: the first one due ends the blindness.
     Invoke("StopFlash", time);
 }
