@@ -10,6 +10,7 @@
 #include "player/PlayerGFX.h"
 #include "world/BreakableWall.h"
 #include "common/PeerAuthority.h"
+#include "common/RemoteCamera.h"
 #include "ai/AllyAI.h"
 
 namespace kestrel {
@@ -73,6 +74,12 @@ void BulletScript::HitCheck() {
         if (auto* wall = go.GetComponentInParent<BreakableWall>(); wall && wall->IsGlass)
             wall->FragmentNow();
         if (auto* mesh = go.GetComponentInParent<MeshDestroy>()) mesh->Damage(kWallDamage);
+        if (IsHostPeer(world())) NetworkDestroy(gameObject());
+    }
+    if (go.CompareTag("Minicam")) {
+        // A drone or wall camera in the line of fire is destroyed; each peer's copy of the bullet
+        // reaches its own copy of the gadget, and only the owner's copy goes.
+        if (auto* gadget = go.GetComponentInParent<RemoteCamera>()) gadget->Remove();
         if (IsHostPeer(world())) NetworkDestroy(gameObject());
     }
     if (go.CompareTag("Fragments")) {

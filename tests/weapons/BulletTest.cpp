@@ -174,6 +174,13 @@ struct HostileBullet : WeaponsWorld {
 
 } // namespace
 
+TEST_F(HostileBullet, DestroysTheDroneOrWallCameraInItsWay) {
+    Load({Box("Target", "Minicam", {0, 0, 1}, {{{"type", "MiniCam"}}}), Bullet()});
+    tw.Step(2);
+    EXPECT_EQ(tw->Find("Target"), nullptr);
+    EXPECT_EQ(tw->Find("Bullet"), nullptr) << "the bullet ends there";
+}
+
 TEST_F(HostileBullet, HurtsTheOperatorOnceAndFliesOn) {
     Load({Operator(), Bullet()});
     tw.Step(10);

@@ -187,6 +187,13 @@ TEST_F(Gun, OneShotThroughWhatStandsBetweenTheGunAndAHostile) {
         }
 }
 
+TEST_F(Gun, AShotAtTheShootersOwnWallCameraDestroysIt) {
+    Range({{"MagazineSize", 30}}, {Box("Camera", "Minicam", {0, 1, 5}, {{{"type", "MiniCam"}}}, {0.3f, 0.3f, 0.3f})});
+    Hold("Fire1", 0.02f);
+    tw.Step();
+    EXPECT_EQ(tw->Find("Camera"), nullptr);
+}
+
 TEST_F(Gun, AShotgunShotIsNineRaysWithATracerEachAndAimingHalvesButKeepsTheSpread) {
     const float spread = 0.04f;
     Range({{"IsShotgun", true}, {"MagazineSize", 6}, {"FireRate", 0.8}, {"hipfire_error", spread}}, json::array(), 40);
