@@ -196,6 +196,18 @@ nlohmann::json ParseConsoleValue(std::string_view text) {
 bool SetFieldFromText(World& world, const ConsoleTarget& target, std::string_view text, std::string& error) {
     void* owner = target.component;
     const FieldAccess& access = *target.field->access;
+    // References point at objects of the file they were loaded from, which a typed line is not: it
+    // can clear one, no more.
+    const std::string typeName = access.TypeName();
+    if (typeName.find("reference") != std::string::npos) {
+        if (typeName == "reference" && ParseConsoleValue(text).is_null()) {
+            LoadContext clear;
+            return access.Read(owner, nullptr, clear, "");
+        }
+        error = fmt::format("{} holds {}: the console can only clear a single reference (set it to null)",
+                            target.field->name, typeName);
+        return false;
+    }
     const nlohmann::json before = access.Write(owner);
     LoadContext ctx;
     ctx.file = "console";
@@ -209,7 +221,7 @@ bool SetFieldFromText(World& world, const ConsoleTarget& target, std::string_vie
     LoadContext restore;
     restore.layers = &world.layers();
     restore.resourceExists = ctx.resourceExists;
-    if (!before.is_string() || before.get<std::string>().rfind('#', 0) != 0) access.Read(owner, before, restore, "");
+    access.Read(owner, before, restore, "");
     error = fmt::format("{} ({} wants {})", error, target.field->name, access.TypeName());
     return false;
 }

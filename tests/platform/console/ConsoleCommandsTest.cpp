@@ -54,6 +54,8 @@ TEST(ConsoleCommands, SetWritesThroughTheFieldsOwnReaderAndKeepsTheValueOnABadOn
         {"set Crate.open maybe", "true or false"},
         {"set Crate.list [7, \"x\"]", "expected an integer"},  // a list half read is put back whole
         {"set Crate.hits", "usage"},
+        {"set Crate.target #crate", "only clear"},
+        {"set Crate.targets [null]", "only clear"},  // a list of references stays as the scene made it
     };
     for (const auto& row : bad) {
         ConsoleReply r = f.Run(row.line);
@@ -63,6 +65,10 @@ TEST(ConsoleCommands, SetWritesThroughTheFieldsOwnReaderAndKeepsTheValueOnABadOn
     EXPECT_EQ(f.crate->hits, 12);
     EXPECT_TRUE(f.crate->open);
     EXPECT_EQ(f.crate->list, (std::vector<int32_t>{4, 5, 6}));
+    ASSERT_EQ(f.crate->targets.size(), 1u);
+    EXPECT_NE(f.crate->targets[0].get(), nullptr);
+    EXPECT_TRUE(f.Run("set Crate.target null").ok);
+    EXPECT_EQ(f.crate->target.get(), nullptr);
 }
 
 TEST(ConsoleCommands, NamesNotFoundAreNamedWithTheNearestOnes) {

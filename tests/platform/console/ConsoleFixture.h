@@ -18,6 +18,8 @@ public:
     std::string label = "crate";
     Vec3 offset;
     std::vector<int32_t> list{1, 2};
+    Ref<GameObject> target;
+    std::vector<Ref<GameObject>> targets;
     void Hit(int32_t n) { hits += n; }
     void Push(Vec3 by) { offset = offset + by; }
     static void Reflect(TypeInfo<Probe>& t) {
@@ -27,6 +29,8 @@ public:
         t.field("label", &Probe::label);
         t.field("offset", &Probe::offset);
         t.field("list", &Probe::list);
+        t.field("target", &Probe::target);
+        t.field("targets", &Probe::targets);
         t.invokable("Hit", &Probe::Hit);
         t.invokable("Push", &Probe::Push);
     }
@@ -40,7 +44,7 @@ struct ConsoleFixture {
     ConsoleFixture() {
         tw.Register<Probe>();
         auto loaded = tw.LoadScene(nlohmann::json::parse(R"({"objects": [
-            {"id": "crate", "name": "Crate", "tag": "Loot", "components": [{"type": "Probe"}]},
+            {"id": "crate", "name": "Crate", "tag": "Loot", "components": [{"type": "Probe", "target": "#spare", "targets": ["#spare"]}]},
             {"id": "spare", "name": "Spare", "active": false, "components": [{"type": "Probe", "hits": 9}]},
             {"id": "canvas", "name": "Canvas", "children": [
                 {"id": "panel", "name": "Panel", "components": [{"type": "Probe", "label": "panel"}]}]}
