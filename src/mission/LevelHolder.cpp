@@ -1,5 +1,7 @@
 #include "mission/LevelHolder.h"
 
+#include "platform/render/Light.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
+#include "platform/render/Light.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/store/ProfileStore.h"
@@ -27,6 +30,8 @@ void LevelHolder::Reflect(TypeInfo<LevelHolder>& t) {
     t.field("Enemies", &LevelHolder::Enemies);
     t.field("Bags", &LevelHolder::Bags);
     t.field("ambientColor", &LevelHolder::ambientColor);
+    t.field("nightSunScale", &LevelHolder::nightSunScale).doc("the sun's strength at night, as a share of the day's");
+    t.field("nightSunColor", &LevelHolder::nightSunColor);
     t.field("skybox", &LevelHolder::skybox).doc("day sky");
     t.field("Started", &LevelHolder::Started);
     t.invokable("SetupObjects", &LevelHolder::SetupObjects);
@@ -101,6 +106,14 @@ void LevelHolder::SetSky(const SkyMaterial& sky) {
     if (RenderSettings* rs = ActiveSettings(world())) rs->skybox = sky;
 }
 
+void LevelHolder::DimSun() {
+    for (Light* light : world().FindObjectsOfType<Light>())
+        if (light->desc.type == LightType::Directional) {
+            light->desc.intensity *= nightSunScale;
+            light->desc.color = nightSunColor;
+        }
+}
+
 void LevelHolder::NightVisionOn() { SetAmbient({0.607f, 0.607f, 0.607f, 1.0f}); }
 
 void LevelHolder::Update() {
@@ -117,6 +130,7 @@ void LevelHolder::Update() {
     if (m->nightmode == 1) {
         SetAmbient({0.1f, 0.1f, 0.1f, 1.0f});
         SetSky(m->NightMaterial);
+        DimSun();
     }
     if (map == "Subway") SetSky(m->NightMaterial);
 }

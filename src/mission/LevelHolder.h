@@ -38,6 +38,10 @@ public:
     Color ambientColor{0.35f, 0.37f, 0.42f, 1.0f};
     /// Sky of the map by day.
     SkyMaterial skybox;
+    /// At night the map's sun becomes a moon: its strength is scaled by this and takes this colour, so
+    /// the lamps and the gun's light are what light the rooms.
+    float nightSunScale = 0.08f;
+    Color nightSunColor{0.55f, 0.65f, 1.0f, 1.0f};
     /// The start-of-mission look has been applied.
     bool Started = false;
 
@@ -62,6 +66,8 @@ private:
     /// Picks `n` entries of `list` at random, removing each on every peer and from the list.
     void RemoveRandom(std::vector<Ref<NetObjectDestroy>>& list, int32_t n, bool deactivate);
     void SetAmbient(const Color& c);
+    /// Dims every directional light of the map to moonlight.
+    void DimSun();
     void SetSky(const SkyMaterial& sky);
 };
 

@@ -4,6 +4,7 @@
 #include "player/DamageFeedback.h"
 #include "player/FirstPersonBody.h"
 #include "player/LeanIndicator.h"
+#include "player/NightGunLight.h"
 #include "player/PickUpColliders.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
@@ -31,6 +32,7 @@ void RegisterPlayerTypes(TypeRegistry& types) {
     types.Register<ThermalVisionTargets>();
     types.Register<DamageFeedback>();
     types.Register<LeanIndicator>();
+    types.Register<NightGunLight>();
 }
 
 } // namespace kestrel

@@ -8,6 +8,7 @@
 #include "mission/NetObjectDestroy.h"
 #include "mission/NetObjectManager.h"
 #include "platform/render/Display.h"
+#include "platform/render/Light.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
@@ -196,6 +197,27 @@ TEST_F(LevelWorld, TheMissionStartLookIsAppliedOnceWhenTheMissionRuns) {
     }
     peer.Get<LevelHolder>("Subway")->NightVisionOn();
     EXPECT_EQ(peer.Get<RenderSettings>("Manager")->ambientColor, (Color{0.607f, 0.607f, 0.607f, 1}));
+}
+
+TEST_F(LevelWorld, ByNightTheSunIsAFaintMoonAndTheLampsKeepTheirLight) {
+    for (int32_t night : {0, 1}) {
+        SCOPED_TRACE(night ? "by night" : "by day");
+        const json lights = {
+            {{"name", "Sun"}, {"components", {{{"type", "Light"}, {"lightType", "Directional"}, {"intensity", 0.8}}}}},
+            {{"name", "Lamp"}, {"components", {{{"type", "Light"}, {"lightType", "Point"}, {"intensity", 1.2}}}}}};
+        LoadMap({.name = "Food Court"}, lights);
+        manager().nightmode = night;
+        manager().gameStart = true;
+        peer.tw.Step(3);
+        const LightDesc& sun = peer.Get<Light>("Sun")->desc;
+        const LevelHolder& holder = *peer.Get<LevelHolder>("Food Court");
+        EXPECT_FLOAT_EQ(sun.intensity, night ? 0.8f * holder.nightSunScale : 0.8f);
+        EXPECT_EQ(sun.color, night ? holder.nightSunColor : Color::White());
+        EXPECT_FLOAT_EQ(peer.Get<Light>("Lamp")->desc.intensity, 1.2f);
+        // The look is applied once: a later frame does not dim the moon again.
+        peer.tw.Step(3);
+        EXPECT_FLOAT_EQ(peer.Get<Light>("Sun")->desc.intensity, night ? 0.8f * holder.nightSunScale : 0.8f);
+    }
 }
 
 TEST(LevelLook, GoesToTheSettingsTheFrameIsDrawnWith) {
