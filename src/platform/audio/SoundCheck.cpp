@@ -20,6 +20,7 @@ void SoundCheck::Update() {
     double now = world().time().time();
     if (now < nextAt_) return;
     const auto& clips = audio->clips().clips();
+    total_ = clips.size();
     if (next_ >= clips.size()) {
         if (!repeat || clips.empty()) {
             finished_ = true;
@@ -33,6 +34,7 @@ void SoundCheck::Update() {
     source->settings.loop = false;
     source->Play();
     ++played_;
+    current_ = clip->name;
     log::Info("Sound check: {} ({:.2f} s)", clip->name, clip->length());
     nextAt_ = now + clip->length() + gap;
 }

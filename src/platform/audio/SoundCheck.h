@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Component.h"
 
@@ -21,6 +22,9 @@ public:
     int32_t played() const { return played_; }
     /// True once the last clip has finished (never with `repeat`).
     bool finished() const { return finished_; }
+    /// The clip started last ("" before the first), and how many clips there are to play.
+    const std::string& current() const { return current_; }
+    size_t total() const { return total_; }
 
     void Update() override;
 
@@ -29,6 +33,8 @@ private:
     double nextAt_ = 0.0;
     int32_t played_ = 0;
     bool finished_ = false;
+    std::string current_;
+    size_t total_ = 0;
 };
 
 } // namespace kestrel

@@ -8,6 +8,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/SoundCheckBoard.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/TouchButtonAnimator.h"
 #include "platform/ui/TouchHud.h"
@@ -29,6 +30,7 @@ void RegisterUiTypes(TypeRegistry& types) {
     types.Register<UiCall>();
     types.Register<TouchHud>();
     types.Register<TouchButtonAnimator>();
+    types.Register<SoundCheckBoard>();
 }
 
 } // namespace kestrel

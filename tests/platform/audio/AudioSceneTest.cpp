@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/SoundCheck.h"
+#include "platform/ui/UiTypes.h"
 #include "support/TestWorld.h"
 
 using namespace kestrel;
@@ -57,6 +58,7 @@ AudioOptions Options(bool device, std::filesystem::path record = {}) {
 int RecordSoundCheck(const std::filesystem::path& file, uint64_t* framesMixed = nullptr) {
     TestWorld tw(TestWorld::Options{1, true});
     RegisterAudioTypes(tw.types());
+    RegisterUiTypes(tw.types()); // the board that names the clip playing
     AudioService& audio = AttachAudio(tw.world(), Options(false, file));
     auto loaded = tw.LoadScene(std::string("Sound Check"));
     EXPECT_TRUE(loaded.ok()) << loaded.FirstError();
