@@ -32,6 +32,7 @@ bool IsAsciiAlnum(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >=
 void InputField::Reflect(TypeInfo<InputField>& t) {
     t.field("interactable", &InputField::interactable);
     t.field("text", &InputField::text);
+    t.field("placeholder", &InputField::placeholder).doc("dimmed hint while empty");
     t.field("characterLimit", &InputField::characterLimit).doc("characters; 0 = no limit");
     t.field("contentType", &InputField::contentType);
     t.field("onValueChanged", &InputField::onValueChanged).doc("methods called with the text after each change");

@@ -21,6 +21,8 @@ enum class ContentType {
 class InputField final : public Selectable {
 public:
     std::string text;
+    /// Shown dimmed while the field is empty and not being edited: what to type there.
+    std::string placeholder;
     int32_t characterLimit = 0; ///< characters (not bytes); 0 = no limit
     ContentType contentType = ContentType::Standard;
     std::vector<UiCall> onValueChanged;

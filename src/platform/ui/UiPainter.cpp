@@ -123,7 +123,9 @@ private:
         if (auto* f = go.GetComponent<InputField>()) {
             if (!go.GetComponent<UiImage>()) Rect(r, Scaled(kBox, shade));
             float size = r.size.y * 0.6f;
-            Text(Inset(r, 0.1f), kLabel, f->text, size, TextAlign::Left);
+            const bool hint = f->text.empty() && !f->focused() && !f->placeholder.empty();
+            Text(Inset(r, 0.1f), hint ? Scaled(kLabel, 0.6f, 0.8f) : kLabel, hint ? f->placeholder : f->text, size,
+                 TextAlign::Left);
             // Only the backend knows glyph widths, so it places the caret.
             out_.back().caret = f->focused();
         }

@@ -92,4 +92,16 @@ TEST(UiPainter, CommandsAreInDrawOrderInPixelsAndShowControlState) {
     label->gameObject().SetActive(false);
     cmds = PaintUi(w.tw.world());
     EXPECT_EQ(find([](const UiDrawCommand& c) { return c.text == "Kestrel"; }), nullptr);
+
+    // An empty field shows its hint until it is being typed into.
+    code->placeholder = "Code";
+    code->SetText("");
+    cmds = PaintUi(w.tw.world());
+    EXPECT_NE(find([](const UiDrawCommand& c) { return c.text.empty() && c.caret; }), nullptr) << "focused: no hint";
+    events.PointerDown({5, 5});
+    events.PointerUp({5, 5});
+    cmds = PaintUi(w.tw.world());
+    const UiDrawCommand* hint = find([](const UiDrawCommand& c) { return c.text == "Code"; });
+    ASSERT_NE(hint, nullptr);
+    EXPECT_LT(hint->color.r, 0.9f) << "dimmed";
 }
