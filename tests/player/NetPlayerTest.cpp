@@ -280,7 +280,7 @@ TEST_F(NetPlayer, AHostilesBulletAndABlastHurtAnOperatorOnlyOnItsOwnersPeerAndOn
     ASSERT_NE(host.rooms->Spawn("Enemies/EnemyBullet", {4, 1.2f, -3}, Quat::Identity()), nullptr);
     ASSERT_TRUE(RunUntil([&] { return guest.tw->Find("EnemyBullet") != nullptr; }));
     ASSERT_TRUE(RunUntil([&] { return !host.tw->Find("EnemyBullet") && !guest.tw->Find("EnemyBullet"); }, 150));
-    EXPECT_EQ(guest.op().health, 88) << "one bullet, one blow of 12";
+    EXPECT_EQ(guest.op().health, 91) << "one bullet, one blow of 9";
     EXPECT_EQ(host.AvatarOf(guest)->player->health, 100) << "the host's switched-off copy is not the operator";
     EXPECT_EQ(host.op().health, 100);
 
@@ -294,7 +294,7 @@ TEST_F(NetPlayer, AHostilesBulletAndABlastHurtAnOperatorOnlyOnItsOwnersPeerAndOn
     Frame();
     for (auto& p : peers) p->tw->Find("Blast")->GetComponent<SoundCamshakeRadius>()->PlayerDamage(40.0f, 5.0f, false);
     Run(5);
-    EXPECT_EQ(guest.op().health, 48);
+    EXPECT_EQ(guest.op().health, 51);
     EXPECT_EQ(host.AvatarOf(guest)->player->health, 100);
     EXPECT_EQ(host.op().health, 100) << "beyond the blast's reach";
 }
