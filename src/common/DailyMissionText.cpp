@@ -16,8 +16,12 @@ std::optional<DailyMissionEntry> ParseDailyMission(std::string_view text) {
     while (found < 3) {
         size_t comma = text.find(',');
         std::string_view part = text.substr(0, comma);
-        // Only parts with no characters at all are dropped; a part of spaces is kept and reads as 0.
-        if (!part.empty()) numbers[found++] = ParseInvariantInt(part).value_or(0);
+        // Only parts with no characters at all are dropped; a part of spaces is kept, and is no number.
+        if (!part.empty()) {
+            const std::optional<int32_t> number = ParseInvariantInt(part);
+            if (!number) return std::nullopt;
+            numbers[found++] = *number;
+        }
         if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);
     }

@@ -1,7 +1,6 @@
 #pragma once
 // The stored form of a daily mission ("Mission1".."Mission3"): catalogue index, progress and completed
 // flag in decimal, separated by commas: "4,2,0".
-// The daily missions will store themselves in this form; until then only the tests call this.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,10 +17,10 @@ struct DailyMissionEntry {
 
 std::string FormatDailyMission(const DailyMissionEntry& entry);
 
-/// Splits on commas, drops empty parts, trims each part and reads it as an integer; a part that does
-/// not read counts as 0. Empty when fewer than three parts remain: such a text names no mission, and
-/// the caller draws a new one rather than index past the parts. Parts after the third are ignored.
-/// The index is not checked against the catalogue; the caller must.
+/// Splits on commas, drops empty parts, trims each part and reads it as an integer. Empty when one of
+/// the first three parts is not an integer or fewer than three remain: such a text names no mission,
+/// and the caller draws new ones. Parts after the third are ignored. The numbers are not checked
+/// against the catalogue; the caller must.
 std::optional<DailyMissionEntry> ParseDailyMission(std::string_view text);
 
 } // namespace kestrel

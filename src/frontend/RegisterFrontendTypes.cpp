@@ -1,6 +1,9 @@
 #include "frontend/RegisterFrontendTypes.h"
 
 #include "frontend/ConnectAndJoinRandom.h"
+#include "frontend/DailyMissionPanel.h"
+#include "frontend/DailyRefreshTimer.h"
+#include "frontend/Mission.h"
 #include "frontend/ManagerMenu.h"
 #include "frontend/MenuSettings.h"
 #include "frontend/MissionManager.h"
@@ -14,7 +17,10 @@ void RegisterFrontendTypes(TypeRegistry& types) {
     types.Register<RedeemCodes>();
     types.Register<WebLinks>();
     types.Register<ConnectAndJoinRandom>();
+    types.Register<Mission>();
     types.Register<MissionManager>();
+    types.Register<DailyMissionPanel>();
+    types.Register<DailyRefreshTimer>();
 }
 
 } // namespace kestrel

@@ -17,7 +17,7 @@ using namespace kestrel::test;
 TEST(FoodCourt, HostilesOfEveryKindStandOnTheMeshAreListedForThinningAndPatrol) {
     HostilePeer p;
     json controller = Ground().at(0);
-    controller["components"].erase(2);  // the map brings its own navigation settings
+    controller["components"].erase(1);  // the map brings its own navigation settings
     auto game = p.tw.LoadScene(json{{"objects", {controller}}}, "Game");
     ASSERT_TRUE(game.ok()) << game.FirstError();
     auto map = p.tw.LoadScene("Food Court", LoadSceneMode::Additive);

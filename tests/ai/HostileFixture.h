@@ -1,6 +1,6 @@
 #pragma once
 // Hostiles built from their real templates on a small floor with a navigation mesh, alone or on
-// peers of a loopback room, with the mission controller, a daily-mission recorder and operator heads.
+// peers of a loopback room, with the mission controller, daily missions and operator heads.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,15 +12,15 @@
 #include "ai/EnemyAI.h"
 #include "ai/EnemyHealth.h"
 #include "mission/Manager.h"
-#include "frontend/MissionManager.h"
 #include "platform/anim/AnimationService.h"
 #include "platform/nav/StaticColliderSource.h"
 #include "platform/net/LoopbackNetwork.h"
+#include "support/DailyMissions.h"
 #include "support/LoopbackRoom.h"
 
 namespace kestrel::test {
 
-/// The controller (mission running), the daily-mission recorder, navigation settings and a 40 x 40 m
+/// The controller (mission running), navigation settings and a 40 x 40 m
 /// floor with its top at y = 0.
 inline json Ground(int32_t nightmode = 0) {
     return json::array({
@@ -28,7 +28,6 @@ inline json Ground(int32_t nightmode = 0) {
          {"components",
           {{{"type", "Manager"}, {"gameStart", true}, {"nightmode", nightmode}, {"PlayerHeadLayer", {"PlayerHead"}},
             {"WallFloorOpaqueOnly", {"Wall", "Floor"}}},
-           {{"type", "MissionManager"}},
            {{"type", "NavMeshSettings"}, {"layers", {"Wall", "Floor"}}}}}},
         {{"name", "Floor"}, {"layer", "Floor"}, {"transform", At({0, -0.1f, 0})},
          {"components", {{{"type", "BoxCollider"}, {"size", {40, 0.2, 40}}}}}},
@@ -69,7 +68,9 @@ struct HostilePeer {
         tw->GetService<Navigation>()->AddGeometrySource(statics);
         if (client) rooms = &tw->AddService<net::RoomService>(tw.world(), std::move(client));
     }
-    void Load(const json& objects) {
+    /// Loads `objects` with a daily-mission tracker counting kills, intel and arrests.
+    void Load(json objects) {
+        objects.push_back(DailyMissions({1, 2, 4}));
         auto r = tw.LoadScene(json{{"objects", objects}}, "Map");
         ASSERT_TRUE(r.ok()) << r.FirstError();
     }
@@ -81,7 +82,8 @@ struct HostilePeer {
     EnemyAI& AI(const std::string& name) { return *Get(name).GetComponent<EnemyAI>(); }
     EnemyHealth& Health(const std::string& name) { return *Get(name).GetComponent<EnemyHealth>(); }
     Manager& manager() { return *Get("Manager").GetComponent<Manager>(); }
-    std::vector<int32_t>& daily() { return Get("Manager").GetComponent<MissionManager>()->completed; }
+    /// The daily-mission reports counted, by type: {1} after one kill.
+    std::vector<int32_t> daily() { return DailyReports(tw.world()); }
     /// Objects of the world whose name starts with `prefix`.
     int Count(const std::string& prefix) {
         int n = 0;

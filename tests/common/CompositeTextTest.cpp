@@ -46,7 +46,7 @@ TEST(ScopeListTest, StoredIdMapsToMenuPosition) {
     EXPECT_EQ(ScopePositionFromId(-1), std::nullopt);
 }
 
-TEST(DailyMissionTextTest, WritesThreeNumbersAndReadsLeniently) {
+TEST(DailyMissionTextTest, WritesThreeNumbersAndReadsOnlyThreeIntegers) {
     EXPECT_EQ(FormatDailyMission({4, 2, 0}), "4,2,0");
     EXPECT_EQ(FormatDailyMission({-1, 0, 1}), "-1,0,1");
 
@@ -58,10 +58,10 @@ TEST(DailyMissionTextTest, WritesThreeNumbersAndReadsLeniently) {
         {"4,2,0", DailyMissionEntry{4, 2, 0}},
         {" 4 , 2 ,1 ", DailyMissionEntry{4, 2, 1}},
         {",4,,2,,0,", DailyMissionEntry{4, 2, 0}},  // empty parts are dropped before counting
-        {"4,x,0", DailyMissionEntry{4, 0, 0}},      // a part that does not parse is 0
-        {"4, ,1", DailyMissionEntry{4, 0, 1}},      // blank but not empty: kept, reads 0
+        {"4,x,0", std::nullopt},                    // a part that is not a number names no mission
+        {"4, ,1", std::nullopt},                    // blank but not empty: kept, and no number
         {"4,2,0,9", DailyMissionEntry{4, 2, 0}},
-        {"4,99999999999,1", DailyMissionEntry{4, 0, 1}},
+        {"4,99999999999,1", std::nullopt},          // beyond 32 bits
         {"4,2", std::nullopt},
         {"", std::nullopt},
         {",,,", std::nullopt},

@@ -59,7 +59,8 @@ inline json GameObjects(const GameSpec& g = {}) {
                     {"ThermalVision", "ThermalVision"}, {"AmmoBag", "AmmoBag"}};
     objects.push_back({{"id", "Mission"}, {"name", "Mission"},
                        {"components", {{{"type", "NetworkView"}, {"view_id", 1}}, manager, {{"type", "AudioManager"}},
-                                       {{"type", "MissionManager"}}, {{"type", "RenderSettings"}}}}});
+                                       {{"type", "RenderSettings"}}}}});
+    objects.push_back(DailyMissions({0, 1, 2}));
     return objects;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
 #include "platform/ui/UiTypes.h"
+#include "support/DailyMissions.h"
 #include "support/LoopbackRoom.h"
 #include "support/TestWorld.h"
 
@@ -52,11 +53,13 @@ inline json MapObjects(const MapSpec& m) {
     const json netObjects = {{"id", "net"}, {"name", "NetObjects"},
                              {"components", {{{"type", "NetworkView"}, {"view_id", 10}}, {{"type", "NetObjectManager"}, {"pv", "#net"}}}}};
     if (m.objectsFirst) objects.push_back(netObjects);
-    if (m.controller)
+    if (m.controller) {
         objects.push_back({{"id", "manager"}, {"name", "Manager"},
                            {"components",
                             {{{"type", "Manager"}, {"audioManager", "#manager"}}, {{"type", "AudioManager"}},
-                             {{"type", "MissionManager"}}, {{"type", "RenderSettings"}}}}});
+                             {{"type", "RenderSettings"}}}}});
+        objects.push_back(DailyMissions({0, 1, 2}));
+    }
     json spawns = json::array();
     for (size_t i = 0; i < m.spawns.size(); ++i) {
         const std::string id = "Spawn" + std::to_string(i);

@@ -8,7 +8,7 @@
 #include "GameFixture.h"
 #include "ai/EnemyAI.h"
 #include "mission/LevelHolder.h"
-#include "frontend/MissionManager.h"
+#include "support/DailyMissions.h"
 #include "platform/net/RoomService.h"
 #include "platform/render/Camera.h"
 #include "weapons/GunScript.h"
@@ -241,7 +241,7 @@ TEST(MissionFlow, TheReportPaysRanksAndRecordsTheMissionOnce) {
         peer.tw.RunFor(3.0f);
         EXPECT_EQ(peer.profile->GetInt("Money"), 1000 + c.money);
         EXPECT_EQ(peer.profile->GetInt("GamesPlayed"), 1);
-        EXPECT_EQ(peer.Get<MissionManager>("Mission")->completed, std::vector<int32_t>{0});
+        EXPECT_EQ(DailyReports(peer.tw.world()), std::vector<int32_t>{0});
     }
 }
 

@@ -8,7 +8,7 @@
 #include "mission/BagIntel.h"
 #include "mission/LevelHolder.h"
 #include "mission/Manager.h"
-#include "frontend/MissionManager.h"
+#include "support/DailyMissions.h"
 #include "mission/NetObjectDestroy.h"
 
 using namespace kestrel;
@@ -74,7 +74,7 @@ TEST(MissionPeers, FourPeersReportingOneBagEachCountItOnce) {
     EXPECT_EQ(log.Count("already counted"), 4 * 3);  // every peer got all four reports
     for (auto& p : s.peers) {
         EXPECT_EQ(p->Get<Manager>("Manager")->BagsCollected, 1);
-        EXPECT_EQ(p->Get<MissionManager>("Manager")->completed, std::vector<int32_t>{2});
+        EXPECT_EQ(DailyReports(p->tw.world()), std::vector<int32_t>{2});
     }
     // Walking out and back in does not report the bag again.
     for (auto& p : s.peers) p->Find("Operator")->transform().SetPosition({0, 0, 0});
