@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/ui/UiEventWatch.h"
 
 namespace kestrel {
 
@@ -90,6 +91,7 @@ std::unique_ptr<EventLogFile> EventLogFile::Open(World& world, ProfileStore* pro
     if (logLines)
         log->logObserver_ = log::AddObserver(
             [self](log::Level level, std::string_view text) { self->LogLine(static_cast<int>(level), text); });
+    world.AddService<UiEventWatch>();
     World* w = &world;
     world.AddSceneLoadedListener([w](Scene& scene) {
         if (w->events().on())

@@ -18,7 +18,7 @@ class World;
 class EventLogFile {
 public:
     /// Opens `file`; null (after printing why) when it cannot be written. Attaches to the world's
-    /// event log and scene loads, and to the profile's writes when there is a profile.
+    /// event log, scene loads and UI, and to the profile's writes when there is a profile.
     /// With `logLines`, every printed engine log line is written too.
     static std::unique_ptr<EventLogFile> Open(World& world, ProfileStore* profile, const std::filesystem::path& file,
                                               bool logLines = false);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/World.h"
+#include "platform/ui/UiPress.h"
 
 namespace kestrel {
 
@@ -80,12 +81,15 @@ void InputRecorder::OnQuit(World& world) {
 struct InputReplay::Reading {
     const nlohmann::json& j;
     int64_t frame;
+    int line;  ///< its line number, for what is reported when it runs
 };
 
 const InputReplay::LineKind InputReplay::kLineKinds[] = {
     {"end", &InputReplay::ReadEnd},
     {"dt", &InputReplay::ReadLength},
     {"console", &InputReplay::ReadConsole},
+    {"press", &InputReplay::ReadPress},
+    {"type", &InputReplay::ReadType},
     {"control", &InputReplay::ReadControl},
 };
 
@@ -105,6 +109,21 @@ std::string InputReplay::ReadConsole(InputReplay& replay, const Reading& line) {
     const auto& text = line.j["console"];
     if (!text.is_string() || text.get<std::string>().empty()) return "\"console\" must be a console line (a text)";
     replay.console_.push_back({line.frame, text.get<std::string>()});
+    return {};
+}
+
+std::string InputReplay::ReadPress(InputReplay& replay, const Reading& line) {
+    const auto& name = line.j["press"];
+    if (!name.is_string() || name.get<std::string>().empty()) return "\"press\" must name a UI object";
+    replay.actions_.push_back({line.frame, line.line, true, name.get<std::string>(), {}});
+    return {};
+}
+
+std::string InputReplay::ReadType(InputReplay& replay, const Reading& line) {
+    const auto& name = line.j["type"];
+    if (!name.is_string() || name.get<std::string>().empty()) return "\"type\" must name a text field";
+    if (!line.j.contains("text") || !line.j["text"].is_string()) return "\"text\" must be a text";
+    replay.actions_.push_back({line.frame, line.line, false, name.get<std::string>(), line.j["text"].get<std::string>()});
     return {};
 }
 
@@ -147,6 +166,7 @@ std::unique_ptr<InputReplay> InputReplay::Load(const std::filesystem::path& file
         return nullptr;
     }
     auto replay = std::make_unique<InputReplay>();
+    replay->file_ = file;
     int lineNo = 0;
     int64_t lastFrame = 0;
     auto fail = [&](const std::string& why) {
@@ -183,13 +203,14 @@ std::unique_ptr<InputReplay> InputReplay::Load(const std::filesystem::path& file
             for (const LineKind& k : kLineKinds) keys += fmt::format("{}\"{}\"", keys.empty() ? "" : ", ", k.key);
             return fail(fmt::format("a line holds one of {}", keys));
         }
-        if (std::string why = kind->read(*replay, Reading{j, frame}); !why.empty()) return fail(why);
+        if (std::string why = kind->read(*replay, Reading{j, frame, lineNo}); !why.empty()) return fail(why);
     }
     replay->lastFrame_ = lastFrame;
     return replay;
 }
 
-float InputReplay::Apply(int64_t frame, InputState& input, float fixed) {
+float InputReplay::Apply(int64_t frame, World& world, float fixed) {
+    InputState& input = world.input();
     for (; next_ < writes_.size() && writes_[next_].frame <= frame; ++next_) {
         const Write& w = writes_[next_];
         switch (w.kind) {
@@ -203,6 +224,14 @@ float InputReplay::Apply(int64_t frame, InputState& input, float fixed) {
     }
     for (; nextConsole_ < console_.size() && console_[nextConsole_].first <= frame; ++nextConsole_)
         if (onConsole) onConsole(console_[nextConsole_].second);
+    for (; nextAction_ < actions_.size() && actions_[nextAction_].frame <= frame; ++nextAction_) {
+        const UiAction& a = actions_[nextAction_];
+        const std::string why = a.press ? PressUiObject(world, a.name) : TypeIntoUiField(world, a.name, a.text);
+        if (why.empty()) continue;
+        ++failures_;
+        fmt::print(stderr, "kestrel: {}:{}: at {:.2f} s, cannot {} \"{}\": {}\n", file_.string(), a.line,
+                   world.time().time(), a.press ? "press" : "type into", a.name, why);
+    }
     float dt = fixed;
     while (nextLength_ < lengths_.size() && lengths_[nextLength_].first < frame) ++nextLength_;
     if (nextLength_ < lengths_.size() && lengths_[nextLength_].first == frame) dt = lengths_[nextLength_].second;

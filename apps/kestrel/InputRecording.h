@@ -8,7 +8,11 @@
 // "dt": seconds}; the last line {"frame": N, "end": true} says how many frames the session ran.
 // A line written by hand may give its time as "t" (seconds) instead of "frame": it then falls on the
 // frame that starts at that time. Besides device input a file may hold console lines,
-// {"t": 12.5, "console": "get Manager.EnemiesKilled"}, run at the start of their frame after its input.
+// {"t": 12.5, "console": "get Manager.EnemiesKilled"}, run at the start of their frame after its input,
+// and UI lines that work a screen by the names of its objects, as a click or typing would:
+//     {"t": 2.5, "press": "StartMission"}             a button clicks, a toggle flips
+//     {"t": 3, "type": "RedeemInput", "text": "abc"}  typed into a text field, then Return
+// A UI line that cannot do what it says (the object is missing or hidden) is reported and fails the run.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -50,9 +54,9 @@ public:
     /// Reads a recording; null after printing the file, line and what is wrong. `fixedStep` (seconds)
     /// turns a line's "t" into its frame.
     static std::unique_ptr<InputReplay> Load(const std::filesystem::path& file, float fixedStep = 0.02f);
-    /// Writes frame `frame`'s input into `input`, runs its console lines, and returns that frame's
-    /// length (`fixed` unless recorded).
-    float Apply(int64_t frame, InputState& input, float fixed);
+    /// Writes frame `frame`'s input into the world's input state, runs its console lines, works the
+    /// UI as its lines say, and returns that frame's length (`fixed` unless recorded).
+    float Apply(int64_t frame, World& world, float fixed);
     /// Frames the recorded session ran; -1 when the file has no end line.
     int64_t frames() const { return frames_; }
     /// The frame of the last line, so a file without an end line can be run to it.
@@ -60,6 +64,8 @@ public:
     /// Runs a console line of the file; without one they are skipped.
     std::function<void(const std::string& line)> onConsole;
     bool hasConsoleLines() const { return !console_.empty(); }
+    /// UI lines that could not be done so far (each was printed with its line number).
+    int failures() const { return failures_; }
 
 private:
     struct Reading;
@@ -74,6 +80,8 @@ private:
     static std::string ReadLength(InputReplay& replay, const Reading& line);
     static std::string ReadControl(InputReplay& replay, const Reading& line);
     static std::string ReadConsole(InputReplay& replay, const Reading& line);
+    static std::string ReadPress(InputReplay& replay, const Reading& line);
+    static std::string ReadType(InputReplay& replay, const Reading& line);
     static const LineKind kLineKinds[];
 
     struct Write {
@@ -90,6 +98,17 @@ private:
     size_t next_ = 0, nextLength_ = 0, nextConsole_ = 0;
     int64_t frames_ = -1;
     int64_t lastFrame_ = 0;
+    struct UiAction {
+        int64_t frame;
+        int line;
+        bool press;  ///< press `name`; else type `text` into it
+        std::string name;
+        std::string text;
+    };
+    std::filesystem::path file_;
+    std::vector<UiAction> actions_;
+    size_t nextAction_ = 0;
+    int failures_ = 0;
 };
 
 } // namespace kestrel

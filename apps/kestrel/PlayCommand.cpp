@@ -66,7 +66,7 @@ int RunHeadless(World& world, const std::string& sceneName, float seconds, int f
     auto start = std::chrono::steady_clock::now();
     Pace pace(realTime);
     for (int64_t i = 0; i < frames && !world.quitRequested(); ++i) {
-        if (replay) world.Frame(replay->Apply(world.time().frameCount(), world.input(), dt));
+        if (replay) world.Frame(replay->Apply(world.time().frameCount(), world, dt));
         else if (stop && stop()) break;
         else world.Frame(dt);
         pace.AfterFrame(world);
@@ -77,7 +77,8 @@ int RunHeadless(World& world, const std::string& sceneName, float seconds, int f
     fmt::print("{}: {} frames, {} fixed steps, {:.2f} s simulated in {:.3f} s, {} objects, state {:016x}\n", sceneName,
                world.time().frameCount(), world.time().fixedStepCount(), world.time().time(), wall, objects,
                world.StateHash());
-    return 0;
+    // A script that could not work the screen it meant to has not tested what it meant to.
+    return replay && replay->failures() > 0 ? 1 : 0;
 }
 
 AutoplayOptions AutoplayOptionsOf(const PlayOptions& options) {

@@ -33,8 +33,9 @@ void DailyRefreshTimer::Start() {
     if (ProfileStore* profile = ProfileOf(world())) {
         const double elapsed = SecondsSinceStoredDate(profile->GetText(profile_keys::StoredDate),
                                                       std::chrono::system_clock::now());
-        timer_dailies = static_cast<float>(profile->GetFloat(profile_keys::TimerDailies) - elapsed);
+        left_ = profile->GetFloat(profile_keys::TimerDailies) - elapsed;
     }
+    timer_dailies = static_cast<float>(left_);
     started_ = true;
     InvokeRepeating("StoreDate", kStoreEvery, kStoreEvery);
     InvokeRepeating("ShowCountdown", kShowEvery, kShowEvery);
@@ -42,8 +43,12 @@ void DailyRefreshTimer::Start() {
 }
 
 void DailyRefreshTimer::Update() {
-    timer_dailies -= world().time().unscaledDeltaTime();
-    if (timer_dailies >= 0.0f) return;
+    // A test or the console may have set the field; it wins over the count.
+    if (timer_dailies != static_cast<float>(left_)) left_ = timer_dailies;
+    left_ -= world().time().unscaledDeltaTime();
+    timer_dailies = static_cast<float>(left_);
+    if (left_ >= 0.0) return;
+    left_ = kDay;
     timer_dailies = kDay;
     if (MissionManager* missions = MissionManager::Find(world())) missions->GetNewMissions();
     // Stored at once: leaving the menu before the next store would otherwise bring back the old
@@ -64,7 +69,7 @@ void DailyRefreshTimer::StoreDate() {
 }
 
 void DailyRefreshTimer::ShowCountdown() {
-    if (UiText* text = DailyMissionTimer.get()) text->text = FormatCountdown(timer_dailies);
+    if (UiText* text = DailyMissionTimer.get()) text->text = FormatCountdown(left_);
 }
 
 std::string DailyRefreshTimer::FormatCountdown(double seconds) {

@@ -37,6 +37,9 @@ public:
     static void Reflect(TypeInfo<DailyRefreshTimer>& t);
 
 private:
+    /// The count itself: a float near a day is 8 ms coarse, so 20 ms steps taken off it would run
+    /// the day out a sixth early. `timer_dailies` shows it.
+    double left_ = 0.0;
     bool started_ = false;
 };
 

@@ -194,7 +194,9 @@ TEST(DailyMissions, AFreshProfileDrawsAndTheDayTimerDrawsAgainWhenItRunsOut) {
     EXPECT_NEAR(w.profile->GetFloat("timerDailies"), DailyRefreshTimer::kDay, 1.0f);
     EXPECT_FALSE(w.profile->GetText("StoredDate").empty());
     w.tw.RunFor(1.1f);
-    EXPECT_EQ(w.Text("countdown"), "23:59:58");
+    EXPECT_EQ(w.Text("countdown"), "23:59:59");
+    w.tw.RunFor(20.0f);
+    EXPECT_NEAR(timer->timer_dailies, DailyRefreshTimer::kDay - 21.12f, 0.05f) << "a day of 20 ms steps lasts a day";
 
     CompleteDailyMission(w.tw.world(), DailyMissionType::Kill);
     CompleteDailyMission(w.tw.world(), DailyMissionType::IntelCollected);

@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/core/Reflect.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
 namespace kestrel {
@@ -12,7 +13,10 @@ void Button::Reflect(TypeInfo<Button>& t) {
 }
 
 void Button::Click() {
-    if (interactable) InvokeUiCalls(world(), onClick, {}, "onClick");
+    if (!interactable) return;
+    if (EventLog& events = world().events(); events.on())
+        events.Emit(world().time().time(), "ui_press", {{"object", gameObject().name}});
+    InvokeUiCalls(world(), onClick, {}, "onClick");
 }
 
 void Button::OnPointerUp(const UiPointer&, bool inside) {

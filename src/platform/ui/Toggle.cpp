@@ -1,6 +1,7 @@
 #include "platform/ui/Toggle.h"
 
 #include "platform/core/Reflect.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
 namespace kestrel {
@@ -21,11 +22,18 @@ void Toggle::SetIsOn(bool on) {
 void Toggle::OnPointerUp(const UiPointer&, bool inside) {
     bool was = pressed_;
     pressed_ = false;
-    if (was && inside) SetIsOn(!isOn);
+    if (was && inside) Press();
+}
+
+void Toggle::Press() {
+    if (!interactable) return;
+    if (EventLog& events = world().events(); events.on())
+        events.Emit(world().time().time(), "ui_press", {{"object", gameObject().name}});
+    SetIsOn(!isOn);
 }
 
 void Toggle::OnKey(KeyCode key) {
-    if (key == KeyCode::Return || key == KeyCode::KeypadEnter || key == KeyCode::Space) SetIsOn(!isOn);
+    if (key == KeyCode::Return || key == KeyCode::KeypadEnter || key == KeyCode::Space) Press();
 }
 
 } // namespace kestrel

@@ -16,6 +16,8 @@ public:
 
     /// Sets the state; fires onValueChanged only when it changes.
     void SetIsOn(bool on);
+    /// Flips the state as a click would.
+    void Press();
 
     void OnPointerDown(const UiPointer&) override { pressed_ = true; }
     void OnPointerUp(const UiPointer&, bool inside) override;

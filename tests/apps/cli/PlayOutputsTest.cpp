@@ -191,3 +191,45 @@ TEST(PlayRoom, BadRoomUsageExitsTwoWithTheReason) {
         EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << ": " << run.out;
     }
 }
+
+TEST(PlayInput, AScriptWorksTheMenuByNameAndTheEventLogShowsWhatItDid) {
+    test::TempDir tmp("kestrel-script");
+    auto script = tmp.path() / "script.jsonl", events = tmp.path() / "events.jsonl";
+    std::ofstream(script) << "{\"t\": 0.5, \"press\": \"Play Food Court Offline\"}\n";
+    auto run = Kestrel("play --headless --seconds 2 --input " + script.string() + " --events " + events.string());
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(events);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    auto find = [&](const std::string& kind, const std::string& key, const std::string& value) {
+        return std::find_if(lines.begin(), lines.end(), [&](const nlohmann::json& j) {
+            return j["kind"] == kind && j.contains(key) && j[key].is_string() &&
+                   j[key].get<std::string>().rfind(value, 0) == 0;
+        });
+    };
+    auto menu = find("scene_loaded", "scene", "Menu");
+    auto daily = find("ui_text", "object", "Daily Mission 1");
+    auto press = find("ui_press", "object", "Play Food Court Offline");
+    auto game = find("scene_loaded", "scene", "Game");
+    ASSERT_NE(menu, lines.end()) << "a run without --map starts at the menu";
+    ASSERT_NE(daily, lines.end()) << "the menu shows the daily missions";
+    ASSERT_NE(press, lines.end());
+    ASSERT_NE(game, lines.end());
+    EXPECT_LT(menu, daily);
+    EXPECT_LT(daily, press);
+    EXPECT_LT(press, game);
+    EXPECT_EQ((*press)["t"], 0.5);
+
+    // A line that cannot do what it says fails the run, naming the file, the line and why.
+    std::ofstream(tmp.path() / "missing.jsonl") << "{\"t\": 0.5, \"press\": \"No Such Button\"}\n";
+    auto missing = Kestrel("play --headless --seconds 1 --input " + (tmp.path() / "missing.jsonl").string());
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.out.find("missing.jsonl:1: at 0.50 s, cannot press \"No Such Button\": there is no button or "
+                               "toggle \"No Such Button\""),
+              std::string::npos)
+        << missing.out;
+    std::ofstream(tmp.path() / "bad.jsonl") << "{\"t\": 0.5, \"type\": \"Code\"}\n";
+    auto bad = Kestrel("play --headless --seconds 1 --input " + (tmp.path() / "bad.jsonl").string());
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.out.find("bad.jsonl:1: \"text\" must be a text"), std::string::npos) << bad.out;
+}

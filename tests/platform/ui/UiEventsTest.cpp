@@ -12,8 +12,11 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEventWatch.h"
 #include "platform/ui/UiPainter.h"
+#include "platform/ui/UiPress.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/UiText.h"
 #include "platform/ui/UiTypes.h"
 #include "support/TestWorld.h"
 
@@ -87,6 +90,9 @@ nlohmann::json Scene() {
         {{"id", "receiver"}, {"name", "Receiver"}, {"components", J::array({{{"type", "Receiver"}}})}},
     })}};
 }
+
+/// The scene above, by a name that tests outside this namespace can reach.
+nlohmann::json ControlsScene() { return Scene(); }
 
 struct UiWorld {
     TestWorld tw;
@@ -344,4 +350,54 @@ TEST(UiEvents, KeysMoveTheFocusAndWorkTheFocusedControl) {
         return n;
     };
     EXPECT_EQ(framed(toggle), framed(nullptr) + 4);
+}
+
+TEST(UiEvents, AScriptPressesAndTypesByNameAsAClickAndTypingWould) {
+    UiWorld w;
+    EXPECT_EQ(PressUiObject(w.tw.world(), "BackButton"), "");
+    EXPECT_EQ(PressUiObject(w.tw.world(), "Sound"), "");
+    EXPECT_EQ(TypeIntoUiField(w.tw.world(), "Code", "ab-12cd"), "");
+    EXPECT_EQ(w.Take(), (Calls{"Back", "Sound:on", "Code:ab12", "Done:ab12"})) << "the field's filter and limit hold";
+
+    w.tw->Find("UI/FrontButton")->GetComponent<Button>()->interactable = false;
+    w.tw->Find("UI/Sound")->SetActive(false);
+    struct Case {
+        std::string why;
+        std::string expected;
+    };
+    for (const Case& c : {Case{PressUiObject(w.tw.world(), "Nothing"), "there is no button or toggle \"Nothing\""},
+                          Case{PressUiObject(w.tw.world(), "FrontButton"), "the button \"FrontButton\" is not interactable"},
+                          Case{PressUiObject(w.tw.world(), "Sound"), "the button or toggle \"Sound\" is hidden"},
+                          Case{PressUiObject(w.tw.world(), "Code"), "there is no button or toggle \"Code\""},
+                          Case{TypeIntoUiField(w.tw.world(), "BackButton", "x"), "there is no text field \"BackButton\""}})
+        EXPECT_EQ(c.why, c.expected);
+    EXPECT_TRUE(w.Take().empty()) << "nothing that failed did anything";
+}
+
+TEST(UiEvents, TheEventLogNamesWhatWasShownHiddenRetextedAndPressed) {
+    TestWorld tw;
+    RegisterUiTypes(tw.types());
+    tw.Register<Receiver>();
+    std::vector<std::string> log;
+    tw->events().Attach([&](const LoggedEvent& e) {
+        std::string line(e.kind);
+        for (const auto& [key, value] : e.details)
+            if (const auto* text = std::get_if<std::string>(&value)) line += ":" + *text;
+        log.push_back(line);
+    });
+    tw->AddService<UiEventWatch>();
+    ASSERT_TRUE(tw.LoadScene(ControlsScene()).ok());
+    tw.Step();
+    EXPECT_EQ(log, std::vector<std::string>{}) << "the loaded scene is the starting point";
+
+    GameObject* panel = tw->Find("UI/Panel");
+    panel->SetActive(false);
+    tw->Find("UI/BackButton/Label")->GetComponent<UiText>()->text = "Go";
+    tw.Step();
+    panel->SetActive(true);
+    tw->Find("UI")->SetActive(false);  // the canvas goes with everything on it: one line
+    tw.Step();
+    tw->Find("Overlay/OverlayButton")->GetComponent<Button>()->Click();
+    tw.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"ui_text:Label:Go", "ui_hidden:Panel", "ui_hidden:UI", "ui_press:OverlayButton"}));
 }
