@@ -79,6 +79,7 @@ const char* AutoplayOperator::phaseName() const {
     case Phase::Clearing: return "clearing";
     case Phase::Extracting: return "extracting";
     case Phase::Ending: return "mission ending";
+    case Phase::Returning: return "back to the menu";
     case Phase::Roaming: return "roaming (no mission)";
     case Phase::Done: return "done";
     }
@@ -113,13 +114,18 @@ void AutoplayOperator::BeforeFrame() {
     const SeenMission& m = sight_.mission();
     switch (phase_) {
     case Phase::Boot:
-        if (float x = 0.0f, y = 0.0f; !m.present && !hands_.clicking() && now() - clickedAt_ >= 1.0 &&
-                                      sight_.MenuPlayButtonCentre(x, y)) {
-            // Started from the menu: one click on its play button, as a newcomer would.
-            clickedAt_ = now();
-            hands_.Click({x, y});
-            Say("clicking the menu's play button");
+        // After the menu's first frame: its start opens what it opens (the first run's prompt).
+        if (const char* what = nullptr;
+            !m.present && world_.time().frameCount() > 0 && !hands_.clicking() && now() - clickedAt_ >= 1.0) {
+            // Started at the menu: through it as a newcomer would, with clicks on its own buttons.
+            if (float x = 0.0f, y = 0.0f; sight_.MenuButtonCentre(options_.menuLevel, x, y, what)) {
+                fromMenu_ = true;
+                clickedAt_ = now();
+                hands_.Click({x, y});
+                Say(fmt::format("clicking the menu's {}", what));
+            }
         }
+        if (!m.present && sight_.AtMenu()) phaseStart_ = now();  // the menu takes what time it takes
         if (!hasPose_) break;
         if (m.present && m.mapReady) Enter(m.started ? Phase::Intro : Phase::ToStartRoom);
         else if (!m.present && now() - phaseStart_ > 3.0) Enter(Phase::Roaming);
@@ -155,8 +161,27 @@ void AutoplayOperator::BeforeFrame() {
     case Phase::Ending:
         if (m.reportShown || now() - phaseStart_ > kReportWait) {
             // Offline, and online once every avatar is down, only a downed operator fails a mission.
-            if (lastOnMap_.complete) Finish("");
-            else Finish(wasDowned_ ? "operator killed" : "mission failed");
+            const char* failure = lastOnMap_.complete ? "" : wasDowned_ ? "operator killed" : "mission failed";
+            if (fromMenu_ && m.reportShown) {
+                returnFailure_ = failure;
+                Enter(Phase::Returning);
+            } else {
+                Finish(failure);
+            }
+        }
+        break;
+    case Phase::Returning:
+        // Back on the menu, its daily panel pays what the mission finished; a second there shows it.
+        if (sight_.AtMenu()) {
+            if (atMenuSince_ < 0.0) atMenuSince_ = now();
+            if (now() - atMenuSince_ >= 1.0) Finish(returnFailure_);
+        } else if (float x = 0.0f, y = 0.0f; !hands_.clicking() && now() - clickedAt_ >= 1.0 &&
+                                             sight_.ReportMenuButtonCentre(x, y)) {
+            clickedAt_ = now();
+            hands_.Click({x, y});
+            Say("clicking the report's Main Menu");
+        } else if (now() - phaseStart_ > kReportWait) {
+            Finish(returnFailure_);
         }
         break;
     case Phase::Roaming:

@@ -30,6 +30,8 @@ struct AutoplayOptions {
     double timeLimit = 600.0;
     /// Receives progress lines (objectives, simulated time); none when empty.
     std::function<void(const std::string&)> progress;
+    /// Started at the menu: the level index it chooses there with the menu's own map buttons.
+    int32_t menuLevel = 0;
 };
 
 class AutoplayOperator {
@@ -48,7 +50,7 @@ public:
     const char* phaseName() const;
 
 private:
-    enum class Phase { Boot, ToStartRoom, Intro, Clearing, Extracting, Ending, Roaming, Done };
+    enum class Phase { Boot, ToStartRoom, Intro, Clearing, Extracting, Ending, Returning, Roaming, Done };
 
     void Enter(Phase next);
     void Say(const std::string& line) const;
@@ -132,6 +134,10 @@ private:
     double sawAt_ = 0.0;
     double burstStart_ = 0.0;
     double clickedAt_ = -1e9;
+    /// Started at the menu: after the report it goes back there, so the run ends where it began.
+    bool fromMenu_ = false;
+    const char* returnFailure_ = "";  ///< the run's failure, kept while it goes back to the menu
+    double atMenuSince_ = -1.0;
     double traceAt_ = 0.0;
     double flashTakenAt_ = -1.0, flashedAt_ = -1e9, flashDuckUntil_ = -1.0;
     int32_t flashesBefore_ = 0;

@@ -1,5 +1,7 @@
 #include "demo/autoplay/AutoplaySight.h"
 
+#include <algorithm>
+
 #include "common/DetectObstruction.h"
 #include "ai/EnemyAI.h"
 #include "ai/EnemyHealth.h"
@@ -129,19 +131,44 @@ float AutoplaySight::DegreesPerCountY() const {
     return PointerScale(world_, "Mouse Y") * (body ? body->mouseLook.YSensitivity : 0.0f);
 }
 
-bool AutoplaySight::MenuPlayButtonCentre(float& x, float& y) const {
-    if (manager_.get() || !world_.FindObjectOfType<ManagerMenu>()) return false;
-    // The first run's tutorial prompt and the review prompt are put off; then Start plays the shown map offline.
-    const Button* play = nullptr;
-    for (const char* name : {"CloseTutorialPrompt", "CloseReview", "StartMission"})
-        for (const Button* b : world_.FindObjectsOfType<Button>())
-            if (!play && b->interactable && b->gameObject().name == name) play = b;
-    const RectTransform* rt = play ? play->gameObject().GetComponent<RectTransform>() : nullptr;
-    if (!rt) return false;
-    Vec2 c = rt->ScreenRect().center();
-    x = c.x;
-    y = c.y;
-    return true;
+namespace {
+/// The centre of a shown, working button whose click calls `method`, found by what it does rather
+/// than by its name.
+bool ButtonCalling(const World& world, std::string_view method, float& x, float& y) {
+    for (const Button* b : world.FindObjectsOfType<Button>()) {
+        if (!b->interactable) continue;
+        const bool calls = std::any_of(b->onClick.begin(), b->onClick.end(), [&](const UiCall& c) { return c.method == method; });
+        const RectTransform* rt = calls ? b->gameObject().GetComponent<RectTransform>() : nullptr;
+        if (!rt) continue;
+        Vec2 c = rt->ScreenRect().center();
+        x = c.x;
+        y = c.y;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool AutoplaySight::AtMenu() const { return !manager_.get() && world_.FindObjectOfType<ManagerMenu>(); }
+
+bool AutoplaySight::MenuButtonCentre(int32_t level, float& x, float& y, const char*& what) const {
+    if (manager_.get()) return false;
+    const ManagerMenu* menu = world_.FindObjectOfType<ManagerMenu>();
+    if (!menu) return false;
+    // A prompt over the menu takes the clicks meant for what is under it: it goes first.
+    for (const char* method : {"CloseTutorialPrompt", "CloseReview"})
+        if (ButtonCalling(world_, method, x, y)) {
+            what = method;
+            return true;
+        }
+    what = menu->level_index < level ? "NextMission" : menu->level_index > level ? "PrevMission" : "StartMission";
+    return ButtonCalling(world_, what, x, y);
+}
+
+bool AutoplaySight::ReportMenuButtonCentre(float& x, float& y) const {
+    const Manager* m = manager_.get();
+    if (!m || !ActiveInHierarchy(m->LevelFinishScreen)) return false;
+    return ButtonCalling(world_, "MainMenu", x, y);
 }
 
 bool AutoplaySight::ExtractButtonCentre(float& x, float& y) const {

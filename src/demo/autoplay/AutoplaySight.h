@@ -68,8 +68,13 @@ public:
     /// Degrees the view turns per pointer count on each axis (binding scale times look sensitivity).
     float DegreesPerCountX() const;
     float DegreesPerCountY() const;
-    /// On the menu placeholder: the centre of its play button; false elsewhere.
-    bool MenuPlayButtonCentre(float& x, float& y) const;
+    /// On the menu: the centre of the button that brings a mission on `level` closer (a prompt's close
+    /// button, the map arrows, then Start) and what it does; false elsewhere or when there is none.
+    bool MenuButtonCentre(int32_t level, float& x, float& y, const char*& what) const;
+    /// On the mission's report: the centre of its button back to the menu; false when it is not shown.
+    bool ReportMenuButtonCentre(float& x, float& y) const;
+    /// The menu is loaded and no mission is.
+    bool AtMenu() const;
     /// The extract button's centre on screen (pixels, origin bottom left); false when it is hidden.
     bool ExtractButtonCentre(float& x, float& y) const;
 

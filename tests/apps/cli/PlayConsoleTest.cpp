@@ -129,7 +129,7 @@ TEST(PlayConsole, BadScriptsAndInputLinesAreRefusedWithTheirFileAndLine) {
         {"{\"t\": 1, \"console\": 5}", "in.jsonl:1: \"console\" must be a console line"},
         {"{\"t\": 2, \"console\": \"help\"}\n{\"t\": 1, \"console\": \"help\"}", "in.jsonl:2: frames must not go back"},
         {R"({"t": -1, "console": "help"})", "\"t\" must be seconds"},
-        {R"({"t": 1, "press": "Start"})", "a line holds one of"},
+        {R"({"t": 1, "tap": "Start"})", "a line holds one of"},
     };
     for (const auto& row : rows) {
         Write(tmp.path() / "in.jsonl", row.text);

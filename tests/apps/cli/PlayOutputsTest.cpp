@@ -195,7 +195,9 @@ TEST(PlayRoom, BadRoomUsageExitsTwoWithTheReason) {
 TEST(PlayInput, AScriptWorksTheMenuByNameAndTheEventLogShowsWhatItDid) {
     test::TempDir tmp("kestrel-script");
     auto script = tmp.path() / "script.jsonl", events = tmp.path() / "events.jsonl";
-    std::ofstream(script) << "{\"t\": 0.5, \"press\": \"Play Food Court Offline\"}\n";
+    // A fresh profile's menu opens with the tutorial prompt over it.
+    std::ofstream(script) << "{\"t\": 0.5, \"press\": \"CloseTutorialPrompt\"}\n"
+                          << "{\"t\": 1, \"press\": \"StartMission\"}\n";
     auto run = Kestrel("play --headless --seconds 2 --input " + script.string() + " --events " + events.string());
     ASSERT_EQ(run.code, 0) << run.out;
     std::vector<nlohmann::json> lines;
@@ -208,8 +210,8 @@ TEST(PlayInput, AScriptWorksTheMenuByNameAndTheEventLogShowsWhatItDid) {
         });
     };
     auto menu = find("scene_loaded", "scene", "Menu");
-    auto daily = find("ui_text", "object", "Daily Mission 1");
-    auto press = find("ui_press", "object", "Play Food Court Offline");
+    auto daily = find("ui_text", "object", "DailyMission1");
+    auto press = find("ui_press", "object", "StartMission");
     auto game = find("scene_loaded", "scene", "Game");
     ASSERT_NE(menu, lines.end()) << "a run without --map starts at the menu";
     ASSERT_NE(daily, lines.end()) << "the menu shows the daily missions";
@@ -218,7 +220,7 @@ TEST(PlayInput, AScriptWorksTheMenuByNameAndTheEventLogShowsWhatItDid) {
     EXPECT_LT(menu, daily);
     EXPECT_LT(daily, press);
     EXPECT_LT(press, game);
-    EXPECT_EQ((*press)["t"], 0.5);
+    EXPECT_EQ((*press)["t"], 1.0);
 
     // A line that cannot do what it says fails the run, naming the file, the line and why.
     std::ofstream(tmp.path() / "missing.jsonl") << "{\"t\": 0.5, \"press\": \"No Such Button\"}\n";
