@@ -54,22 +54,7 @@ bool Drone::IsMine() const {
 }
 
 void Drone::Update() {
-    Rigidbody* body = rb.get();
-    // Another peer's copy only shows where the owner's is.
-    if (body && !IsMine() && !body->desc.isKinematic) {
-        body->desc.isKinematic = true;
-        body->desc.useGravity = false;
-    }
-    Camera* c = dronecam.get();
-    if (!c) return;
-    c->depth = -1.0f;
-    if (!isactive) {
-        c->gameObject().SetActive(false);
-        return;
-    }
-    // Drawn over the operator's own view.
-    c->depth = 2.0f;
-    c->gameObject().SetActive(true);
+    if (!ShowView(rb.get(), IsMine(), dronecam.get())) return;
     transform().Rotate(Vec3::Up(), world().input().GetAxisRaw("Mouse X") * y_rotspeed, Space::Self);
     Drive(world().time().deltaTime());
 }

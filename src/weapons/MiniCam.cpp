@@ -85,23 +85,9 @@ void MiniCam::Stick(const Vec3& point, const Vec3& normal) {
 }
 
 void MiniCam::Update() {
-    Rigidbody* body = rb.get();
-    // Another peer's copy neither falls nor is simulated: it shows where the owner's is.
-    if (body && !IsMine() && !body->desc.isKinematic) {
-        body->desc.isKinematic = true;
-        body->desc.useGravity = false;
-    }
-    Camera* c = cam.get();
-    if (!c) return;
-    c->depth = -1.0f;
-    if (!isactive) {
-        c->gameObject().SetActive(false);
-        return;
-    }
-    c->depth = 2.0f;
-    c->gameObject().SetActive(true);
+    if (!ShowView(rb.get(), IsMine(), cam.get())) return;
     const InputState& in = world().input();
-    Transform& view = c->transform();
+    Transform& view = cam.get()->transform(); // ShowView saw it there
     const Quat target = view.rotation() * Quat::Euler({-kLookScale * in.GetAxisRaw("Mouse Y"),
                                                        kLookScale * in.GetAxisRaw("Mouse X"), 0.0f});
     view.SetRotation(Quat::Slerp(view.rotation(), target, world().time().deltaTime() * kLookFollow));
