@@ -39,9 +39,10 @@ void ShowStatusWhenConnecting::Update() {
         if (client.IsConnected()) {
             Connected = true;
         } else if (Connected) {
-            // No reconnection: a lost connection ends the mission.
+            // No reconnection: a lost connection ends the mission, unless the mission is already
+            // being left and closed the connection on its way out.
             Connected = false;
-            world().LoadScene(kMenuScene);
+            if (!world().SceneLoadPending()) world().LoadScene(kMenuScene);
         }
     }
     if (UiText* label = playersinLobby.get()) label->text = fmt::format("{} Players", players);

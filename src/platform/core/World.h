@@ -144,6 +144,9 @@ public:
     /// Queues a load for the end of this frame, by name or build index.
     void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    /// A load that replaces the open scenes is queued for the end of this frame: what runs until
+    /// then is leaving its scene.
+    bool SceneLoadPending() const;
     /// Loads at once. All or nothing: on error nothing of the scene exists and the errors are returned.
     LoadResult<Scene> LoadSceneNow(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     LoadResult<Scene> LoadSceneFile(const std::filesystem::path& file, std::string name, int buildIndex,

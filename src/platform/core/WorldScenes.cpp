@@ -14,6 +14,12 @@ void World::LoadScene(std::string_view name, LoadSceneMode mode) {
 
 void World::LoadScene(int buildIndex, LoadSceneMode mode) { pendingLoads_.push_back({"", buildIndex, mode}); }
 
+bool World::SceneLoadPending() const {
+    for (const PendingLoad& load : pendingLoads_)
+        if (load.mode == LoadSceneMode::Single) return true;
+    return false;
+}
+
 void World::UnloadScene(std::string_view name) {
     Scene* s = GetSceneByName(name);
     if (!s || s->persistent_) return;

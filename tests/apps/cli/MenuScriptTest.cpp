@@ -75,6 +75,8 @@ TEST(MenuScript, AFreshProfileGoesToFoodCourtAndBackThroughTheMenuAndPressesItsW
     ASSERT_LT(start, game);
     auto back = Find(lines, "scene_loaded", "scene", "Menu", game);
     ASSERT_NE(back, lines.end()) << "the run ends back at the menu:\n" << first.err;
+    EXPECT_EQ(Find(lines, "scene_loaded", "scene", "Menu", back + 1), lines.end())
+        << "leaving the mission loads the menu once, not again when the connection closes behind it";
     EXPECT_EQ(ProfileValue(profile, "Money"), std::to_string(report["money_earned"].get<int>()));
     EXPECT_GT(DailyProgress(profile), 0) << "the mission counted for the daily missions";
 
