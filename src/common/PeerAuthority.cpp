@@ -12,6 +12,8 @@ bool IsHostPeer(World& world) {
     return rooms->client().IsMasterClient();
 }
 
+bool ActsHere(net::NetworkView* view) { return !view || view->IsMine(); }
+
 void NetworkDestroy(GameObject& object) {
     if (object.destroyPending()) return;
     auto* rooms = object.world().GetService<net::RoomService>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/PeerAuthority.h"
 #include "common/ProfileKeys.h"
 #include "common/MissionHub.h"
 #include "platform/anim/Animator.h"
@@ -149,8 +150,7 @@ void PlayerGFX::Reflect(TypeInfo<PlayerGFX>& t) {
 }
 
 bool PlayerGFX::IsMine() const {
-    net::NetworkView* view = netView.get();
-    return !view || view->IsMine();
+    return ActsHere(netView.get());
 }
 
 bool PlayerGFX::FromOwner() const {

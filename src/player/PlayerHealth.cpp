@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/DetectObstruction.h"
+#include "common/PeerAuthority.h"
 #include "common/MissionHub.h"
 #include "common/DailyMissionProgress.h"
 #include "platform/anim/Animator.h"
@@ -89,7 +90,7 @@ void Player::DownedRPC() {
     // The call reaches every copy of the player object; only the peer whose operator went down reports.
     if (!enabled()) return;
     net::NetworkView* view = pv.get();
-    if (view && !view->IsMine()) return;
+    if (!ActsHere(view)) return;
     // Only the operator's own going down reports it; another peer's call on this view is refused.
     if (auto* rooms = world().GetService<net::RoomService>(); view && rooms && rooms->RpcSender() != 0 &&
                                                                rooms->RpcSender() != view->ownerActor())

@@ -1,5 +1,6 @@
 #include "player/ReviveCollider.h"
 
+#include "common/PeerAuthority.h"
 #include "common/DetectObstruction.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -22,7 +23,7 @@ void ReviveCollider::Start() {
 
 void ReviveCollider::DestroyNow() {
     net::NetworkView* view = pv.get();
-    if (view && !view->IsMine()) return;
+    if (!ActsHere(view)) return;
     auto* rooms = world().GetService<net::RoomService>();
     if (view && rooms && view->viewId() != 0 && rooms->client().InRoom()) rooms->Destroy(gameObject());
     else world().Destroy(&gameObject());

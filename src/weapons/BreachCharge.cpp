@@ -78,8 +78,7 @@ void BreachCharge::Awake() {
 }
 
 bool BreachCharge::IsMine() const {
-    net::NetworkView* view = pv.get();
-    return !view || view->IsMine();
+    return ActsHere(pv.get());
 }
 
 Vec3 BreachCharge::Behind(float distance) const {

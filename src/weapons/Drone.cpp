@@ -49,8 +49,7 @@ void Drone::Awake() {
 }
 
 bool Drone::IsMine() const {
-    net::NetworkView* view = pv.get();
-    return !view || view->IsMine();
+    return ActsHere(pv.get());
 }
 
 void Drone::Update() {

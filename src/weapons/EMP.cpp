@@ -41,7 +41,7 @@ void EMP::FlashClient() {
 
 void EMP::Flash() {
     net::NetworkView* view = pv.get();
-    if (view && !view->IsMine()) return;
+    if (!ActsHere(view)) return;
     GadgetReach reach;
     reach.Sphere(world(), transform().position(), radius);
     for (Collider* c : reach.all()) {

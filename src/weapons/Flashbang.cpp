@@ -35,9 +35,8 @@ void Flashbang::Start() {
 
 void Flashbang::Flash() {
     const Vec3 here = transform().position();
-    net::NetworkView* view = pv.get();
     SoundCamshakeRadius* fx = radiusEffects.get();
-    if (!view || view->IsMine()) {
+    if (ActsHere(pv.get())) {
         if (fx) fx->SoundAlert(1.0f);
         GadgetReach reach;
         reach.Sphere(world(), here, flashRadius, HostileMainLayer(world()));
@@ -48,8 +47,7 @@ void Flashbang::Flash() {
 }
 
 void Flashbang::DestroyNow() {
-    net::NetworkView* view = pv.get();
-    if (!view || view->IsMine()) NetworkDestroy(gameObject());
+    if (ActsHere(pv.get())) NetworkDestroy(gameObject());
 }
 
 } // namespace kestrel

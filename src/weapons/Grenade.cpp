@@ -38,8 +38,7 @@ void Grenade::Reflect(TypeInfo<Grenade>& t) {
 }
 
 bool Grenade::Mine() {
-    net::NetworkView* view = pv.get();
-    return !view || view->IsMine();
+    return ActsHere(pv.get());
 }
 
 void Grenade::Start() {

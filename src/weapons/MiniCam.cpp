@@ -50,8 +50,7 @@ void MiniCam::Awake() {
 }
 
 bool MiniCam::IsMine() const {
-    net::NetworkView* view = pv.get();
-    return !view || view->IsMine();
+    return ActsHere(pv.get());
 }
 
 void MiniCam::FixedUpdate() {

@@ -31,7 +31,7 @@ void NoiseMaker::Start() {
 
 void NoiseMaker::Explode() {
     net::NetworkView* view = pv.get();
-    if (view && !view->IsMine()) return;
+    if (!ActsHere(view)) return;
     GadgetReach reach;
     reach.Sphere(world(), transform().position(), gas_radius, HostileMainLayer(world()));
     reach.EachOnce<EnemyAI>([](EnemyAI& enemy) { enemy.GetFlashed(kGasStun); });
@@ -42,8 +42,7 @@ void NoiseMaker::Explode() {
 void NoiseMaker::ExplodeRPC() { SpawnEffect(world(), TearGasFX, transform().position()); }
 
 void NoiseMaker::Destroy() {
-    net::NetworkView* view = pv.get();
-    if (!view || view->IsMine()) NetworkDestroy(gameObject());
+    if (ActsHere(pv.get())) NetworkDestroy(gameObject());
 }
 
 } // namespace kestrel
