@@ -4,60 +4,25 @@
 
 #include <memory>
 
-#include "../player/OperatorFixture.h"
 #include "common/ProfileKeys.h"
-#include "platform/net/LoopbackNetwork.h"
 #include "platform/net/NetworkView.h"
-#include "support/LoopbackRoom.h"
 #include "weapons/Drone.h"
 #include "weapons/MiniCam.h"
+#include "OperatorPeers.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
 
 namespace {
 
-struct Peer {
-    std::unique_ptr<ProfileStore> profile = ProfileStore::CreateInMemory();
-    TestWorld tw{TestWorld::Options{1, true}};
-    net::RoomService* rooms = nullptr;
-    Ref<GameObject> mine;
-
-    explicit Peer(net::LoopbackNetwork& hub) {
-        AddOperatorTypesAndServices(tw, *profile);
-        rooms = &tw->AddService<net::RoomService>(tw.world(), net::RoomClient::CreateLoopback(hub));
-        auto r = tw.LoadScene(json{{"objects", {ManagerObject(), Floor()}}});
-        EXPECT_TRUE(r.ok()) << r.FirstError();
-    }
-    Player& op() { return *mine->GetComponent<Player>(); }
-    template <class T> std::vector<T*> All() { return tw->FindObjectsOfType<T>(true); }
-};
-
-struct FourPeers : ::testing::Test, LoopbackRoom<Peer> {
-    using LoopbackRoom<Peer>::Run; // not the test's own Run
-
-    FourPeers() : LoopbackRoom<Peer>(3, {15, 5, 0.0, 0.0}) {
-        for (int i = 0; i < 4; ++i) {
-            peers.push_back(std::make_unique<Peer>(net));
-            Peer& p = *peers.back();
-            const std::string name = "P" + std::to_string(i);
-            p.rooms->client().Connect({"app", "eu", "1.11", name, ""});
-            EnterRoom(p.rooms->client(), name, 0);
-            p.mine = p.rooms->Spawn("Players/Operator", {3.0f * static_cast<float>(i), 1, 0}, Quat::Identity());
-            EXPECT_TRUE(p.mine);
-        }
-        Run(20);
+struct FourPeers : FourOperatorPeers {
+    FourPeers() {
         for (auto& p : peers) p->op().IsAction = false;
-    }
-    template <class T> bool EachPeerHas(size_t n) {
-        for (auto& p : peers)
-            if (p->All<T>().size() != n) return false;
-        return true;
     }
 };
 
 TEST_F(FourPeers, AThrownDroneAndWallCameraShowOnEveryPeerAndOnlyTheirOwnerRemovesThem) {
-    Peer& owner = *peers[1];
+    OperatorPeer& owner = *peers[1];
     // As after the throwing gesture, which holds the operator busy while the gadget flies off.
     owner.op().IsAction = true;
     owner.op().ThrowDrone();
