@@ -5,6 +5,7 @@
 #include "frontend/DailyRefreshTimer.h"
 #include "frontend/Mission.h"
 #include "frontend/ManagerMenu.h"
+#include "frontend/MenuPictures.h"
 #include "frontend/MenuSettings.h"
 #include "frontend/MissionManager.h"
 #include "platform/core/TypeRegistry.h"
@@ -21,6 +22,7 @@ void RegisterFrontendTypes(TypeRegistry& types) {
     types.Register<MissionManager>();
     types.Register<DailyMissionPanel>();
     types.Register<DailyRefreshTimer>();
+    types.Register<MenuPictures>();
 }
 
 } // namespace kestrel

@@ -952,4 +952,22 @@ bool GlRenderer::ReadPixels(Image& out) {
     return glGetError() == GL_NO_ERROR;
 }
 
+bool GlRenderer::ReadTarget(RenderTargetHandle target, Image& out) {
+    const TargetRecord* t = targets_.get(target);
+    if (!t || !t->color.valid() || !t->gpu[0]) return false;
+    out.width = t->desc.width;
+    out.height = t->desc.height;
+    out.pixels.resize(size_t(out.width) * size_t(out.height) * 4);
+    std::vector<uint8_t> raw(out.pixels.size());
+    glBindFramebuffer(GL_FRAMEBUFFER, t->gpu[0]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // GL's first row is the bottom one.
+    const size_t row = size_t(out.width) * 4;
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(&out.pixels[size_t(y) * row], &raw[size_t(out.height - 1 - y) * row], row);
+    return glGetError() == GL_NO_ERROR;
+}
+
 } // namespace kestrel

@@ -23,6 +23,7 @@ public:
     const char* Name() const override { return "gl"; }
     void Render(const RenderFrame& frame) override;
     bool ReadPixels(Image& out) override;
+    bool ReadTarget(RenderTargetHandle target, Image& out) override;
     uint64_t NativeTexture(TextureHandle texture) const override { return TextureId(texture); }
     bool IsEs() const { return es_; }
     /// "llvmpipe ..." or the GPU's name, for logs.

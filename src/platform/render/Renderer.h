@@ -96,6 +96,8 @@ public:
     virtual void Render(const RenderFrame& frame) = 0;
     /// The last rendered picture as it reached the window. False when the backend has none.
     virtual bool ReadPixels(Image& out) = 0;
+    /// What a render target's colour holds now, rows from the top. False when the backend has none.
+    virtual bool ReadTarget(RenderTargetHandle, Image&) { return false; }
     const RenderStats& LastStats() const { return stats_; }
 
 protected:

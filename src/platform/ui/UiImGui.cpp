@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 
 #include "platform/math/MathUtil.h"
 #include "platform/ui/RichText.h"
@@ -127,10 +128,11 @@ void DrawUiWithImGui(const std::vector<UiDrawCommand>& commands, ImDrawList& lis
             continue;
         }
         if (c.kind == UiDrawCommand::Kind::Image) {
-            if (!icons || c.uv.size.x <= 0 || c.uv.size.y <= 0) continue;
+            void* texture = c.texture ? reinterpret_cast<void*>(static_cast<uintptr_t>(c.texture)) : icons;
+            if (!texture || c.uv.size.x <= 0 || c.uv.size.y <= 0) continue;
             // The texture's first row is the picture's bottom one, so v runs upward there.
             ImVec2 uv0{c.uv.min.x, 1.0f - c.uv.min.y}, uv1{c.uv.max().x, 1.0f - c.uv.max().y};
-            list.AddImage(static_cast<ImTextureID>(icons), min, max, uv0, uv1, ToImGui(c.color));
+            list.AddImage(static_cast<ImTextureID>(texture), min, max, uv0, uv1, ToImGui(c.color));
             continue;
         }
         if (c.kind == UiDrawCommand::Kind::Circle || c.kind == UiDrawCommand::Kind::Ring) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiService.h"
 
 namespace kestrel {
 namespace {
@@ -34,8 +35,9 @@ UiRect Inset(const UiRect& r, float share) {
 
 class Painter {
 public:
-    Painter(std::vector<UiDrawCommand>& out, const Selectable* focused, IconAtlas* icons, const Selectable* hovered)
-        : out_(out), focused_(focused), hovered_(hovered), icons_(icons) {}
+    Painter(std::vector<UiDrawCommand>& out, const Selectable* focused, IconAtlas* icons, const Selectable* hovered,
+            const UiPictures* pictures)
+        : out_(out), focused_(focused), hovered_(hovered), icons_(icons), pictures_(pictures) {}
 
     void Canvas(const kestrel::Canvas& canvas) {
         scale_ = canvas.scaleFactor();
@@ -58,7 +60,18 @@ private:
         d.kind = UiDrawCommand::Kind::Image;
         d.rect = r;
         d.color = c;
-        if (icons_) d.uv = icons_->Uv(sprite);
+        if (const UiPictures::Picture* picture = pictures_ ? pictures_->Find(sprite) : nullptr) {
+            // A picture keeps its own shape, centred in the image's rect.
+            const float aspect = float(picture->width) / float(std::max(1, picture->height));
+            Vec2 size = r.size;
+            if (size.x > size.y * aspect) size.x = size.y * aspect;
+            else size.y = size.x / aspect;
+            d.rect = {r.min + (r.size - size) * 0.5f, size};
+            d.uv = {{0, 0}, {1, 1}};
+            d.texture = picture->texture;
+        } else if (icons_) {
+            d.uv = icons_->Uv(sprite);
+        }
         out_.push_back(d);
     }
     /// An outline `w` pixels wide just outside `r`.
@@ -142,6 +155,7 @@ private:
     const Selectable* focused_ = nullptr;
     const Selectable* hovered_ = nullptr;
     IconAtlas* icons_ = nullptr;
+    const UiPictures* pictures_ = nullptr;
     float scale_ = 1.0f;
 };
 
@@ -160,7 +174,8 @@ std::vector<UiDrawCommand> PaintUi(const World& world, const Selectable* focused
         if (c->enabled() && IsRootCanvas(*c)) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiDrawCommand> out;
-    Painter p(out, focused, icons, hovered);
+    const UiService* ui = world.GetService<UiService>();
+    Painter p(out, focused, icons, hovered, ui ? &ui->pictures() : nullptr);
     for (Canvas* c : canvases) p.Canvas(*c);
     p.Lists();
     return out;

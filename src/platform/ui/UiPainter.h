@@ -2,6 +2,7 @@
 // Turns the UI trees into flat drawing commands in screen pixels, in draw order (lower canvases
 // first, parents before children, open dropdown lists last, over everything). Any backend can draw
 // them; the ImGui one is in UiImGui.h.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct UiDrawCommand {
     bool wrap = false;  ///< Text only: break lines at spaces to fit the rect's width
     float thickness = 1.0f; ///< Ring only: line width in pixels
     UiRect uv{}; ///< Image only: the icon's part of the atlas, 0..1 with v down from its top row
+    /// Image only: a picture's own texture (UiPictures) in place of the atlas; `uv` is then the whole of it.
+    uint64_t texture = 0;
     Color outline = Color::Clear(); ///< Text only: drawn around the glyphs when not clear
 };
 
@@ -36,8 +39,9 @@ class Selectable;
 
 /// Drawing commands for every active canvas of the world; `focused` (the event system's selected
 /// control, for keyboard and pad users) gets a frame around it and `hovered` (the one under the
-/// mouse) is drawn lighter. Images with a sprite become Image commands placed by `icons` (without an
-/// atlas their uv is empty and a backend skips them).
+/// mouse) is drawn lighter. Images with a sprite become Image commands: a picture of the UiService's
+/// by that name, fitted into the image's rect at its own aspect, else the icon placed by `icons`
+/// (without an atlas their uv is empty and a backend skips them).
 std::vector<UiDrawCommand> PaintUi(const World& world, const Selectable* focused = nullptr, IconAtlas* icons = nullptr,
                                    const Selectable* hovered = nullptr);
 

@@ -3,6 +3,7 @@
 
 #include "platform/core/Service.h"
 #include "platform/ui/UiEventSystem.h"
+#include "platform/ui/UiPictures.h"
 
 namespace kestrel {
 
@@ -13,6 +14,9 @@ public:
     explicit UiService(World& world) : events_(world) {}
 
     UiEventSystem& events() { return events_; }
+    /// Pictures drawn at run time that replace icons by sprite name; they outlive scene loads.
+    UiPictures& pictures() { return pictures_; }
+    const UiPictures& pictures() const { return pictures_; }
     /// UTF-8 text typed since the last frame (SDL_TEXTINPUT).
     void Text(const std::string& utf8) { events_.Text(utf8); }
 
@@ -22,6 +26,7 @@ public:
 
 private:
     UiEventSystem events_;
+    UiPictures pictures_;
     Vec2 lastPointer_;
 };
 
