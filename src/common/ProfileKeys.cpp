@@ -20,6 +20,7 @@ constexpr std::pair<std::string_view, ProfileType> kTypes[] = {
     {AdAvailable, T::Int},    {AdTimer, T::Float},      {TimerDailies, T::Float},  {StoredDate, T::Text},
     {Mission1, T::Text},      {Mission2, T::Text},      {Mission3, T::Text},       {UsedRedeem, T::Int},
     {DisableEnemies, T::Int},
+    {IntrosSeen, T::Int},
 };
 } // namespace
 

@@ -63,6 +63,9 @@ inline constexpr std::string_view Mission3 = "Mission3";         ///< text: dail
 // Redeem and developer switches (int)
 inline constexpr std::string_view UsedRedeem = "UsedRedeem";         ///< 1 once a compensation code was used
 inline constexpr std::string_view DisableEnemies = "DisableEnemies"; ///< 1 removes every hostile at set-up
+/// int: one bit per intro (helicopter, plane, ship, crash, clinic, restaurant, subway, tutorial) once watched;
+/// a watched intro may be skipped
+inline constexpr std::string_view IntrosSeen = "IntrosSeen";
 inline constexpr std::string_view PromoCodeSuffix = "1";             ///< promotional code + this: its flag
 
 // Keys built from a value: a gun's scope list, a promotional code's flag, a daily-mission slot.

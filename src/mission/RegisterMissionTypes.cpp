@@ -3,6 +3,7 @@
 #include "mission/BagIntel.h"
 #include "mission/LevelHolder.h"
 #include "mission/Manager.h"
+#include "mission/IntroAnimator.h"
 #include "mission/IntroCutscene.h"
 #include "mission/NetObjectDestroy.h"
 #include "mission/NetObjectManager.h"
@@ -23,6 +24,7 @@ void RegisterMissionTypes(TypeRegistry& types) {
     types.Register<ShowStatusWhenConnecting>();
     types.Register<QuitOnEscapeOrBack>();
     types.Register<IntroCutscene>();
+    types.Register<IntroAnimator>();
 }
 
 } // namespace kestrel

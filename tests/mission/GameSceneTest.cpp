@@ -83,13 +83,12 @@ TEST(GameScene, FoodCourtOfflineFromTheStartRoomToThePaidReport) {
     g.Teleport(op, m->detectPlayerStartRoom->transform().position());
     ASSERT_TRUE(g.RunUntil([&] { return m->gameStart; }, 10));
     EXPECT_FALSE(m->PlayerOnLevel);
-    // The intro covers the screen with the map's title while its delay runs.
+    // The helicopter's set is shown at the map's cutscene position while the intro's delay runs.
     IntroCutscene* intro = g.tw->FindObjectOfType<IntroCutscene>();
-    ASSERT_TRUE(intro && intro->fadePanel && intro->titleText);
+    ASSERT_TRUE(intro && intro->IntroCutsceneObject);
     g.tw.RunFor(2.0f);
-    EXPECT_TRUE(intro->fadePanel->gameObject().activeSelf());
-    EXPECT_FLOAT_EQ(intro->fadePanel->color.a, 1.0f);
-    EXPECT_EQ(intro->titleText->text, "Food Court\nHelicopter insertion");
+    EXPECT_TRUE(intro->IntroCutsceneObject->activeInHierarchy());
+    EXPECT_EQ(intro->playing, "Food Court");
     ASSERT_TRUE(g.RunUntil([&] { return m->PlayerOnLevel; }, 420));  // 10 s intro
     bool atSpawn = false;
     for (const Ref<GameObject>& s : map.spawns)
@@ -101,7 +100,7 @@ TEST(GameScene, FoodCourtOfflineFromTheStartRoomToThePaidReport) {
     EXPECT_FALSE(gun->IsInvoking("PointAimAlert"));
     g.tw.RunFor(1.04f);
     EXPECT_TRUE(gun->IsInvoking("PointAimAlert"));
-    EXPECT_FALSE(intro->fadePanel->gameObject().activeSelf()) << "the intro's fade is still over the map";
+    EXPECT_FALSE(intro->IntroCutsceneObject->activeSelf()) << "the intro's set is still over the map";
     g.tw.Step(10);
     EXPECT_GT(op.transform().position().y, 0.5f) << "fell through the floor";
 
@@ -172,13 +171,3 @@ TEST(GameScene, TheMenusStartButtonPlaysTheShownMapOffline) {
     EXPECT_EQ(g.profile->GetInt("QuickPlay"), 0);
 }
 
-TEST(GameScene, TheIntroFadeRampsInHoldsAndRampsOutWithinItsLength) {
-    struct Case {
-        float elapsed, alpha;
-    };
-    for (Case c : {Case{-0.1f, 0}, {0, 0}, {0.3f, 0.5f}, {0.6f, 1}, {5, 1}, {9.7f, 0.5f}, {10, 0}, {12, 0}}) {
-        SCOPED_TRACE(c.elapsed);
-        EXPECT_NEAR(IntroCutscene::FadeAlpha(c.elapsed, 10.0f, 0.6f), c.alpha, 1e-4f);
-    }
-    EXPECT_EQ(IntroCutscene::FadeAlpha(1.0f, 2.0f, 0.0f), 1.0f) << "no ramp: fully covered while it runs";
-}

@@ -314,6 +314,27 @@ ClipPtr SynthesiseBodyHit(int sampleRate) {
     return clip;
 }
 
+// A helicopter passing over and hovering: the blades' slap at about five beats a second over a low
+// turbine whine, loud while it is near (the first seconds) and steady once it hovers.
+ClipPtr SynthesiseRotor(int sampleRate) {
+    auto clip = NewClip("Heli/Rotor", 10.0f, sampleRate);
+    Noise noise(51);
+    LowPass wash(420.0f, sampleRate), slap(1600.0f, sampleRate);
+    double whine = 0.0, beat = 0.0;
+    for (size_t i = 0; i < clip->samples.size(); ++i) {
+        float t = Seconds(i, sampleRate);
+        beat += kTwoPi * 5.2 / sampleRate;
+        whine += kTwoPi * 620.0 / sampleRate;
+        const float pulse = std::pow(0.5f + 0.5f * static_cast<float>(std::sin(beat)), 6.0f);
+        const float near = std::min(1.0f, 0.25f + t / 4.0f);
+        clip->samples[i] = near * (wash.Process(noise.Next()) * (0.6f + 1.8f * pulse) + slap.Process(noise.Next()) * pulse * 0.5f +
+                                   static_cast<float>(std::sin(whine)) * 0.04f);
+    }
+    Fade(*clip, 0.3f, 0.8f);
+    Normalise(*clip, 0.8f);
+    return clip;
+}
+
 void AddStockClips(ClipLibrary& library, int sampleRate) {
     for (GunKind kind : {GunKind::Pistol, GunKind::Smg, GunKind::Rifle, GunKind::Shotgun, GunKind::Sniper,
                          GunKind::Suppressed})
@@ -331,6 +352,7 @@ void AddStockClips(ClipLibrary& library, int sampleRate) {
     library.Add(SynthesiseReload(sampleRate));
     for (const char* voice : {"Voice/Affirm", "Voice/Alert", "Voice/Hurt"}) library.Add(SynthesiseVoice(voice, sampleRate));
     library.Add(SynthesiseBodyHit(sampleRate));
+    library.Add(SynthesiseRotor(sampleRate));
 }
 
 } // namespace kestrel
