@@ -1,5 +1,7 @@
 #include "frontend/ManagerMenu.h"
 
+#include <filesystem>
+
 #include <vector>
 
 #include "common/MissionHub.h"
@@ -297,6 +299,12 @@ void ManagerMenu::WriteLaunchKeys(ProfileStore& profile, int32_t level, int32_t 
 }
 
 void ManagerMenu::StartMission() {
+    // A map the menu lists before its scene exists shows a "Coming soon" plate; starting it would
+    // leave the operator in the start room with nothing to load.
+    if (!MapSceneExists(level_index)) {
+        ShowMessage("Coming Soon");
+        return;
+    }
     // Without the lobby, the menu's one way in is a single-player mission on the shown map.
     if (ProfileStore* profile = Profile()) {
         const GameObject* tick = NightTickMark.get();
@@ -306,6 +314,13 @@ void ManagerMenu::StartMission() {
     SetText(MissionChosenName, at < levelNames.size() ? levelNames[at] : std::string());
     ShowPage(MissionChosenScreen.get());
     world().LoadScene(kGameScene);
+}
+
+bool ManagerMenu::MapSceneExists(int32_t level) const {
+    const auto at = static_cast<size_t>(level);
+    if (level < 0 || at >= levelNames.size()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(world().resources().root() / "scenes" / (levelNames[at] + ".json"), ec);
 }
 
 void ManagerMenu::StartTutorial() {

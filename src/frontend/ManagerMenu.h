@@ -122,6 +122,8 @@ public:
     // Balances and messages.
     void UpdateMoney();
     void ShowMessage(const std::string& text);
+    /// Whether the map at `level` has its scene file (the menu lists maps before they are built).
+    bool MapSceneExists(int32_t level) const;
 
     // Loadout (ManagerMenuLoadout.cpp).
     void UpdateCurrentStuff();

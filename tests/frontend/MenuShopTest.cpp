@@ -2,6 +2,7 @@
 // buys and their refusals, the loadout pages, the review prompt and the redeem field.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "frontend/ManagerMenu.h"
@@ -318,8 +319,13 @@ TEST(MenuLoadout, TheClassListOpensScrolledToTheShownClass) {
 TEST(MenuMissions, TheNightTickAndTheShownMapAreWhatStartWrites) {
     MenuScene s;
     ManagerMenu& m = s.OpenAgain();
-    m.NextMission();
-    EXPECT_EQ(m.level_index, 0) << "one map so far: the arrows stay on it";
+    // The arrows stay within the listed maps.
+    m.PrevMission();
+    EXPECT_EQ(m.level_index, 0);
+    for (size_t i = 0; i < m.levelNames.size() + 2; ++i) m.NextMission();
+    EXPECT_EQ(m.level_index, int32_t(m.levelNames.size()) - 1);
+    EXPECT_EQ(s.profile->GetInt("CurrentLevelIndex"), m.level_index);
+    while (m.level_index > 0) m.PrevMission();
     m.ModeDropdown();
     EXPECT_EQ(s.profile->GetInt("NightMode"), 1);
     m.ModeDropdown();
@@ -333,4 +339,22 @@ TEST(MenuMissions, TheNightTickAndTheShownMapAreWhatStartWrites) {
     EXPECT_EQ(s.profile->GetInt("Offline"), 1);
     EXPECT_EQ(s.profile->GetInt("QuickPlay"), 0);
     EXPECT_EQ(s.profile->GetInt("CurrentLevelIndex"), 0);
+}
+
+TEST(MenuMissions, AListedMapWithoutItsSceneSaysItIsComingSoonAndStartsNothing) {
+    MenuScene s;
+    ManagerMenu& m = s.OpenAgain();
+    ASSERT_EQ(m.levelNames.size(), 10u) << "the maps of the level table, in level-index order";
+    EXPECT_EQ(m.levelsprites[3], "Maps/Plane");
+    int32_t missing = -1;
+    for (size_t i = 0; i < m.levelNames.size() && missing < 0; ++i)
+        if (!std::filesystem::exists(RepoDataDir() / "scenes" / (m.levelNames[i] + ".json"))) missing = int32_t(i);
+    if (missing < 0) GTEST_SKIP() << "every listed map has its scene";
+    while (m.level_index < missing) m.NextMission();
+    m.StartMission();
+    EXPECT_EQ(MenuScene::Text(m.error), "Coming Soon");
+    EXPECT_TRUE(MenuScene::Shown(m.MenuScreen));
+    EXPECT_FALSE(MenuScene::Shown(m.MissionChosenScreen));
+    s.tw.Step(2);
+    EXPECT_EQ(s.tw->FindObjectOfType<ManagerMenu>(), &m) << "no scene load";
 }
