@@ -5,6 +5,7 @@
 #include "ai/EnemyAI.h"
 #include "ai/EnemyAIBackup.h"
 #include "ai/EnemyAIMelee.h"
+#include "ai/EnemyCam.h"
 #include "ai/EnemyDecoy.h"
 #include "ai/EnemyHealth.h"
 #include "ai/EnemyLinecast.h"
@@ -29,6 +30,7 @@ void RegisterAiTypes(TypeRegistry& types) {
     types.Register<EnemyAIMelee>();
     types.Register<EnemyLinecast>();
     types.Register<EnemyNEW>();
+    types.Register<EnemyCam>();
 }
 
 } // namespace kestrel

@@ -18,6 +18,9 @@
 #include "weapons/MiniCam.h"
 #include "weapons/RangeGunStart.h"
 #include "weapons/WDragRotation.h"
+#include "weapons/BarbedWire.h"
+#include "weapons/Mine.h"
+#include "weapons/WireTrap.h"
 
 namespace kestrel {
 
@@ -44,6 +47,10 @@ void RegisterWeaponsTypes(TypeRegistry& types) {
     types.Register<BreachCharge>();
     types.Register<Drone>();
     types.Register<MiniCam>();
+    // Traps of the map.
+    types.Register<Mine>();
+    types.Register<WireTrap>();
+    types.Register<BarbedWire>();
 }
 
 } // namespace kestrel

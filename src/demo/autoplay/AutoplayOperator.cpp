@@ -58,7 +58,7 @@ float FlatDistance(const Vec3& a, const Vec3& b) {
 } // namespace
 
 AutoplayOperator::AutoplayOperator(World& world, AutoplayOptions options)
-    : world_(world), options_(std::move(options)), sight_(world), gadgets_(world),
+    : world_(world), options_(std::move(options)), sight_(world), gadgets_(world), hazards_(world),
       // Its own source, so the operator's choices never shift the game's random draws.
       rng_(options_.seed * 0x9E3779B97F4A7C15ull + 0x5A17ull) {
     turnRate_ = rng_.Range(360.0f, 720.0f);
@@ -260,6 +260,7 @@ void AutoplayOperator::DoClearing() {
     if (!hasPose_) return;
     if (now() - surveyedAt_ >= 1.0) {
         sight_.Survey();
+        hazards_.Survey();
         surveyedAt_ = now();
     } else {
         sight_.Track();
@@ -281,6 +282,7 @@ void AutoplayOperator::DoClearing() {
     if (UseGadgets(false)) return;
     if (UseFlashbang()) return;
     if (Engage()) return;
+    if (DealWithHazards()) return;
     if (UseGadgets(true)) return;
 
     // Re-think the goal when it is gone, reached, or has been chased for long.
@@ -384,6 +386,28 @@ bool AutoplayOperator::Engage() {
     const bool onTarget = std::fabs(yawError) < tolerance && std::fabs(pitchError) < tolerance * 1.5f;
     double inBurst = std::fmod(now() - burstStart_, kBurstOn + kBurstOff);
     if (now() - sawAt_ >= reaction_ && onTarget && (close || inBurst < kBurstOn)) hands_.HoldFire();
+    return true;
+}
+
+bool AutoplayOperator::DealWithHazards() {
+    const Manager* manager = sight_.manager();
+    float loaded = 0.0f, magazine = 0.0f;
+    int spare = 0;
+    bool reloading = false;
+    if (!manager || !sight_.Gun(loaded, magazine, spare, reloading) || loaded <= 0.0f) return false;
+    const HazardWish w = hazards_.Decide(eye_, manager->WallFloorOpaqueOnly);
+    if (!w.busy) return false;
+    const Vec3 to = w.aimAt - eye_;
+    const float yawError = TurnToward(YawOf(to), PitchOf(to));
+    const float pitchError = PitchOf(to) - PitchOf(view_);
+    if (w.backOff) {
+        hands_.Walk(-1, 0);
+        return true;
+    }
+    hands_.HoldAim();
+    // A charge or a camera is small: the sight must be on it, within about 8 cm.
+    const float tolerance = std::atan2(0.08f, std::max(w.distance, 1.0f)) * kRad2Deg;
+    if (std::fabs(yawError) < tolerance && std::fabs(pitchError) < tolerance) hands_.HoldFire();
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "demo/autoplay/AutoplayGadgets.h"
+#include "demo/autoplay/AutoplayHazards.h"
 #include "demo/autoplay/AutoplayReport.h"
 #include "demo/autoplay/AutoplaySight.h"
 #include "demo/autoplay/OperatorHands.h"
@@ -63,6 +64,8 @@ private:
     /// Takes a flashbang and throws it at a hostile that has not noticed the operator yet; true while
     /// it has one in hand.
     bool UseFlashbang();
+    /// Shoots a trap or camera in sight (AutoplayHazards); true while one holds the operator.
+    bool DealWithHazards();
     void ChooseGoal();
     /// Score factor for a goal near one given up on lately (larger is worse).
     float Avoided(const Vec3& p) const;
@@ -92,6 +95,7 @@ private:
     AutoplaySight sight_;
     OperatorHands hands_;
     AutoplayGadgets gadgets_;
+    AutoplayHazards hazards_;
     Random rng_;
     Phase phase_ = Phase::Boot;
     double phaseStart_ = 0.0;
