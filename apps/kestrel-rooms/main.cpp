@@ -25,7 +25,10 @@ int main(int argc, char** argv) {
     app.add_option("--max-peers", options.maxPeers, "connections at once")->check(CLI::Range(1, 4095));
     app.add_option("--peer-timeout-ms", options.peerTimeoutMs, "silence after which a peer is dropped")
         ->check(CLI::Range(200, 60000));
-    app.add_option("--empty-room-ttl-ms", options.server.emptyRoomTtlMs, "how long an empty room is kept");
+    app.add_option("--max-peers-per-address", options.maxPeersPerAddress, "connections one address may hold at once")
+        ->check(CLI::Range(1, 4095));
+    app.add_option("--join-deadline-ms", options.server.joinDeadlineMs,
+                   "a connection that has entered no room this long after connecting is dropped (0: never)");
     app.add_option("--log-level", level, "debug, info, warning or error");
     CLI11_PARSE(app, argc, argv);
     if (!log::SetLevel(level)) {
@@ -51,8 +54,8 @@ int main(int argc, char** argv) {
     while (!gStopRequested) host->Service(50);
     stop = true;
     host->Run(stop);  // disconnects everyone and flushes
-    log::Info("kestrel-rooms: stopped ({} messages in, {} deliveries, {} peers disconnected for abuse)",
+    log::Info("kestrel-rooms: stopped ({} messages in, {} deliveries, {} peers disconnected, {} connections refused)",
               host->server().stats().messagesIn, host->server().stats().messagesForwarded,
-              host->server().stats().kicked);
+              host->server().stats().kicked, host->RefusedConnections());
     return 0;
 }

@@ -48,11 +48,17 @@ void EnetServerHost::Service(uint32_t timeoutMs) {
         uint64_t now = NowMs();
         switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT: {
-            PeerId id = nextPeer_++;
-            if (!server_->OnPeerConnected(id, now)) {
-                enet_peer_disconnect(ev.peer, static_cast<enet_uint32>(DisconnectCause::ServerFull));
+            std::size_t& fromAddress = perAddress_[ev.peer->address.host];
+            if (fromAddress >= options_.maxPeersPerAddress) {
+                Refuse(ev.peer, DisconnectCause::ServerFull, "its address holds the most connections allowed", now);
                 break;
             }
+            PeerId id = nextPeer_++;
+            if (!server_->OnPeerConnected(id, now)) {
+                Refuse(ev.peer, DisconnectCause::ServerFull, "the server holds the most peers allowed", now);
+                break;
+            }
+            ++fromAddress;
             ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
             enet_peer_timeout(ev.peer, 0, options_.peerTimeoutMs * 2 / 3, options_.peerTimeoutMs);
             enet_peer_ping_interval(ev.peer, options_.peerTimeoutMs / 4);
@@ -73,6 +79,7 @@ void EnetServerHost::Service(uint32_t timeoutMs) {
             auto id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
             ev.peer->data = nullptr;
             if (id != 0) {
+                Forget(ev.peer);
                 peers_.erase(id);
                 server_->OnPeerDisconnected(id, now);
             }
@@ -109,9 +116,28 @@ void EnetServerHost::Send(std::span<const PeerId> peers, std::span<const uint8_t
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
+void EnetServerHost::Refuse(_ENetPeer* peer, DisconnectCause cause, const char* why, uint64_t nowMs) {
+    ++refused_;
+    enet_peer_disconnect(peer, static_cast<enet_uint32>(cause));
+    if (refusedLogged_ != 0 && nowMs - lastRefusalLogMs_ < 1000) return;
+    char host[64] = "?";
+    enet_address_get_host_ip(&peer->address, host, sizeof host);
+    log::Warning("rooms: refused a connection from {}: {} ({} refused since the last such line)", host, why,
+                 refused_ - refusedLogged_);
+    refusedLogged_ = refused_;
+    lastRefusalLogMs_ = nowMs;
+}
+
+void EnetServerHost::Forget(_ENetPeer* peer) {
+    auto it = perAddress_.find(peer->address.host);
+    if (it == perAddress_.end()) return;
+    if (--it->second == 0) perAddress_.erase(it);
+}
+
 void EnetServerHost::Kick(PeerId id, DisconnectCause cause) {
     auto it = peers_.find(id);
     if (it == peers_.end()) return;
+    Forget(it->second);
     it->second->data = nullptr;  // whatever it still sends is ignored
     enet_peer_disconnect_later(it->second, static_cast<enet_uint32>(cause));
     peers_.erase(it);

@@ -19,6 +19,9 @@ struct EnetServerOptions {
     std::size_t maxPeers = 1024;
     /// A silent peer is dropped after this long, which bounds how fast a dead master is replaced.
     uint32_t peerTimeoutMs = 1200;
+    /// Connections one address may hold at once, so one machine cannot take every slot; four
+    /// players behind one home router fit many times over.
+    std::size_t maxPeersPerAddress = 32;
     ServerConfig server;
 };
 
@@ -39,15 +42,25 @@ public:
     void Send(std::span<const PeerId> peers, std::span<const uint8_t> bytes, bool reliable) override;
     void Kick(PeerId peer, DisconnectCause cause) override;
 
+    /// Connections turned away at the door (the address's cap, the server's peer limit).
+    uint64_t RefusedConnections() const { return refused_; }
+
 private:
     EnetServerHost() = default;
     uint64_t NowMs() const;
+    /// Turns a new connection away and logs it, at most one line a second however many come.
+    void Refuse(_ENetPeer* peer, DisconnectCause cause, const char* why, uint64_t nowMs);
+    void Forget(_ENetPeer* peer);
 
     _ENetHost* host_ = nullptr;
     uint16_t port_ = 0;
     EnetServerOptions options_;
     std::unique_ptr<RoomServer> server_;
     std::unordered_map<PeerId, _ENetPeer*> peers_;
+    std::unordered_map<uint32_t, std::size_t> perAddress_;  // IPv4 host -> connections it holds
+    uint64_t refused_ = 0;
+    uint64_t refusedLogged_ = 0;
+    uint64_t lastRefusalLogMs_ = 0;
     PeerId nextPeer_ = 1;
     uint64_t startMs_ = 0;
     uint64_t lastTickMs_ = 0;

@@ -37,6 +37,7 @@ static ServerConfig OfflineServerConfig() {
     c.messagesPerSecond = c.messageBurst = std::numeric_limits<double>::infinity();
     c.bytesPerSecond = c.byteBurst = std::numeric_limits<double>::infinity();
     c.maxLogEntries = std::numeric_limits<std::size_t>::max();
+    c.joinDeadlineMs = 0;
     c.logReserveEntries = 1024;
     c.logReserveBytes = 32 * 1024;
     return c;
@@ -55,7 +56,8 @@ constexpr std::size_t kIdBlocksReserved = 4;
 constexpr std::size_t kEventsReserved = 64;
 
 RoomClient::RoomClient(std::unique_ptr<Transport> transport, RoomsConfig config)
-    : online_(transport ? std::move(transport) : std::make_unique<NoTransport>()), config_(std::move(config)) {
+    : onlineBackend_(transport != nullptr), online_(transport ? std::move(transport) : std::make_unique<NoTransport>()),
+      config_(std::move(config)) {
     views_.reserve(kViewsReserved);
     idBlocks_.reserve(kIdBlocksReserved);
     events_.reserve(kEventsReserved);

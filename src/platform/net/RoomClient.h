@@ -71,6 +71,10 @@ public:
     /// makes every create, join and random join open a local room, and keeps this peer its master.
     void SetOfflineMode(bool offline);
     bool OfflineMode() const { return offline_ != nullptr; }
+    /// Where each region's room server is.
+    const RoomsConfig& config() const { return config_; }
+    /// Made with a transport that reaches a room server; an offline-only client can only play offline.
+    bool HasOnlineBackend() const { return onlineBackend_; }
     /// Round trip and loss to the server (ENet); false offline, on loopback and while not connected.
     bool GetLinkStats(LinkStats& out) const { return !offline_ && online_ && online_->GetLinkStats(out); }
     /// At the master server or in a room; always true offline.
@@ -151,6 +155,7 @@ private:
     uint32_t NextViewId();
     RoomPlayer PlayerOrUnknown(int32_t actor) const;
 
+    bool onlineBackend_ = false;
     std::unique_ptr<Transport> online_;
     std::unique_ptr<Offline> offline_;
     RoomsConfig config_;

@@ -49,6 +49,7 @@ struct RoomServer::Peer {
     bool greeted = false;
     std::string appId, region, gameVersion, name;
     Room* room = nullptr;
+    bool enteredARoom = false;
     int32_t actor = 0;
     uint32_t highestSpawned = 0;  // spawned view ids must rise, so a retired id never comes back
     std::vector<uint32_t> blocks;  // starts of the view-id blocks granted in the current room
@@ -79,12 +80,15 @@ struct RoomServer::Room {
     };
     std::vector<Entry> log;
     std::vector<uint8_t> logBytes;
-    uint64_t emptySinceMs = 0;
 
     int32_t Master() const { return actors.empty() ? 0 : actors.begin()->first; }
 };
 
-RoomServer::RoomServer(ServerConfig config, ServerLink& link) : config_(config), link_(link) {}
+RoomServer::RoomServer(ServerConfig config, ServerLink& link) : config_(config), link_(link) {
+    // Room for any message below the size that goes reliably, so a mission's calls and spawns (the
+    // offline hub runs on the game's own tick) never grow it after the first few.
+    relayBytes_.reserve(kReliableThresholdBytes);
+}
 RoomServer::~RoomServer() = default;
 
 bool RoomServer::OnPeerConnected(PeerId peer, uint64_t nowMs) {
@@ -95,13 +99,14 @@ bool RoomServer::OnPeerConnected(PeerId peer, uint64_t nowMs) {
     p->bytes.Reset(config_.bytesPerSecond, config_.byteBurst, nowMs);
     p->blocks.reserve(std::min<std::size_t>(config_.maxBlocksPerActor, 8));
     peers_.emplace(peer, std::move(p));
+    if (config_.joinDeadlineMs > 0) joinDeadlines_.emplace_back(peer, nowMs + config_.joinDeadlineMs);
     return true;
 }
 
-void RoomServer::OnPeerDisconnected(PeerId peer, uint64_t nowMs) {
+void RoomServer::OnPeerDisconnected(PeerId peer, uint64_t /*nowMs*/) {
     auto it = peers_.find(peer);
     if (it == peers_.end()) return;
-    Leave(*it->second, nowMs);
+    Leave(*it->second);
     peers_.erase(it);
 }
 
@@ -128,10 +133,10 @@ void RoomServer::OnPeerMessage(PeerId peer, std::span<const uint8_t> bytes, bool
         Kick(p, DisconnectCause::Kicked, fmt::format("sent a server message ({})", TypeName(TypeOf(d.message))));
         return;
     }
-    Handle(p, d.message, reliable, nowMs);
+    Handle(p, d.message, reliable);
 }
 
-void RoomServer::Handle(Peer& p, const Message& m, bool reliable, uint64_t nowMs) {
+void RoomServer::Handle(Peer& p, const Message& m, bool reliable) {
     if (!p.greeted) {
         if (const auto* hello = std::get_if<Hello>(&m)) OnHello(p, *hello);
         else Kick(p, DisconnectCause::Kicked, fmt::format("{} before Hello", TypeName(TypeOf(m))));
@@ -141,10 +146,10 @@ void RoomServer::Handle(Peer& p, const Message& m, bool reliable, uint64_t nowMs
         [&](const auto& msg) {
             using T = std::decay_t<decltype(msg)>;
             if constexpr (std::is_same_v<T, Hello>) Kick(p, DisconnectCause::Kicked, "second Hello");
-            else if constexpr (std::is_same_v<T, CreateRoom>) OnCreate(p, msg, nowMs);
+            else if constexpr (std::is_same_v<T, CreateRoom>) OnCreate(p, msg);
             else if constexpr (std::is_same_v<T, JoinRoom>) OnJoin(p, msg);
             else if constexpr (std::is_same_v<T, JoinRandom>) OnJoinRandom(p);
-            else if constexpr (std::is_same_v<T, LeaveRoom>) Leave(p, nowMs);
+            else if constexpr (std::is_same_v<T, LeaveRoom>) Leave(p);
             else if constexpr (std::is_same_v<T, SetRoomState>) OnSetState(p, msg);
             else if constexpr (std::is_same_v<T, Rpc>) OnRpc(p, msg);
             else if constexpr (std::is_same_v<T, Spawn>) OnSpawn(p, msg);
@@ -176,7 +181,7 @@ void RoomServer::FailJoin(Peer& p, JoinOp op, JoinError code, std::string messag
     SendTo(p, JoinFailed{op, static_cast<int16_t>(code), std::move(message)});
 }
 
-void RoomServer::OnCreate(Peer& p, const CreateRoom& m, uint64_t nowMs) {
+void RoomServer::OnCreate(Peer& p, const CreateRoom& m) {
     if (p.room) return FailJoin(p, JoinOp::Create, JoinError::InvalidRequest, "is already in a room");
     if (rooms_.size() >= config_.maxRooms)
         return FailJoin(p, JoinOp::Create, JoinError::TooManyRooms, "cannot create a room: the server is full");
@@ -199,14 +204,13 @@ void RoomServer::OnCreate(Peer& p, const CreateRoom& m, uint64_t nowMs) {
     room->isOpen = m.isOpen;
     for (const auto& [k, v] : m.properties)
         if (!std::holds_alternative<std::monostate>(v)) room->properties[k] = v;
-    room->emptySinceMs = nowMs;
     room->log.reserve(std::min(config_.logReserveEntries, config_.maxLogEntries));
     room->logBytes.reserve(config_.logReserveBytes);
     room->views.reserve(config_.logReserveEntries);
     Room& r = *room;
     rooms_.emplace(key, std::move(room));
-    log::Info("rooms: created \"{}\" ({} / {} / {}), {} players at most", name, p.appId, p.region, p.gameVersion,
-              r.maxPlayers);
+    log::Info("rooms: opened \"{}\" ({} / {} / {}), {} players at most, {} rooms open", name, p.appId, p.region,
+              p.gameVersion, r.maxPlayers, rooms_.size());
     Enter(p, r);
 }
 
@@ -251,6 +255,7 @@ bool RoomServer::GrantBlock(Peer& p, Room& room) {
 void RoomServer::Enter(Peer& p, Room& room) {
     int32_t previousMaster = room.Master();
     p.room = &room;
+    p.enteredARoom = true;
     p.actor = room.nextActor++;
     p.highestSpawned = 0;
     p.blocks.clear();
@@ -276,11 +281,11 @@ void RoomServer::Enter(Peer& p, Room& room) {
     SendToRoom(room, PlayerEntered{{p.actor, p.name}}, p.actor, true);
     if (previousMaster != room.Master() && previousMaster != 0)
         SendToRoom(room, MasterChanged{room.Master()}, p.actor, true);
-    log::Info("rooms: peer {} entered \"{}\" as actor {} ({} players, master {})", p.id, room.name, p.actor,
+    log::Debug("rooms: peer {} entered \"{}\" as actor {} ({} players, master {})", p.id, room.name, p.actor,
               room.actors.size(), room.Master());
 }
 
-void RoomServer::Leave(Peer& p, uint64_t nowMs) {
+void RoomServer::Leave(Peer& p) {
     if (!p.room) return;
     Room& room = *p.room;
     int32_t actor = p.actor;
@@ -302,19 +307,26 @@ void RoomServer::Leave(Peer& p, uint64_t nowMs) {
         SendToRoom(room, MasterChanged{room.Master()}, 0, true);
         log::Info("rooms: master of \"{}\" moves from actor {} to {}", room.name, previousMaster, room.Master());
     }
-    if (room.actors.empty()) room.emptySinceMs = nowMs;
-    log::Info("rooms: actor {} left \"{}\" ({} players)", actor, room.name, room.actors.size());
+    log::Debug("rooms: actor {} left \"{}\" ({} players)", actor, room.name, room.actors.size());
+    // An emptied room goes at once: its code is free to be made again, and nobody can walk into a
+    // room whose mission has nobody left to run it.
+    if (room.actors.empty()) {
+        const RoomKey key = room.key;
+        log::Info("rooms: closed \"{}\" ({} / {} / {}), {} rooms open", room.name, std::get<0>(key), std::get<1>(key),
+                  std::get<2>(key), rooms_.size() - 1);
+        rooms_.erase(key);
+    }
 }
 
 void RoomServer::Tick(uint64_t nowMs) {
-    for (auto it = rooms_.begin(); it != rooms_.end();) {
-        Room& r = *it->second;
-        if (r.actors.empty() && nowMs - r.emptySinceMs >= config_.emptyRoomTtlMs) {
-            log::Info("rooms: released empty room \"{}\"", r.name);
-            it = rooms_.erase(it);
-        } else {
-            ++it;
-        }
+    // Deadlines were queued in arrival order, so they come due in order too.
+    while (!joinDeadlines_.empty() && joinDeadlines_.front().second <= nowMs) {
+        const PeerId id = joinDeadlines_.front().first;
+        joinDeadlines_.pop_front();
+        auto it = peers_.find(id);
+        if (it == peers_.end() || it->second->enteredARoom) continue;
+        Kick(*it->second, DisconnectCause::Kicked,
+             fmt::format("entered no room within {} ms of connecting", config_.joinDeadlineMs));
     }
 }
 
@@ -323,7 +335,7 @@ void RoomServer::Kick(Peer& p, DisconnectCause cause, const std::string& why) {
     log::Warning("rooms: disconnecting peer {}: {}", p.id, why);
     SendTo(p, Rejected{cause, why});
     PeerId id = p.id;
-    Leave(p, p.messages.lastMs);
+    Leave(p);
     peers_.erase(id);
     link_.Kick(id, cause);
 }

@@ -4,6 +4,7 @@
 // its replay, limits. The ENet host (kestrel-rooms), the loopback hub and offline mode all run it,
 // so every backend behaves alike. It never runs game logic: calls are routed, not interpreted.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -21,8 +22,9 @@ using PeerId = uint32_t;
 struct ServerConfig {
     std::size_t maxRooms = 1000;
     std::size_t maxPeers = 4000;
-    /// How long an empty room keeps its properties and buffered log, in milliseconds.
-    uint32_t emptyRoomTtlMs = 5000;
+    /// A connection that has not entered a room this long after connecting is dropped, so idle
+    /// connections cannot hold the server's slots (milliseconds; 0 never drops one).
+    uint32_t joinDeadlineMs = 10000;
     /// Per-peer token buckets; a peer that empties one is disconnected as a flooder.
     double messagesPerSecond = 600.0;
     double messageBurst = 1200.0;
@@ -67,7 +69,7 @@ public:
     void OnPeerMessage(PeerId peer, std::span<const uint8_t> bytes, bool reliable, uint64_t nowMs);
     /// A peer left or timed out; its room goes on without it.
     void OnPeerDisconnected(PeerId peer, uint64_t nowMs);
-    /// Releases empty rooms whose time to live has run out.
+    /// Drops the connections that have not entered a room in time.
     void Tick(uint64_t nowMs);
 
     std::size_t RoomCount() const { return rooms_.size(); }
@@ -79,9 +81,9 @@ private:
     struct Peer;
     using RoomKey = std::tuple<std::string, std::string, std::string, std::string>;  // app, region, version, name
 
-    void Handle(Peer& p, const Message& m, bool reliable, uint64_t nowMs);
+    void Handle(Peer& p, const Message& m, bool reliable);
     void OnHello(Peer& p, const Hello& m);
-    void OnCreate(Peer& p, const CreateRoom& m, uint64_t nowMs);
+    void OnCreate(Peer& p, const CreateRoom& m);
     void OnJoin(Peer& p, const JoinRoom& m);
     void OnJoinRandom(Peer& p);
     void OnSetState(Peer& p, const SetRoomState& m);
@@ -93,7 +95,7 @@ private:
     void OnRequestViewIds(Peer& p);
 
     void Enter(Peer& p, Room& room);
-    void Leave(Peer& p, uint64_t nowMs);
+    void Leave(Peer& p);
     void Kick(Peer& p, DisconnectCause cause, const std::string& why);
     void FailJoin(Peer& p, JoinOp op, JoinError code, std::string message);
     void Reject(const Peer& p, const char* what, const std::string& why);
@@ -115,6 +117,8 @@ private:
     ServerLink& link_;
     std::unordered_map<PeerId, std::unique_ptr<Peer>> peers_;  // lookups only; nothing iterates it
     std::map<RoomKey, std::unique_ptr<Room>> rooms_;
+    /// Peers in order of arrival with the time they must have entered a room by.
+    std::deque<std::pair<PeerId, uint64_t>> joinDeadlines_;
     uint64_t roomSerial_ = 0;
     ServerStats stats_;
     std::vector<PeerId> scratch_;

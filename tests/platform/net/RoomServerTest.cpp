@@ -341,31 +341,47 @@ TEST(Rooms, LateJoinersSeeTheSameStateUnderRandomSchedules) {
     }
 }
 
-TEST(Rooms, AnEmptyRoomKeepsItsStateForItsTimeToLiveThenGoes) {
-    ServerConfig config;
-    config.emptyRoomTtlMs = 1000;
-    LoopbackCluster c(1, {}, config);
-    FillRoom(c, 0);
+TEST(Rooms, AnEmptiedRoomIsReleasedAtOnceSoItsCodeCanBeMadeAgainFromNothing) {
+    LoopbackCluster c;
+    FillRoom(c, 1);
     Peer& host = *c.peers[0];
+    Peer& joiner = *c.peers[1];
     host->SetRoomProperties({{"roomIndex", int32_t{4}}});
     host->SendRpc(9, "DestroyObjectNewRPC", RpcTarget::AllBuffered, {int32_t{2}});
     c.Run(50);
     host->LeaveRoom();
-    c.Run(500);
-    EXPECT_EQ(c.net.server().RoomCount(), 1u);
-    host->JoinRoom("1234");
-    ASSERT_TRUE(c.RunUntil([&] { return host->InRoom(); }));
-    EXPECT_EQ(*host->RoomProperty("roomIndex"), Value{int32_t{4}});
-    EXPECT_EQ(host->LocalActor(), 2);
-    EXPECT_TRUE(host->IsMasterClient());
     c.Run(50);
-    ASSERT_EQ(host.rec.rpcs.size(), 2u);  // the original echo and the replay
-    host->LeaveRoom();
-    c.Run(1100);
+    EXPECT_EQ(c.net.server().RoomCount(), 1u) << "a room with a player in it stays";
+    joiner->LeaveRoom();
+    c.Run(20);
     EXPECT_EQ(c.net.server().RoomCount(), 0u);
+    // Nobody can walk into the emptied room and become master of a mission nobody runs.
     host->JoinRoom("1234");
-    c.RunUntil([&] { return host.rec.joinFailed.has_value(); });
+    ASSERT_TRUE(c.RunUntil([&] { return host.rec.joinFailed.has_value(); }));
     EXPECT_EQ(host.rec.joinFailed, kNotFound);
+    // The code is free: made again, it starts with no properties and no buffered calls.
+    joiner->CreateRoom("1234");
+    ASSERT_TRUE(c.RunUntil([&] { return joiner->InRoom(); }));
+    EXPECT_EQ(joiner->RoomProperty("roomIndex"), nullptr);
+    const size_t rpcsBefore = joiner.rec.rpcs.size();
+    c.Run(50);
+    EXPECT_EQ(joiner.rec.rpcs.size(), rpcsBefore);
+}
+
+TEST(Rooms, AConnectionThatEntersNoRoomInTimeIsDropped) {
+    ServerConfig config;
+    config.joinDeadlineMs = 2000;
+    LoopbackCluster c(1, {}, config);
+    FillRoom(c, 0);
+    Peer& idle = c.Add("idle");
+    ASSERT_TRUE(c.RunUntil([&] { return idle->IsConnected(); }));
+    c.Run(1500);
+    EXPECT_TRUE(idle->IsConnected());
+    c.Run(700);
+    EXPECT_FALSE(idle->IsConnected());
+    EXPECT_EQ(c.net.server().PeerCount(), 1u);
+    // The player in a room is past its deadline too, and stays.
+    EXPECT_TRUE((*c.peers[0])->InRoom());
 }
 
 TEST(Rooms, PropertiesAndTheOpenFlagReachEveryPeer) {

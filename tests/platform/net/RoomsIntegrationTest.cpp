@@ -39,7 +39,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args{path, "--port", "0", "--log-level", "error", "--empty-room-ttl-ms", "500"};
+        std::vector<std::string> args{path, "--port", "0", "--log-level", "error"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -175,6 +175,87 @@ TEST(RoomsServer, FourClientsAgreeOnRoomStateIncludingTheOneWhoJoinsLast) {
             EXPECT_EQ(s.spawn.position, (Vec3{1, 0, 0}));
         }
     EXPECT_TRUE(d->IsMine(avatarA) == false && a->IsMine(enemy) && !d->IsMine(enemy));
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST(RoomsServer, QuickPlayersFillTheFullestOpenRoomAndTheFifthOpensANewOne) {
+    ServerProcess server;
+    ASSERT_NE(server.port(), 0);
+    // Quick play as the game does it: a random join, and a room without a name when none has space.
+    auto quickPlay = [&](Client& k, std::vector<Client*> others) {
+        ConnectSettings s{"b271af28-f866-4073-bbeb-5c8e129ff309", "us", "1.10", "q", server.address()};
+        EXPECT_TRUE(k->Connect(s));
+        others.push_back(&k);
+        bool asked = false, created = false;
+        return Pump(others, [&] {
+            if (!asked && k->State() == ClientState::ConnectedToMaster) asked = k->JoinRandomRoom();
+            if (!created && k.rec.randomFailed) created = k->CreateRoom("", RoomOptions{4, true, {}});
+            return k->InRoom();
+        });
+    };
+    Client q[5];
+    std::vector<Client*> in;
+    for (Client& k : q) {
+        ASSERT_TRUE(quickPlay(k, in));
+        in.push_back(&k);
+    }
+    const std::string first = q[0]->CurrentRoom()->name;
+    EXPECT_FALSE(first.empty()) << "the server names a room made without a name";
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(q[i]->CurrentRoom()->name, first) << i;
+    EXPECT_TRUE(q[0].rec.randomFailed && !q[1].rec.randomFailed);
+    EXPECT_EQ(q[0]->PlayerCount(), 4);
+    ASSERT_TRUE(q[4].rec.randomFailed.has_value());
+    EXPECT_NE(q[4]->CurrentRoom()->name, first);
+    EXPECT_EQ(q[4]->PlayerCount(), 1);
+
+    // A started mission closes its room: nobody arrives at random in it, even with a seat free.
+    q[3]->LeaveRoom();
+    q[0]->SetRoomOpen(false);
+    ASSERT_TRUE(Pump(in, [&] { return q[1]->PlayerCount() == 3 && !q[1]->CurrentRoom()->isOpen; }));
+    Client late;
+    ASSERT_TRUE(quickPlay(late, in));
+    EXPECT_EQ(late->CurrentRoom()->name, q[4]->CurrentRoom()->name);
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST(RoomsServer, AHostAndAJoinerMeetOnlyUnderTheSameIdentifierRegionAndVersion) {
+    ServerProcess server;
+    ASSERT_NE(server.port(), 0);
+    const std::string idOf2 = "d8f0b4ed-0569-4e76-b463-09d9fcde28f2", idOf3 = "fdad34e8-83a1-4c7e-a2a9-aa9fe8615c03";
+    Client host;
+    ASSERT_TRUE(host->Connect({idOf2, "eu", "1.11", "host", server.address()}));
+    ASSERT_TRUE(Pump({&host}, [&] {
+        if (host->State() == ClientState::ConnectedToMaster) host->CreateRoom("2345", RoomOptions{4, true, {}});
+        return host->InRoom();
+    }));
+    struct Case {
+        const char* what;
+        ConnectSettings settings;
+        bool meets;
+    };
+    const Case cases[] = {
+        {"another region", {idOf2, "asia", "1.11", "j", server.address()}, false},
+        {"another identifier", {idOf3, "eu", "1.11", "j", server.address()}, false},
+        {"the quick-play version", {idOf2, "eu", "1.10", "j", server.address()}, false},
+        {"the same of all three", {idOf2, "eu", "1.11", "j", server.address()}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Client joiner;
+        ASSERT_TRUE(joiner->Connect(c.settings));
+        bool asked = false;
+        ASSERT_TRUE(Pump({&host, &joiner}, [&] {
+            if (!asked && joiner->State() == ClientState::ConnectedToMaster) asked = joiner->JoinRoom("2345");
+            return joiner->InRoom() || joiner.rec.joinFailed.has_value();
+        }));
+        EXPECT_EQ(joiner->InRoom(), c.meets);
+        if (!c.meets) {
+            EXPECT_EQ(joiner.rec.joinFailed, static_cast<int16_t>(JoinError::RoomNotFound));
+            // The code is taken only where the host is.
+            joiner->CreateRoom("2345", RoomOptions{4, true, {}});
+            EXPECT_TRUE(Pump({&host, &joiner}, [&] { return joiner->InRoom(); }));
+        }
+    }
     EXPECT_EQ(server.Stop(), 0);
 }
 
