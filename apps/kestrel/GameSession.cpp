@@ -15,17 +15,21 @@
 namespace kestrel {
 
 namespace {
-/// The ENet room client of an online session: the region's address from config/rooms.json, with the
-/// command line's host and port over it. Null after printing why.
+/// The ENet room client every session carries, so the menu can launch online missions: each region's
+/// address from config/rooms.json, with the command line's host and port over the asked region's.
+/// `address` is that region's server. Null after printing why, when a region was asked for; without
+/// one a broken file only costs online play.
 std::unique_ptr<net::RoomClient> OnlineClient(const std::filesystem::path& dataDir, const RoomServerOptions& options,
                                               std::string& address) {
     net::RoomsConfig rooms;
     std::string error;
     const std::filesystem::path file = dataDir / "config" / "rooms.json";
+    const bool asked = !options.region.empty();
     if (!rooms.Load(file.string(), error)) {
-        fmt::print(stderr, "kestrel: {}\n", error);
-        return nullptr;
+        fmt::print(stderr, "kestrel: {}{}\n", error, asked ? "" : "; online play is off");
+        return asked ? nullptr : net::RoomClient::CreateOffline();
     }
+    if (!asked) return net::RoomClient::CreateEnet(std::move(rooms));
     auto configured = rooms.AddressOf(options.region);
     std::string host;
     uint16_t port = 0;
@@ -82,10 +86,8 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
     services.input.userDataDir = dir.dir;
     services.audio.device = !options.headless;
     services.audio.recordFile = options.recordAudio;
-    if (!rooms.region.empty()) {
-        services.rooms = OnlineClient(options.dataDir, rooms, s->roomServer_);
-        if (!services.rooms) return nullptr;
-    }
+    services.rooms = OnlineClient(options.dataDir, rooms, s->roomServer_);
+    if (!services.rooms) return nullptr;
     services.profile = s->profile_.get();
     if (s->profile_) services.navCacheDirectory = dir.dir / "navcache";
     AddGameServices(*s->world_, std::move(services));

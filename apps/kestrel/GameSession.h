@@ -23,7 +23,8 @@ struct SessionOptions {
 
 /// Where an online session's room client goes.
 struct RoomServerOptions {
-    /// The region whose room server is reached ("Asia", "US", "EU", any case); empty plays offline.
+    /// The region whose room server the command line asks for ("Asia", "US", "EU", any case); empty
+    /// leaves the region to the launch (the menu's, or offline).
     std::string region;
     /// Overrides of that region's host and port in config/rooms.json (empty, 0: keep the file's).
     std::string host;
@@ -38,7 +39,7 @@ public:
     static std::unique_ptr<GameSession> Create(const SessionOptions& options, const RoomServerOptions& rooms = {});
     World& world() { return *world_; }
     ProfileStore* profile() { return profile_.get(); }
-    /// The room server an online session reaches ("host:port"); empty offline.
+    /// The room server the command line's region reaches ("host:port"); empty without one.
     const std::string& roomServer() const { return roomServer_; }
 
 private:

@@ -29,6 +29,8 @@
 #include "platform/input/WebBrowser.h"
 #include "frontend/RoomLaunch.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/net/RoomService.h"
+#include "common/ProfileKeys.h"
 #include "platform/render/WindowedRun.h"
 #include "PerfOverlay.h"
 #include "UiOverlay.h"
@@ -38,33 +40,50 @@ namespace kestrel {
 class MissionReportFile;
 
 namespace {
-/// Holds a headless run to the wall clock. Offline a run steps as fast as it can; online its peers,
-/// the room server and its timeouts live in real time, so a frame of simulation waits for its time.
+/// Holds a headless run to the wall clock while it is online. Offline a run steps as fast as it can;
+/// online its peers, the room server and its timeouts live in real time, so a frame of simulation
+/// waits for its time. A run that goes online from the menu starts keeping time there.
 class Pace {
 public:
-    explicit Pace(bool realTime) : realTime_(realTime), start_(std::chrono::steady_clock::now()) {}
+    explicit Pace(World& world) {
+        if (auto* rooms = world.GetService<net::RoomService>()) client_ = &rooms->client();
+    }
     void AfterFrame(const World& world) {
-        if (!realTime_) return;
+        const bool online =
+            client_ && !client_->OfflineMode() && client_->State() != net::ClientState::Disconnected;
+        if (!online) {
+            pacing_ = false;
+            return;
+        }
+        const double t = world.time().unscaledTime();
+        if (!pacing_) {
+            pacing_ = true;
+            start_ = std::chrono::steady_clock::now();
+            startTime_ = t;
+            return;
+        }
         std::this_thread::sleep_until(start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                   std::chrono::duration<double>(world.time().unscaledTime())));
+                                                   std::chrono::duration<double>(t - startTime_)));
     }
 
 private:
-    bool realTime_;
+    const net::RoomClient* client_ = nullptr;
+    bool pacing_ = false;
     std::chrono::steady_clock::time_point start_;
+    double startTime_ = 0.0;
 };
 
 /// Steps `seconds` of simulation, or until `stop` says so; with a replay, its input for as many frames
 /// as it recorded.
 int RunHeadless(World& world, const std::string& sceneName, float seconds, int frameLimit,
-                const std::function<bool()>& stop, InputReplay* replay, bool realTime) {
+                const std::function<bool()>& stop, InputReplay* replay) {
     const float dt = world.time().fixedDeltaTime();
     int64_t frames = frameLimit > 0 ? frameLimit : static_cast<int64_t>(seconds / dt + 0.5f);
     if (replay && replay->frames() >= 0) frames = replay->frames();
     // A file written by hand has no end line: it runs for --seconds, and at least to its last line.
     else if (replay) frames = std::max(frames, replay->lastFrame() + 1);
     auto start = std::chrono::steady_clock::now();
-    Pace pace(realTime);
+    Pace pace(world);
     for (int64_t i = 0; i < frames && !world.quitRequested(); ++i) {
         if (replay) world.Frame(replay->Apply(world.time().frameCount(), world, dt));
         else if (stop && stop()) break;
@@ -110,7 +129,7 @@ int RunAutoplayHeadless(World& world, const PlayOptions& options, MissionReportF
                         const RoomRunWatch* roomWatch) {
     AutoplayOperator op(world, AutoplayOptionsOf(options));
     const float dt = world.time().fixedDeltaTime();
-    Pace pace(!options.room.empty());
+    Pace pace(world);
     while (!op.finished() && !world.quitRequested()) {
         op.BeforeFrame();
         world.Frame(dt);
@@ -123,7 +142,7 @@ int RunAutoplayHeadless(World& world, const PlayOptions& options, MissionReportF
 
 std::unique_ptr<GameSession> CreatePlaySession(const PlayOptions& options) {
     RoomServerOptions rooms;
-    if (!options.room.empty()) rooms = {options.region, options.server, options.port};
+    if (!options.room.empty() || options.quickPlay) rooms = {options.region, options.server, options.port};
     return GameSession::Create(
         {options.dataDir, options.seed, options.headless, options.profileDir, options.recordAudio}, rooms);
 }
@@ -131,6 +150,26 @@ std::unique_ptr<GameSession> CreatePlaySession(const PlayOptions& options) {
 std::string PrepareScene(GameSession& session, const PlayOptions& options, int& exitCode) {
     World& world = session.world();
     exitCode = 0;
+    if (options.quickPlay) {
+        if (world.sceneList().size() <= size_t(ManagerMenu::kGameScene) || !session.profile()) {
+            fmt::print(stderr, "kestrel: quick play needs the game scene (build index {}) and a profile\n",
+                       ManagerMenu::kGameScene);
+            exitCode = 1;
+            return {};
+        }
+        const int32_t server = RoomLaunch::RegionIndex(options.region);
+        if (server < 0) {
+            fmt::print(stderr, "kestrel: there is no region \"{}\" (Asia, US or EU)\n", options.region);
+            exitCode = 2;
+            return {};
+        }
+        // The menu's Quick Play: its keys, and the host of the room found draws the map.
+        RoomLaunch::WriteQuickPlay(*session.profile(), server);
+        session.profile()->SetInt(profile_keys::NightMode, options.night ? 1 : 0);
+        fmt::print(stderr, "kestrel: quick play in {} through {}\n", RoomLaunch::RegionLabel(server),
+                   session.roomServer());
+        return world.sceneList()[size_t(ManagerMenu::kGameScene)];
+    }
     if (options.map >= 0 || !options.room.empty()) {
         const bool online = !options.room.empty();
         const bool chooses = !online || options.create;  // a joiner plays the host's map
@@ -245,10 +284,10 @@ int RunPlay(const PlayOptions& options) {
     int prepared = 0;
     const std::string scene = PrepareScene(*session, options, prepared);
     if (scene.empty()) return prepared;
-    // Online, a failed join or a lost server ends the run; it goes before the session does.
-    std::unique_ptr<RoomRunWatch> roomWatch;
-    if (!options.room.empty()) roomWatch = std::make_unique<RoomRunWatch>(*session, options.room, options.region);
-    auto onlineFailed = [&] { return roomWatch && roomWatch->failed(); };
+    // Online (from the command line or the menu), a failed join or a lost server ends a run nobody
+    // watches, and tells a window's player; it goes before the session does.
+    auto roomWatch = std::make_unique<RoomRunWatch>(*session, !windowed || options.autoplay);
+    auto onlineFailed = [&] { return roomWatch->Finish(); };
     // The autoplay operator's run keeps the mission's report, with or without --report, to print it
     // with its own keys at its end and write that text; any other run writes the mission's report the
     // moment its screen opens.
@@ -313,7 +352,7 @@ int RunPlay(const PlayOptions& options) {
         return rc;
     }
     int rc = reportCode(
-        RunHeadless(world, scene, options.seconds, options.frames, stopHeadless, replay.get(), !options.room.empty()));
+        RunHeadless(world, scene, options.seconds, options.frames, stopHeadless, replay.get()));
     world.Shutdown();
     return rc;
 }

@@ -53,6 +53,8 @@ struct PlayOptions {
     std::string room;
     std::string region;
     bool create = false;
+    /// Online with whoever else looks for a mission in `region`: a random open room, else a new one.
+    bool quickPlay = false;
     std::string server;  ///< empty: the region's host in config/rooms.json
     int port = 0;        ///< 0: the region's port in config/rooms.json
 };

@@ -3,7 +3,11 @@
 #include <fmt/format.h>
 
 #include "GameSession.h"
+#include "common/ProfileKeys.h"
+#include "frontend/ConnectionTexts.h"
+#include "frontend/RoomLaunch.h"
 #include "platform/net/RoomService.h"
+#include "platform/store/ProfileStore.h"
 
 namespace kestrel {
 
@@ -26,8 +30,8 @@ const char* Explain(net::DisconnectCause cause) {
 }
 } // namespace
 
-RoomRunWatch::RoomRunWatch(GameSession& session, std::string room, std::string region)
-    : world_(session.world()), room_(std::move(room)), region_(std::move(region)), server_(session.roomServer()) {
+RoomRunWatch::RoomRunWatch(GameSession& session, bool endRun)
+    : world_(session.world()), profile_(session.profile()), endRun_(endRun) {
     if (auto* rooms = world_.GetService<net::RoomService>()) {
         client_ = &rooms->client();
         client_->AddListener(this);
@@ -43,34 +47,56 @@ void RoomRunWatch::Fail(std::string reason) {
     reason_ = std::move(reason);
     fmt::print(stderr, "kestrel: {}\n", reason_);
     std::fflush(stderr);
-    world_.RequestQuit();
+    if (endRun_) world_.RequestQuit();
 }
 
+std::string RoomRunWatch::RegionLabel() const {
+    const int32_t server = profile_ ? profile_->GetInt(profile_keys::Server) : 0;
+    const std::string_view label = RoomLaunch::RegionLabel(server);
+    return label.empty() ? fmt::format("region {}", server) : std::string(label);
+}
+
+std::string RoomRunWatch::Where() const {
+    const std::string code = profile_ ? profile_->GetText(profile_keys::Code) : std::string();
+    if (!code.empty() && code.front() == '0') return fmt::format("quick play in {}", RegionLabel());
+    return fmt::format("room {} in {}", code, RegionLabel());
+}
+
+std::string RoomRunWatch::ServerAddress() const {
+    if (!client_) return "?";
+    const int32_t server = profile_ ? profile_->GetInt(profile_keys::Server) : 0;
+    auto address = client_->config().AddressOf(std::string(RoomLaunch::RegionName(server)));
+    return address ? *address : "?";
+}
+
+bool RoomRunWatch::Finish() {
+    if (!failed() && client_ && !inRoom_ && (reachedServer_ || client_->State() == net::ClientState::Connecting))
+        Fail(fmt::format("the run ended before it reached {}", Where()));
+    return failed();
+}
+
+void RoomRunWatch::OnConnectedToMaster() {
+    if (client_ && !client_->OfflineMode()) reachedServer_ = true;
+}
+
+void RoomRunWatch::OnJoinedRoom() { inRoom_ = true; }
+
 void RoomRunWatch::OnConnectFailed(net::DisconnectCause cause) {
-    Fail(fmt::format("cannot reach the room server for {} at {}: {}", region_, server_, Explain(cause)));
+    Fail(fmt::format("{}: {} at {}: {}", ConnectFailureText(cause), RegionLabel(), ServerAddress(), Explain(cause)));
 }
 
 void RoomRunWatch::OnDisconnected(net::DisconnectCause cause) {
     if (cause == net::DisconnectCause::ClientDisconnect) return;  // this run chose to leave
-    Fail(fmt::format("lost the connection to the room server at {}: {}", server_, Explain(cause)));
+    Fail(fmt::format("{}{} at {}: {}", kLostBeforeRoomText, inRoom_ ? "" : fmt::format(" before {}", Where()),
+                     ServerAddress(), Explain(cause)));
 }
 
 void RoomRunWatch::OnJoinRoomFailed(int16_t code, const std::string& message) {
-    using E = net::JoinError;
-    switch (static_cast<E>(code)) {
-    case E::RoomNotFound: Fail(fmt::format("room {} does not exist in {}", room_, region_)); return;
-    case E::RoomFull: Fail(fmt::format("room {} in {} is full", room_, region_)); return;
-    case E::RoomClosed: Fail(fmt::format("room {} in {} is closed: its mission has started", room_, region_)); return;
-    default: Fail(fmt::format("cannot join room {} in {}: {} ({})", room_, region_, message, code)); return;
-    }
+    Fail(fmt::format("{}: {} ({})", JoinFailureText(code, false), Where(), message));
 }
 
 void RoomRunWatch::OnCreateRoomFailed(int16_t code, const std::string& message) {
-    if (code == static_cast<int16_t>(net::JoinError::RoomExists)) {
-        Fail(fmt::format("room {} already exists in {}; join it without --create", room_, region_));
-        return;
-    }
-    Fail(fmt::format("cannot create room {} in {}: {} ({})", room_, region_, message, code));
+    Fail(fmt::format("{}: {} ({})", JoinFailureText(code, true), Where(), message));
 }
 
 } // namespace kestrel

@@ -167,16 +167,21 @@ int main(int argc, char** argv) {
                 return digits ? std::string() : "a room code is 1 to 9 digits, not \"" + code + "\"";
             },
             "DIGITS"));
-    auto* regionOpt = playCmd->add_option("--region", play.region, "with --room: Asia, US or EU")
-        ->transform(CLI::IsMember({"Asia", "US", "EU"}, CLI::ignore_case))
-        ->needs(roomOpt);
+    auto* regionOpt = playCmd->add_option("--region", play.region, "with --room or --quick-play: Asia, US or EU")
+        ->transform(CLI::IsMember({"Asia", "US", "EU"}, CLI::ignore_case));
     roomOpt->needs(regionOpt)->excludes(sceneOpt);
+    auto* quickOpt = playCmd->add_flag("--quick-play", play.quickPlay,
+                                       "play online with whoever else is looking for a mission in the region, on a random map")
+                         ->needs(regionOpt)
+                         ->excludes(roomOpt)
+                         ->excludes(sceneOpt)
+                         ->excludes(mapOpt);
     playCmd->add_flag("--create", play.create, "with --room: make the room instead of joining it")->needs(roomOpt);
-    playCmd->add_option("--server", play.server, "with --room: the room server's host (default: the region's in config/rooms.json)")
-        ->needs(roomOpt);
-    playCmd->add_option("--port", play.port, "with --room: the room server's port (default: the region's in config/rooms.json)")
-        ->check(WholeNumberFrom(1, 65535))
-        ->needs(roomOpt);
+    auto* serverOpt = playCmd->add_option("--server", play.server,
+                                          "with --room or --quick-play: the room server's host (default: the region's in config/rooms.json)");
+    auto* portOpt = playCmd->add_option("--port", play.port,
+                                        "with --room or --quick-play: the room server's port (default: the region's in config/rooms.json)")
+                        ->check(WholeNumberFrom(1, 65535));
 
     std::string checkPath;
     auto* checkCmd = app.add_subcommand("check", "validate data files and list every error");
@@ -212,6 +217,12 @@ int main(int argc, char** argv) {
     }
 
     if (*playCmd) {
+        // What goes online needs a room or quick play: CLI11 says "needs" of one option only.
+        for (const CLI::Option* opt : {regionOpt, serverOpt, portOpt})
+            if (opt->count() > 0 && roomOpt->count() == 0 && quickOpt->count() == 0) {
+                fmt::print(stderr, "kestrel: {} goes with --room or --quick-play\n\n{}", opt->get_name(), playCmd->help());
+                return 2;
+            }
         play.dataDir = FindDataDir(dataFlag, argv[0]);
         return RunPlay(play);
     }

@@ -1,6 +1,9 @@
 #include "frontend/ConnectAndJoinRandom.h"
 
+#include <fmt/format.h>
+
 #include "common/ProfileKeys.h"
+#include "frontend/ConnectionTexts.h"
 #include "frontend/RoomLaunch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -18,136 +21,149 @@ namespace {
 constexpr uint8_t kRoomPlayers = 4;
 } // namespace
 
-void ConnectAndJoinRandom::Reflect(TypeInfo<ConnectAndJoinRandom>& t) {
-    t.field("playerPrefab", &ConnectAndJoinRandom::playerPrefab)
-        .doc("resource spawned as this peer's player object");
-    t.field("spawnPoint", &ConnectAndJoinRandom::spawnPoint);
-    t.field("roomName", &ConnectAndJoinRandom::roomName);
-    t.field("Version", &ConnectAndJoinRandom::Version).doc("first part of the game version");
-    t.field("ConnectingStatus", &ConnectAndJoinRandom::ConnectingStatus);
-    t.field("spawned", &ConnectAndJoinRandom::spawned);
+void RoomServiceSettings::Reflect(TypeInfo<RoomServiceSettings>& t) {
+    t.field("AppId", &RoomServiceSettings::AppId).doc("kept when the room code's first character picks none");
+    t.field("FixedRegion", &RoomServiceSettings::FixedRegion).doc("asia, us or eu");
 }
 
-void ConnectAndJoinRandom::Update() {
-    if (spawned) return;
+void ConnectAndJoinRandom::Reflect(TypeInfo<ConnectAndJoinRandom>& t) {
+    t.field("OfflineForced", &ConnectAndJoinRandom::OfflineForced).doc("always play offline");
+    t.field("AutoConnect", &ConnectAndJoinRandom::AutoConnect);
+    t.field("Version", &ConnectAndJoinRandom::Version).doc("first part of the game version");
+    t.field("Code", &ConnectAndJoinRandom::Code).doc("the room code, from the profile");
+    t.field("ConnectingStatus", &ConnectAndJoinRandom::ConnectingStatus);
+    t.field("ConnectInUpdate", &ConnectAndJoinRandom::ConnectInUpdate);
+    t.field("serverSettings", &ConnectAndJoinRandom::serverSettings);
+    t.field("appIds", &ConnectAndJoinRandom::appIds).doc("by the code's first character");
+    t.field("isQuickPlay", &ConnectAndJoinRandom::isQuickPlay);
+    t.field("createRoom", &ConnectAndJoinRandom::createRoom);
+    t.field("region", &ConnectAndJoinRandom::region).doc("0 Asia, 1 US, 2 EU");
+}
+
+net::RoomClient* ConnectAndJoinRandom::Client() const {
     auto* service = world().GetService<net::RoomService>();
-    if (!service) {
-        log::Error("connection: no room service; the player object cannot be spawned");
-        spawned = true;
+    return service ? &service->client() : nullptr;
+}
+
+void ConnectAndJoinRandom::Awake() {
+    net::RoomClient* client = Client();
+    if (!client) {
+        log::Error("connection: no room service; nobody can be put in a room");
+        AutoConnect = false;
         return;
     }
-    net::RoomClient& client = service->client();
-    if (mode_ == Mode::Undecided) mode_ = Decide(client);
-    if (mode_ == Mode::Online) {
-        if (UpdateOnline(client)) SpawnPlayer();
-        return;
+    client->AddListener(this);
+    listening_ = true;
+    auto* service = world().GetService<ProfileStoreService>();
+    ProfileStore* profile = service ? &service->store() : nullptr;
+    bool offline = OfflineForced || !client->HasOnlineBackend();
+    if (profile) {
+        const RoomLaunch launch = RoomLaunch::Read(*profile);  // stores "11111" when no code was ever stored
+        createRoom = launch.create ? 1 : 0;
+        Code = launch.code;
+        region = launch.server;
+        playerName_ = profile->GetText(profile_keys::Name);
+        offline = offline || profile->GetInt(profile_keys::Offline) == 1;
+    } else {
+        offline = true;
     }
-    if (!client.IsConnected()) {
-        client.SetOfflineMode(true);
-        return;
-    }
-    if (client.State() == net::ClientState::ConnectedToMaster) {
-        client.CreateRoom(roomName);
-        return;
-    }
-    if (client.InRoom()) SpawnPlayer();
+    if (std::string_view name = RoomLaunch::RegionName(region); !name.empty()) serverSettings.FixedRegion = name;
+    isQuickPlay = !Code.empty() && Code.front() == '0';
+    if (const std::string* id = appIds.For(Code)) serverSettings.AppId = *id;
+    if (std::string bad = appIds.FirstMalformed(); !bad.empty() && !offline)
+        log::Error("connection: config/appids.json: /{} is not an application identifier of 36 characters in "
+                   "8-4-4-4-12 hexadecimal groups",
+                   bad);
+    // The same client carries every mission of a run: one left online may now play offline, and back.
+    if (offline) client->SetOfflineMode(true);
+    else if (client->OfflineMode()) client->SetOfflineMode(false);
 }
 
 void ConnectAndJoinRandom::OnDestroy() {
     if (!listening_) return;
-    if (auto* service = world().GetService<net::RoomService>()) service->client().RemoveListener(this);
+    if (net::RoomClient* client = Client()) client->RemoveListener(this);
     listening_ = false;
 }
 
-ConnectAndJoinRandom::Mode ConnectAndJoinRandom::Decide(const net::RoomClient& client) {
-    // A client made for offline play settles it, whatever an earlier launch left in the profile.
-    if (client.OfflineMode()) return Mode::Offline;
-    auto* profile = world().GetService<ProfileStoreService>();
-    if (!profile || profile->store().GetInt(profile_keys::Offline) == 1) return Mode::Offline;
-    const RoomLaunch launch = RoomLaunch::Read(profile->store());
-    code_ = launch.code;
-    create_ = launch.create;
-    region_ = launch.server;
-    playerName_ = profile->store().GetText(profile_keys::Name);
-    world().GetService<net::RoomService>()->client().AddListener(this);
-    listening_ = true;
-    return Mode::Online;
+std::string ConnectAndJoinRandom::GameVersion() const {
+    const Scene* scene = world().activeScene();
+    return RoomLaunch::GameVersion(Version, scene ? scene->buildIndex() : 0, isQuickPlay);
 }
 
-bool ConnectAndJoinRandom::UpdateOnline(net::RoomClient& client) {
-    switch (client.State()) {
-    case net::ClientState::Disconnected:
-        // One attempt: a failure is reported through the callbacks and the run decides what follows.
-        if (!connectSent_) {
-            connectSent_ = true;
-            const Scene* scene = world().activeScene();
-            const bool quickPlay = !code_.empty() && code_.front() == '0';
-            net::ConnectSettings settings;
-            settings.appId = std::string(RoomLaunch::ApplicationId(code_));
-            settings.region = std::string(RoomLaunch::RegionName(region_));
-            settings.gameVersion = RoomLaunch::GameVersion(Version, scene ? scene->buildIndex() : 0, quickPlay);
-            settings.playerName = playerName_;
-            log::Info("connection: connecting to the {} room server for room {}", RoomLaunch::RegionLabel(region_),
-                      code_);
-            client.Connect(settings);
-        }
-        return false;
-    case net::ClientState::ConnectedToMaster:
-        if (!roomAsked_) {
-            roomAsked_ = true;
-            if (create_) client.CreateRoom(code_, net::RoomOptions{kRoomPlayers, true, {}});
-            else client.JoinRoom(code_);
-        }
-        return false;
-    case net::ClientState::InRoom: return true;
-    case net::ClientState::Connecting:
-    case net::ClientState::Joining: return false;
+void ConnectAndJoinRandom::Update() {
+    net::RoomClient* client = Client();
+    if (!client) return;
+    if (ConnectInUpdate && AutoConnect && !client->IsConnected()) {
+        // One attempt: what fails is told on the connecting screen, and the player leaves from there.
+        ConnectInUpdate = false;
+        net::ConnectSettings settings;
+        settings.appId = serverSettings.AppId;
+        settings.region = serverSettings.FixedRegion;
+        settings.gameVersion = GameVersion();
+        settings.playerName = playerName_;
+        log::Info("connection: connecting to the {} room server for {} (version {})", RoomLaunch::RegionLabel(region),
+                  isQuickPlay ? std::string("quick play") : "room " + Code, settings.gameVersion);
+        client->Connect(settings);
     }
-    return false;
+    // Asked here rather than in the callback alone, so a client that reached its master server (or
+    // went offline) before this scene listened still gets its room.
+    if (!roomAsked_ && client->State() == net::ClientState::ConnectedToMaster) AskForRoom(*client);
 }
 
-void ConnectAndJoinRandom::SpawnPlayer() {
-    auto* service = world().GetService<net::RoomService>();
-    spawned = true;
-    const GameObject* at = spawnPoint.get();
-    const Vec3 position = at ? at->transform().position() : transform().position();
-    const Quat rotation = at ? at->transform().rotation() : transform().rotation();
-    playerObject = service->Spawn(playerPrefab, position, rotation);
-    if (!playerObject) log::Error("connection: could not spawn the player object \"{}\"", playerPrefab);
+void ConnectAndJoinRandom::AskForRoom(net::RoomClient& client) {
+    roomAsked_ = true;
+    if (isQuickPlay && !client.OfflineMode()) client.JoinRandomRoom();
+    else if (createRoom == 1 || client.OfflineMode()) client.CreateRoom(Code, net::RoomOptions{kRoomPlayers, true, {}});
+    else client.JoinRoom(Code);
 }
 
-void ConnectAndJoinRandom::SetStatus(const std::string& text) {
-    if (UiText* status = ConnectingStatus.get()) status->text = text;
+void ConnectAndJoinRandom::SetStatus(std::string_view text) {
+    told_ = true;
+    if (UiText* status = ConnectingStatus.get()) status->text = std::string(text);
 }
 
 void ConnectAndJoinRandom::OnConnectedToMaster() {
-    log::Info("connection: reached the {} room server", RoomLaunch::RegionLabel(region_));
+    if (net::RoomClient* client = Client(); client && !client->OfflineMode())
+        log::Info("connection: reached the {} room server", RoomLaunch::RegionLabel(region));
 }
 
 void ConnectAndJoinRandom::OnConnectFailed(net::DisconnectCause cause) {
     log::Error("connection: Cause: {}", net::CauseName(cause));
-    SetStatus("Cannot reach the room server");
+    SetStatus(ConnectFailureText(cause));
 }
 
 void ConnectAndJoinRandom::OnDisconnected(net::DisconnectCause cause) {
     if (cause == net::DisconnectCause::ClientDisconnect) return;
     log::Error("connection: the room server connection was lost: {}", net::CauseName(cause));
+    // In a room the connection status takes the player back to the menu; before one, the connecting
+    // screen would otherwise go on saying "connecting".
+    if (!joined_ && !told_) SetStatus(cause == net::DisconnectCause::ProtocolMismatch ? ConnectFailureText(cause)
+                                                                                       : kLostBeforeRoomText);
 }
 
 void ConnectAndJoinRandom::OnJoinedRoom() {
-    auto* service = world().GetService<net::RoomService>();
-    const int players = service ? service->client().PlayerCount() : 0;
-    log::Info("connection: in room {} ({}), {} player{}", code_, RoomLaunch::RegionLabel(region_), players,
+    joined_ = true;
+    net::RoomClient* client = Client();
+    const int players = client ? client->PlayerCount() : 0;
+    const std::string room = client && client->CurrentRoom() ? client->CurrentRoom()->name : Code;
+    log::Info("connection: in room {} ({}), {} player{}", room, RoomLaunch::RegionLabel(region), players,
               players == 1 ? "" : "s");
 }
 
 void ConnectAndJoinRandom::OnJoinRoomFailed(int16_t code, const std::string& message) {
-    if (code == static_cast<int16_t>(net::JoinError::RoomNotFound)) SetStatus("Room not found");
-    log::Warning("connection: could not join room {}: {} ({})", code_, message, code);
+    SetStatus(JoinFailureText(code, false));
+    log::Warning("connection: could not join room {}: {} ({})", Code, message, code);
+}
+
+void ConnectAndJoinRandom::OnJoinRandomFailed(int16_t code, const std::string& message) {
+    // No quick-play room with a seat: open one, named by the server, for the next quick players.
+    log::Info("connection: no open quick-play room ({}: {}); opening one", code, message);
+    if (net::RoomClient* client = Client()) client->CreateRoom("", net::RoomOptions{kRoomPlayers, true, {}});
 }
 
 void ConnectAndJoinRandom::OnCreateRoomFailed(int16_t code, const std::string& message) {
-    log::Warning("connection: could not create room {}: {} ({})", code_, message, code);
+    SetStatus(JoinFailureText(code, true));
+    log::Warning("connection: could not create room {}: {} ({})", Code, message, code);
 }
 
 } // namespace kestrel

@@ -1,5 +1,6 @@
 #include "frontend/RegisterFrontendTypes.h"
 
+#include "frontend/ApplicationIds.h"
 #include "frontend/ConnectAndJoinRandom.h"
 #include "frontend/DailyMissionPanel.h"
 #include "frontend/DailyRefreshTimer.h"
@@ -8,6 +9,7 @@
 #include "frontend/MenuPictures.h"
 #include "frontend/MenuSettings.h"
 #include "frontend/MissionManager.h"
+#include "frontend/OnJoinedInstantiate.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace kestrel {
@@ -17,7 +19,10 @@ void RegisterFrontendTypes(TypeRegistry& types) {
     types.Register<CompensationCode>();
     types.Register<RedeemCodes>();
     types.Register<WebLinks>();
+    types.Register<ApplicationIds>();
+    types.Register<RoomServiceSettings>();
     types.Register<ConnectAndJoinRandom>();
+    types.Register<OnJoinedInstantiate>();
     types.Register<Mission>();
     types.Register<MissionManager>();
     types.Register<DailyMissionPanel>();

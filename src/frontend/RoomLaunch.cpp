@@ -14,14 +14,6 @@ struct Region {
 };
 constexpr std::array<Region, 3> kRegions{{{"asia", "Asia"}, {"us", "US"}, {"eu", "EU"}}};
 
-// Build configuration: the room server separates players by these.
-constexpr std::string_view kQuickPlayAppId = "b271af28-f866-4073-bbeb-5c8e129ff309";
-constexpr std::array<std::string_view, 4> kCodeAppIds{
-    "82447f18-b272-457e-ab62-b6fb738e3d97", "d8f0b4ed-0569-4e76-b463-09d9fcde28f2",
-    "fdad34e8-83a1-4c7e-a2a9-aa9fe8615c03", "314a87a7-e936-4039-a3d1-f9f5af0d34ff"};
-/// What the connection's settings carry when the code's first digit picks none.
-constexpr std::string_view kDefaultAppId = kCodeAppIds[0];
-
 constexpr std::string_view kUnsetCode = "11111";
 
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -70,11 +62,11 @@ int32_t RoomLaunch::RegionIndex(std::string_view name) {
     return -1;
 }
 
-std::string_view RoomLaunch::ApplicationId(std::string_view code) {
-    if (code.empty()) return kDefaultAppId;
-    if (code.front() == '0') return kQuickPlayAppId;
-    if (code.front() >= '1' && code.front() <= '4') return kCodeAppIds[size_t(code.front() - '1')];
-    return kDefaultAppId;
+void RoomLaunch::WriteQuickPlay(ProfileStore& profile, int32_t server) {
+    profile.SetInt(profile_keys::QuickPlay, 1);
+    profile.SetInt(profile_keys::Offline, 0);
+    profile.SetText(profile_keys::Code, std::string(kQuickPlayCode));
+    profile.SetInt(profile_keys::Server, server);
 }
 
 std::string RoomLaunch::GameVersion(int version, int buildIndex, bool quickPlay) {

@@ -31,9 +31,10 @@ struct RoomLaunch {
     static std::string_view RegionLabel(int32_t server);
     /// The index of a region named in any case; -1 for an unknown name.
     static int32_t RegionIndex(std::string_view name);
-    /// Rooms meet only under one application id: quick play ("0...") has its own, and so has each first
-    /// digit 1 to 4, so a joiner typing the host's code reaches the host's id.
-    static std::string_view ApplicationId(std::string_view code);
+    /// Quick play's keys: "QuickPlay" 1, "Offline" 0, "Code" "0000", and the region.
+    static void WriteQuickPlay(ProfileStore& profile, int32_t server);
+    /// The code quick play stores: its "0" picks quick play's application identifier.
+    static constexpr std::string_view kQuickPlayCode = "0000";
     /// "<version>.<build index><0 quick play, 1 code rooms>", so the two kinds of room never meet.
     static std::string GameVersion(int version, int buildIndex, bool quickPlay);
 };

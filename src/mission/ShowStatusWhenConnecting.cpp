@@ -35,14 +35,16 @@ void ShowStatusWhenConnecting::Update() {
         if (client.InRoom()) {
             if (GameObject* screen = connectingObj.get()) screen->SetActive(holdConnectingScreen);
             players = static_cast<float>(client.PlayerCount());
+            wasInRoom_ = true;
         }
         if (client.IsConnected()) {
             Connected = true;
         } else if (Connected) {
             // No reconnection: a lost connection ends the mission, unless the mission is already
-            // being left and closed the connection on its way out.
+            // being left and closed the connection on its way out. Lost before a room, the connecting
+            // screen stays to say so, with its way back to the menu.
             Connected = false;
-            if (!world().SceneLoadPending()) world().LoadScene(kMenuScene);
+            if (wasInRoom_ && !world().SceneLoadPending()) world().LoadScene(kMenuScene);
         }
     }
     if (UiText* label = playersinLobby.get()) label->text = fmt::format("{} Players", players);

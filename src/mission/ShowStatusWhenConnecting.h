@@ -36,6 +36,7 @@ public:
 
 private:
     void Leave();
+    bool wasInRoom_ = false;
 };
 
 } // namespace kestrel

@@ -1,9 +1,13 @@
 // The connecting screen, the player count, the return to the menu when an established connection
-// drops (and only then), the leave buttons and the back key; the connection's way into the launch's room.
+// drops (and only then), the leave buttons and the back key; the connection's way into the launch's room,
+// quick play, offline play and what the connecting screen says when a room cannot be had.
 #include <gtest/gtest.h>
 
 #include "MissionFixture.h"
+#include "common/ProfileKeys.h"
 #include "frontend/ConnectAndJoinRandom.h"
+#include "frontend/ManagerMenu.h"
+#include "frontend/OnJoinedInstantiate.h"
 #include "frontend/RoomLaunch.h"
 #include "mission/ShowStatusWhenConnecting.h"
 #include "platform/ui/UiText.h"
@@ -114,36 +118,143 @@ TEST(ConnectionStatus, TheBackKeyQuits) {
     EXPECT_TRUE(p.tw->quitRequested());
 }
 
-TEST(ConnectionStatus, TheLaunchsRoomIsMadeOrJoinedInItsRegionAndAMissingOneSaysSo) {
-    Session s;
-    const json scene = json::array({
+namespace {
+
+/// The game scene's connection as the game sets it up: the script, its join spawner, the status line.
+json ConnectionScene() {
+    return json::array({
+        {{"id", "spawn"}, {"name", "Spawn"}, {"transform", {{"position", {1, 2, 3}}}}},
         {{"name", "Connection"},
-         {"components", {{{"type", "ConnectAndJoinRandom"}, {"playerPrefab", "Token"}, {"ConnectingStatus", "#status"}}}}},
+         {"components",
+          {{{"type", "ConnectAndJoinRandom"},
+            {"ConnectingStatus", "#status"},
+            {"serverSettings", {{"AppId", "00000000-0000-0000-0000-000000000000"}}},
+            {"appIds",
+             {{"quickPlay", "b271af28-f866-4073-bbeb-5c8e129ff309"}, {"code1", "82447f18-b272-457e-ab62-b6fb738e3d97"},
+              {"code2", "d8f0b4ed-0569-4e76-b463-09d9fcde28f2"}, {"code3", "fdad34e8-83a1-4c7e-a2a9-aa9fe8615c03"},
+              {"code4", "314a87a7-e936-4039-a3d1-f9f5af0d34ff"}}}},
+           {{"type", "OnJoinedInstantiate"}, {"SpawnPosition", {"#spawn"}}, {"TemplatesToSpawn", {"Token"}}}}}},
         {{"id", "status"}, {"name", "Status"}, {"components", {{{"type", "UiText"}, {"text", "Connecting..."}}}}},
     });
-    auto enter = [&](const RoomLaunch& launch) -> MissionPeer& {
-        s.peers.push_back(std::make_unique<MissionPeer>(net::RoomClient::CreateLoopback(s.net)));
-        MissionPeer& p = *s.peers.back();
-        launch.Write(*p.profile, 0, 0);
-        p.tw.WriteData("resources/Token.json", json{{"name", "Token"}, {"components", {{{"type", "NetworkView"}}}}});
-        p.Load(scene, "Game");
-        return p;
-    };
-    auto connection = [](MissionPeer& p) -> ConnectAndJoinRandom& { return *p.Get<ConnectAndJoinRandom>("Connection"); };
-    auto status = [](MissionPeer& p) { return p.Get<UiText>("Status")->text; };
+}
 
-    MissionPeer& host = enter({"2345", 2, true});
-    ASSERT_TRUE(s.RunUntil([&] { return host.client().InRoom(); }));
-    MissionPeer& joiner = enter({"2345", 2, false});
-    MissionPeer& otherRegion = enter({"2345", 1, false});
-    ASSERT_TRUE(s.RunUntil([&] { return joiner.client().InRoom() && status(otherRegion) == "Room not found"; }));
-    s.Run(10);
-    EXPECT_EQ(host.client().CurrentRoom()->name, "2345");
+struct Lobby : Session {
+    /// A peer whose launch keys are written by `launch` before the game scene loads.
+    MissionPeer& Enter(const std::function<void(ProfileStore&)>& launch) {
+        peers.push_back(std::make_unique<MissionPeer>(net::RoomClient::CreateLoopback(net), peers.size() + 1));
+        MissionPeer& p = *peers.back();
+        launch(*p.profile);
+        p.tw.WriteData("resources/Token.json", json{{"name", "Token"}, {"components", {{{"type", "NetworkView"}}}}});
+        p.Load(ConnectionScene(), "Game");
+        return p;
+    }
+    MissionPeer& Enter(const RoomLaunch& launch) {
+        return Enter([&](ProfileStore& profile) { launch.Write(profile, 0, 0); });
+    }
+    /// Steps until `p` is in a room or its screen has said why not.
+    bool Settle(MissionPeer& p) {
+        return RunUntil([&] { return p.client().InRoom() || Status(p) != "Connecting..."; });
+    }
+    static std::string Status(MissionPeer& p) { return p.Get<UiText>("Status")->text; }
+    static OnJoinedInstantiate& Spawner(MissionPeer& p) { return *p.Get<OnJoinedInstantiate>("Connection"); }
+    static std::string RoomOf(MissionPeer& p) {
+        return p.client().CurrentRoom() ? p.client().CurrentRoom()->name : std::string("-");
+    }
+};
+
+} // namespace
+
+TEST(Connection, TheLaunchsRoomIsMadeOrJoinedInItsRegionAndEveryRefusalSaysWhy) {
+    Lobby s;
+    MissionPeer& host = s.Enter(RoomLaunch{"2345", 2, true});
+    ASSERT_TRUE(s.Settle(host));
+    EXPECT_EQ(Lobby::RoomOf(host), "2345");
     EXPECT_EQ(host.client().CurrentRoom()->maxPlayers, 4);
-    EXPECT_EQ(host.client().PlayerCount(), 2);
-    EXPECT_TRUE(connection(host).spawned && connection(joiner).spawned);
-    EXPECT_TRUE(connection(host).playerObject && connection(joiner).playerObject);
-    // A failed join is not tried again: the peer stays at the server, on the connecting screen.
-    EXPECT_FALSE(connection(otherRegion).spawned);
-    EXPECT_EQ(otherRegion.client().State(), net::ClientState::ConnectedToMaster);
+    // The spawner put the player object in at its point, turned half round.
+    s.Run(2);
+    ASSERT_EQ(Lobby::Spawner(host).spawned.size(), 1u);
+    GameObject* token = Lobby::Spawner(host).spawned[0].get();
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(token->transform().position(), (Vec3{1, 2, 3}));
+    EXPECT_NEAR(std::abs(token->transform().rotation().y), 1.0f, 1e-6f);
+
+    struct Case {
+        const char* what;
+        RoomLaunch launch;
+        std::string status;  // empty: it gets in
+    };
+    const Case cases[] = {
+        {"the same code in the same region", {"2345", 2, false}, ""},
+        {"the same code in another region", {"2345", 1, false}, "Room not found"},
+        {"a code nobody made", {"3999", 2, false}, "Room not found"},
+        {"making a code that is taken", {"2345", 2, true}, "Room code taken"},
+        {"the third", {"2345", 2, false}, ""},
+        {"the fourth", {"2345", 2, false}, ""},
+        {"a fifth", {"2345", 2, false}, "Room is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MissionPeer& p = s.Enter(c.launch);
+        ASSERT_TRUE(s.Settle(p));
+        s.Run(2);
+        if (c.status.empty()) {
+            EXPECT_EQ(Lobby::RoomOf(p), "2345");
+            EXPECT_EQ(Lobby::Status(p), "Connecting...");
+            EXPECT_EQ(Lobby::Spawner(p).spawned.size(), 1u);
+        } else {
+            EXPECT_EQ(Lobby::Status(p), c.status);
+            EXPECT_FALSE(p.client().InRoom());
+            EXPECT_TRUE(Lobby::Spawner(p).spawned.empty());
+        }
+    }
+    EXPECT_EQ(host.client().PlayerCount(), 4);
+
+    // A started mission closes its room: a joiner is told so, not left on "connecting".
+    MissionPeer& other = s.Enter(RoomLaunch{"4321", 2, true});
+    ASSERT_TRUE(s.Settle(other));
+    other.client().SetRoomOpen(false);
+    s.Run(5);
+    MissionPeer& late = s.Enter(RoomLaunch{"4321", 2, false});
+    ASSERT_TRUE(s.Settle(late));
+    EXPECT_EQ(Lobby::Status(late), "Mission already started");
+}
+
+TEST(Connection, QuickPlayersEndInOneRoomTheServerNamesAndAFifthOpensAnother) {
+    Lobby s;
+    std::vector<MissionPeer*> quick;
+    for (int i = 0; i < 5; ++i) {
+        MissionPeer& p = s.Enter([](ProfileStore& profile) { RoomLaunch::WriteQuickPlay(profile, 1); });
+        ASSERT_TRUE(s.Settle(p)) << i;
+        quick.push_back(&p);
+        EXPECT_EQ(p.profile->GetText(profile_keys::Code), "0000");
+        auto& script = *p.Get<ConnectAndJoinRandom>("Connection");
+        EXPECT_TRUE(script.isQuickPlay);
+        EXPECT_EQ(script.serverSettings.AppId, "b271af28-f866-4073-bbeb-5c8e129ff309");
+        EXPECT_EQ(script.serverSettings.FixedRegion, "us");
+    }
+    const std::string first = Lobby::RoomOf(*quick[0]);
+    EXPECT_NE(first, "0000") << "quick-play rooms are named by the server";
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(Lobby::RoomOf(*quick[i]), first) << i;
+    EXPECT_EQ(quick[0]->client().PlayerCount(), 4);
+    EXPECT_NE(Lobby::RoomOf(*quick[4]), first);
+    EXPECT_TRUE(quick[4]->client().InRoom());
+    // A code room of the same region is another identifier and version: quick play never lands there.
+    MissionPeer& coded = s.Enter(RoomLaunch{"1234", 1, true});
+    ASSERT_TRUE(s.Settle(coded));
+    MissionPeer& sixth = s.Enter([](ProfileStore& profile) { RoomLaunch::WriteQuickPlay(profile, 1); });
+    ASSERT_TRUE(s.Settle(sixth));
+    EXPECT_EQ(Lobby::RoomOf(sixth), Lobby::RoomOf(*quick[4]));
+}
+
+TEST(Connection, SinglePlayerGoesOfflineEvenWithARoomServerAtHandAndANeverStoredCodeIs11111) {
+    Lobby s;
+    MissionPeer& solo = s.Enter([](ProfileStore& profile) {
+        ManagerMenu::WriteLaunchKeys(profile, 0, 0);  // what Single Player leaves: "Offline" 1
+    });
+    s.Run(5);
+    EXPECT_TRUE(solo.client().OfflineMode());
+    EXPECT_TRUE(solo.client().InRoom());
+    EXPECT_EQ(Lobby::Spawner(solo).spawned.size(), 1u);
+    EXPECT_EQ(solo.profile->GetText(profile_keys::Code), "11111");
+    EXPECT_EQ(s.net.server().PeerCount(), 0u) << "nothing reached the room server";
 }

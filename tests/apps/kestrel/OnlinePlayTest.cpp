@@ -79,7 +79,7 @@ struct PlayRun {
         int rc = 0;
         const std::string scene = PrepareScene(*session, options, rc);
         EXPECT_EQ(rc, 0);
-        watch = std::make_unique<RoomRunWatch>(*session, options.room, options.region);
+        watch = std::make_unique<RoomRunWatch>(*session, true);
         auto loaded = session->world().LoadSceneNow(scene);
         EXPECT_TRUE(loaded.ok()) << loaded.FirstError();
     }
@@ -143,7 +143,7 @@ TEST(OnlinePlay, AJoinerMeetsTheHostInItsRoomAndPlaysTheHostsMap) {
     server.Stop();
     ASSERT_TRUE(StepUntil({&host, &joiner}, [&] { return host.watch->failed() && joiner.watch->failed(); }));
     for (PlayRun* r : {&host, &joiner}) {
-        EXPECT_NE(r->watch->reason().find("lost the connection to the room server"), std::string::npos)
+        EXPECT_NE(r->watch->reason().find("Lost the connection to the room server at"), std::string::npos)
             << r->watch->reason();
         EXPECT_TRUE(r->world().quitRequested());
     }
@@ -164,8 +164,8 @@ TEST(OnlinePlay, ARoomThatCannotBeJoinedOrReachedEndsTheRunWithTheReason) {
         const char* message;
     };
     const Case cases[] = {
-        {"no such room", server.port(), "kestrel: room 1234 does not exist in EU"},
-        {"no server", silentPort, "kestrel: cannot reach the room server for EU at 127.0.0.1:"},
+        {"no such room", server.port(), "kestrel: Room not found: room 1234 in EU"},
+        {"no server", silentPort, "kestrel: Cannot reach the room server: EU at 127.0.0.1:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
