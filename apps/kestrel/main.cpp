@@ -6,6 +6,7 @@
 
 #include "AppPaths.h"
 #include "game/GameTypes.h"
+#include "MapViewCommand.h"
 #include "PlayCommand.h"
 #include "ProfileCommand.h"
 #include "platform/core/DataCheck.h"
@@ -192,6 +193,10 @@ int main(int argc, char** argv) {
     auto* iconsCmd = app.add_subcommand("icons", "draw data/ui/icons.json into a PNG, as the game's icon atlas");
     iconsCmd->add_option("PNG", iconsOut, "file to write")->required();
     iconsCmd->add_option("--cell", iconCell, "pixels per icon")->check(WholeNumberFrom(8, 512));
+    MapViewOptions mapView;
+    auto* mapViewCmd = app.add_subcommand("map-view", "draw a map's plan from above (walls, doors, spawns, hostiles, bags, traps, patrol routes, the start room) into a PNG");
+    mapViewCmd->add_option("N", mapView.level, "level index, as play --map")->required()->check(WholeNumberFrom(0, 999));
+    mapViewCmd->add_option("--out", mapView.out, "PNG file to write")->required();
     auto* typesCmd = app.add_subcommand("types", "list every reflected type with its fields and methods");
     app.add_subcommand("profile", "look at or edit the player's profile (see: kestrel profile --help)");
 
@@ -228,6 +233,10 @@ int main(int argc, char** argv) {
     }
     if (*checkCmd) return RunCheck(checkPath, dataFlag, argv[0]);
     if (*typesCmd) return RunTypes();
+    if (*mapViewCmd) {
+        mapView.dataDir = FindDataDir(dataFlag, argv[0]);
+        return RunMapView(mapView);
+    }
     if (*iconsCmd) return RunIcons(iconsOut, iconCell, dataFlag, argv[0]);
     fmt::print("{}", app.help());
     return 2;
