@@ -27,7 +27,7 @@ GAME_BELOW = {
 }
 # Engine libraries, lowest first (a library may include those before it).
 ENGINE_LAYERS = ["math", "core", "diag", "physics", "nav", "anim", "audio", "input", "console", "render", "ui",
-                 "fx", "net", "store"]
+                 "fx", "net", "store", "ads"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

@@ -32,6 +32,9 @@ ROWS = [
     ("platform/console/Console.cpp", "platform/ui/ConsoleView.h", False),
     ("platform/console/Console.cpp", "platform/net/NetworkView.h", False),
     ("platform/physics/PhysicsWorld.cpp", "platform/core/Log.h", True),
+    ("platform/ads/AdvertCard.cpp", "platform/ui/UiText.h", True),
+    ("platform/ui/Button.cpp", "platform/ads/AdsService.h", False),
+    ("platform/ads/AdsService.cpp", "common/WallClock.h", False),
     ("platform/core/Log.cpp", "platform/physics/PhysicsWorld.h", False),
 ]
 
