@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "ConsoleOverlay.h"
+#include "common/WallClock.h"
+#include "platform/ads/AdsService.h"
+#include "platform/ads/LocalAdvertising.h"
 #include "EventLogFile.h"
 #include "common/MissionHub.h"
 #include "GameSession.h"
@@ -100,6 +104,11 @@ int RunHeadless(World& world, const std::string& sceneName, float seconds, int f
     return replay && replay->failures() > 0 ? 1 : 0;
 }
 
+ads::LocalAdvertising* LocalAdverts(World& world) {
+    auto* service = world.GetService<ads::AdsService>();
+    return service ? service->local() : nullptr;
+}
+
 AutoplayOptions AutoplayOptionsOf(const PlayOptions& options) {
     AutoplayOptions a;
     a.seed = options.seed;
@@ -143,8 +152,26 @@ int RunAutoplayHeadless(World& world, const PlayOptions& options, MissionReportF
 std::unique_ptr<GameSession> CreatePlaySession(const PlayOptions& options) {
     RoomServerOptions rooms;
     if (!options.room.empty() || options.quickPlay) rooms = {options.region, options.server, options.port};
-    return GameSession::Create(
+    auto session = GameSession::Create(
         {options.dataDir, options.seed, options.headless, options.profileDir, options.recordAudio}, rooms);
+    if (!session) return nullptr;
+    World& world = session->world();
+    if (auto* clock = world.GetService<WallClock>())
+        clock->Advance(std::chrono::seconds(std::llround(options.clockOffsetHours * 3600.0)));
+    if (ads::LocalAdvertising* local = LocalAdverts(world)) {
+        // The advert card wants a window to be seen in; a replayed input file runs headless.
+        local->SetWindow(!options.headless && options.input.empty());
+        ads::LocalAdsMode mode{};
+        if (!options.ads.empty()) {
+            if (!ads::ParseLocalAdsMode(options.ads, mode)) {
+                fmt::print(stderr, "kestrel: there is no advert mode \"{}\" (ok, fail, never-loads, closed-early)\n",
+                           options.ads);
+                return nullptr;
+            }
+            local->ForceMode(mode);
+        }
+    }
+    return session;
 }
 
 std::string PrepareScene(GameSession& session, const PlayOptions& options, int& exitCode) {

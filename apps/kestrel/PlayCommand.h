@@ -57,6 +57,11 @@ struct PlayOptions {
     bool quickPlay = false;
     std::string server;  ///< empty: the region's host in config/rooms.json
     int port = 0;        ///< 0: the region's port in config/rooms.json
+    /// The local adverts' behaviour over config/ads.json's ("ok", "fail", "never-loads", "closed-early");
+    /// empty: the file's.
+    std::string ads;
+    /// Hours the stored timers' wall clock stands from the machine's.
+    double clockOffsetHours = 0.0;
 };
 
 /// The session a play run builds (online through the region's room server when a room is given), or

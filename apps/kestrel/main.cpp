@@ -183,6 +183,13 @@ int main(int argc, char** argv) {
     auto* portOpt = playCmd->add_option("--port", play.port,
                                         "with --room or --quick-play: the room server's port (default: the region's in config/rooms.json)")
                         ->check(WholeNumberFrom(1, 65535));
+    playCmd->add_option("--ads", play.ads, "how the local adverts behave: ok (watched to the end), fail (every show fails), "
+                        "never-loads, closed-early (closed before the reward); default: config/ads.json")
+        ->check(CLI::IsMember({"ok", "fail", "never-loads", "closed-early"}));
+    playCmd->add_option("--clock-offset", play.clockOffsetHours,
+                        "hours the game's wall clock stands ahead of the machine's (negative: behind), as if that "
+                        "much time had passed between runs: the advert cool-down and the daily missions count it")
+        ->check(CLI::Range(-24.0 * 365 * 100, 24.0 * 365 * 100));
 
     std::string checkPath;
     auto* checkCmd = app.add_subcommand("check", "validate data files and list every error");

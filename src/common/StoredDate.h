@@ -2,7 +2,6 @@
 // The stored date ("StoredDate"): when the advert and daily-mission timers were last saved, as ISO 8601
 // local time with its UTC offset ("2026-12-23T05:52:42+01:00"). The offset keeps the elapsed time right
 // across a daylight-saving change or a trip to another time zone.
-// The advert and daily-mission timers will keep time with it; until then only the tests call this.
 #include <chrono>
 #include <optional>
 #include <string>

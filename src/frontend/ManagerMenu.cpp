@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "common/MissionHub.h"
+#include "frontend/AdsManager.h"
+#include "platform/ads/AdsService.h"
 #include "common/ProfileKeys.h"
 #include "common/UnlockList.h"
 #include "platform/anim/Animator.h"
@@ -220,7 +222,10 @@ void ManagerMenu::Update() {
 
 void ManagerMenu::Back() {
     auto shown = [](const Ref<GameObject>& go) { return go.get() && go->activeSelf(); };
-    if (shown(ReviewPage)) CloseReview();
+    // An advert on screen is the SDK's to close; the advert dialog closes like the other prompts.
+    if (auto* sdk = world().GetService<ads::AdsService>(); sdk && sdk->platform().showing()) return;
+    if (auto* adverts = world().FindObjectOfType<AdsManager>(); adverts && shown(adverts->AdPanel)) adverts->CloseAdPanel();
+    else if (shown(ReviewPage)) CloseReview();
     else if (shown(TutoialPage)) CloseTutorialPrompt();
     else if (shown(LoadoutScreen)) CloseLoadout();
     else if (!shown(MissionChosenScreen)) world().RequestQuit();

@@ -1,15 +1,17 @@
 #include "frontend/RegisterFrontendTypes.h"
 
+#include "frontend/AdsManager.h"
+#include "frontend/AdsStartup.h"
 #include "frontend/ApplicationIds.h"
 #include "frontend/ConnectAndJoinRandom.h"
 #include "frontend/DailyMissionPanel.h"
-#include "frontend/DailyRefreshTimer.h"
 #include "frontend/Mission.h"
 #include "frontend/ManagerMenu.h"
 #include "frontend/MenuPictures.h"
 #include "frontend/MenuSettings.h"
 #include "frontend/MissionManager.h"
 #include "frontend/OnJoinedInstantiate.h"
+#include "frontend/RewardedAd.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace kestrel {
@@ -26,8 +28,11 @@ void RegisterFrontendTypes(TypeRegistry& types) {
     types.Register<Mission>();
     types.Register<MissionManager>();
     types.Register<DailyMissionPanel>();
-    types.Register<DailyRefreshTimer>();
     types.Register<MenuPictures>();
+    types.Register<AdsSettings>();
+    types.Register<AdsStartup>();
+    types.Register<RewardedAd>();
+    types.Register<AdsManager>();
 }
 
 } // namespace kestrel

@@ -5,6 +5,7 @@
 #include "demo/DemoComponents.h"
 #include "frontend/RegisterFrontendTypes.h"
 #include "mission/RegisterMissionTypes.h"
+#include "platform/ads/AdsTypes.h"
 #include "platform/anim/RegisterAnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/console/ConsoleButton.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes(TypeRegistry& types) {
     RegisterRenderTypes(types);
     RegisterFxTypes(types);
     RegisterConsoleTypes(types);
+    ads::RegisterAdsTypes(types);
     // The game's, in the order of its layers.
     RegisterCommonTypes(types);
     RegisterWorldTypes(types);

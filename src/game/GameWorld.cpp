@@ -1,5 +1,8 @@
 #include "game/GameWorld.h"
 
+#include "common/WallClock.h"
+#include "platform/ads/AdsService.h"
+#include "platform/ads/LocalAdvertising.h"
 #include "platform/anim/AnimationService.h"
 #include "platform/core/World.h"
 #include "platform/nav/Navigation.h"
@@ -23,6 +26,8 @@ void AddGameServices(World& w, GameServiceOptions options) {
     w.AddService<AnimationService>();
     AttachAudio(w, options.audio);
     if (options.profile) w.AddService<ProfileStoreService>(*options.profile);
+    w.AddService<WallClock>(options.clockOffset);
+    w.AddService<ads::AdsService>(options.ads ? std::move(options.ads) : std::make_unique<ads::LocalAdvertising>(false));
 }
 
 } // namespace kestrel

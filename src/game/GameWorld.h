@@ -3,9 +3,11 @@
 // the slice benchmark and the integration tests. Service order is hook order: devices first, then the
 // UI that reads them; the rooms before physics, physics before navigation moves agents, animation
 // and sound after them; the profile store flushes last.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
+#include "platform/ads/AdvertisingPlatform.h"
 #include "platform/audio/AudioService.h"
 #include "platform/input/InputService.h"
 
@@ -40,6 +42,10 @@ struct GameServiceOptions {
     ProfileStore* profile = nullptr;
     /// Where baked navigation meshes are kept; empty bakes at every load.
     std::filesystem::path navCacheDirectory;
+    /// The advertising SDK; null runs the local backend without a window (an advert is over at once).
+    std::unique_ptr<ads::AdvertisingPlatform> ads;
+    /// How far the stored timers' wall clock stands from the machine's (--clock-offset).
+    std::chrono::seconds clockOffset{0};
 };
 
 /// Adds every service the game's scenes rely on to `world`.

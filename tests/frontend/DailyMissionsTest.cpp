@@ -9,7 +9,7 @@
 #include "common/DailyMissionProgress.h"
 #include "common/StoredDate.h"
 #include "frontend/DailyMissionPanel.h"
-#include "frontend/DailyRefreshTimer.h"
+#include "frontend/AdsManager.h"
 #include "frontend/MissionManager.h"
 #include "game/GameTypes.h"
 #include "platform/store/ProfileStore.h"
@@ -42,14 +42,14 @@ json Label(const std::string& id) {
     return {{"id", id}, {"name", id}, {"components", {{{"type", "RectTransform"}}, {{"type", "UiText"}}}}};
 }
 
-/// The menu: the tracker, the panel with its six labels and the day timer with its countdown.
+/// The menu: the tracker, the panel with its six labels and the advert controller with the day countdown.
 json Menu() {
     json panel = {{"name", "Panel"},
                   {"components",
                    {{{"type", "RectTransform"}},
                     {{"type", "DailyMissionPanel"}, {"mission1", "#m1"}, {"mission2", "#m2"}, {"mission3", "#m3"},
                      {"mission1_Reward", "#r1"}, {"mission2_Reward", "#r2"}, {"mission3_Reward", "#r3"}},
-                    {{"type", "DailyRefreshTimer"}, {"DailyMissionTimer", "#countdown"}}}},
+                    {{"type", "AdsManager"}, {"IsMenu", true}, {"DailyMissionTimer", "#countdown"}}}},
                   {"children", json::array()}};
     for (const char* id : {"m1", "m2", "m3", "r1", "r2", "r3", "countdown"}) panel["children"].push_back(Label(id));
     return json{{"objects", {Tracker(), {{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", {panel}}}}}};
@@ -189,14 +189,14 @@ TEST(DailyMissions, AFreshProfileDrawsAndTheDayTimerDrawsAgainWhenItRunsOut) {
     w.LoadMenu();
     ASSERT_TRUE(w.profile->HasKey("Mission1"));
     // A fresh profile has no time left, so the first frame starts the day and stores it at once.
-    auto* timer = w.tw->FindObjectOfType<DailyRefreshTimer>();
-    EXPECT_NEAR(timer->timer_dailies, DailyRefreshTimer::kDay, 1.0f);
-    EXPECT_NEAR(w.profile->GetFloat("timerDailies"), DailyRefreshTimer::kDay, 1.0f);
+    auto* timer = w.tw->FindObjectOfType<AdsManager>();
+    EXPECT_NEAR(timer->timer_dailies, AdsManager::kDay, 1.0f);
+    EXPECT_NEAR(w.profile->GetFloat("timerDailies"), AdsManager::kDay, 1.0f);
     EXPECT_FALSE(w.profile->GetText("StoredDate").empty());
     w.tw.RunFor(1.1f);
     EXPECT_EQ(w.Text("countdown"), "23:59:59");
     w.tw.RunFor(20.0f);
-    EXPECT_NEAR(timer->timer_dailies, DailyRefreshTimer::kDay - 21.12f, 0.05f) << "a day of 20 ms steps lasts a day";
+    EXPECT_NEAR(timer->timer_dailies, AdsManager::kDay - 21.12f, 0.05f) << "a day of 20 ms steps lasts a day";
 
     CompleteDailyMission(w.tw.world(), DailyMissionType::Kill);
     CompleteDailyMission(w.tw.world(), DailyMissionType::IntelCollected);
@@ -205,7 +205,10 @@ TEST(DailyMissions, AFreshProfileDrawsAndTheDayTimerDrawsAgainWhenItRunsOut) {
     timer->timer_dailies = 0.01f;
     w.tw.Step(2);
     for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(w.missions().Current(slot)->progress, 0) << "a new day, new missions";
-    EXPECT_GT(timer->timer_dailies, DailyRefreshTimer::kDay - 1.0f);
+    EXPECT_GT(timer->timer_dailies, AdsManager::kDay - 1.0f);
+    EXPECT_EQ(w.Text("countdown"), "00:00:00") << "the instant of the refresh: a whole day, and days are not shown";
+    w.tw.RunFor(1.0f);
+    EXPECT_EQ(w.Text("countdown"), "23:59:59");
 }
 
 TEST(DailyMissions, TheDayTimerCountsTheTimeTheGameWasClosed) {
@@ -214,8 +217,8 @@ TEST(DailyMissions, TheDayTimerCountsTheTimeTheGameWasClosed) {
     w.profile->SetText("StoredDate", FormatStoredDate(twoHoursAgo));
     w.profile->SetFloat("timerDailies", 10000.0f);
     w.LoadMenu();
-    EXPECT_NEAR(w.tw->FindObjectOfType<DailyRefreshTimer>()->timer_dailies, 10000.0f - 7200.0f, 5.0f);
-    EXPECT_EQ(w.Text("countdown"), DailyRefreshTimer::FormatCountdown(w.tw->FindObjectOfType<DailyRefreshTimer>()->timer_dailies + 0.02f));
+    EXPECT_NEAR(w.tw->FindObjectOfType<AdsManager>()->timer_dailies, 10000.0f - 7200.0f, 5.0f);
+    EXPECT_EQ(w.Text("countdown"), AdsManager::FormatCountdown(w.tw->FindObjectOfType<AdsManager>()->timer_dailies + 0.02f));
 
     struct Row {
         double seconds;
@@ -223,5 +226,5 @@ TEST(DailyMissions, TheDayTimerCountsTheTimeTheGameWasClosed) {
     };
     for (const Row& r : {Row{86400.0, "00:00:00"}, Row{86399.5, "23:59:59"}, Row{3661.0, "01:01:01"}, Row{0.0, "00:00:00"},
                          Row{-3.0, "00:00:00"}, Row{90061.0, "01:01:01"}})
-        EXPECT_EQ(DailyRefreshTimer::FormatCountdown(r.seconds), r.text) << r.seconds;
+        EXPECT_EQ(AdsManager::FormatCountdown(r.seconds), r.text) << r.seconds;
 }

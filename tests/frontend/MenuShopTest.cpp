@@ -63,7 +63,7 @@ TEST(MenuStart, AFreshProfileGetsTheStartingLoadoutAndTheTutorialPromptOnce) {
     EXPECT_EQ(s.profile->GetInt("CurrentSecondaryGun"), 12);
     EXPECT_EQ(s.profile->GetText("ClassUnlocked"), ",0,");
     EXPECT_EQ(s.profile->GetText("AllyUnlocked"), ",0,");
-    EXPECT_EQ(s.profile->GetInt("AdAvailable"), 1);
+    EXPECT_EQ(s.profile->GetInt("AdAvailable"), 5) << "the first run's one advert, filled up to a window of five";
     EXPECT_TRUE(MenuScene::Shown(m.TutoialPage));
     EXPECT_FALSE(MenuScene::Shown(m.MenuScreen));
     EXPECT_EQ(MenuScene::Text(m.Money), "0 M");

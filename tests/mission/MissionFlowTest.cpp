@@ -6,6 +6,9 @@
 #include <set>
 
 #include "GameFixture.h"
+#include "frontend/RewardedAd.h"
+#include "platform/ads/AdsService.h"
+#include "platform/ads/LocalAdvertising.h"
 #include "ai/EnemyAI.h"
 #include "mission/LevelHolder.h"
 #include "support/DailyMissions.h"
@@ -245,21 +248,41 @@ TEST(MissionFlow, TheReportPaysRanksAndRecordsTheMissionOnce) {
     }
 }
 
-TEST(MissionFlow, DoublingTheEarningsPaysTheBonusOnce) {
-    OfflinePeer peer;
-    peer.Load(GameObjects(), "Game");
-    Manager& m = Controller(peer);
-    m.EnemiesKilled = 3;  // 15 + 20 + 100 = 135
-    m.BagsCollected = 2;
-    m.BagsNeeded = 2;
-    m.ExtractNow();
-    peer.tw.RunFor(2.1f);
-    ASSERT_EQ(Text(peer, "MoneyEarned"), "135 M earned");
-    ASSERT_EQ(peer.profile->GetInt("Money"), 135);
-    m.DoubleMoney();
-    EXPECT_EQ(Text(peer, "MoneyEarned"), "270 M earned");
-    EXPECT_EQ(peer.profile->GetInt("Money"), 270);
-    EXPECT_FALSE(m.AdMoney->activeSelf());
+TEST(MissionFlow, DoublingTheEarningsWatchesAnAdvertFirstAndPaysTheBonusOnce) {
+    struct Case {
+        ads::LocalAdsMode mode;
+        int money;
+        const char* label;
+    };
+    for (const Case c : {Case{ads::LocalAdsMode::Ok, 270, "Double earnings"},
+                         Case{ads::LocalAdsMode::ClosedEarly, 135, "Double earnings"},
+                         Case{ads::LocalAdsMode::Fail, 135, "Ad Unavailable, try again"}}) {
+        OfflinePeer peer;
+        auto local = std::make_unique<ads::LocalAdvertising>(false);
+        local->ForceMode(c.mode);
+        peer.tw->AddService<ads::AdsService>(std::move(local));
+        json objects = GameObjects();
+        objects.push_back({{"id", "OfferLabel"}, {"name", "OfferLabel"}, {"components", {{{"type", "UiText"}, {"text", "Double earnings"}}}}});
+        objects.push_back({{"name", "Offer"},
+                           {"components", {{{"type", "RewardedAd"}, {"failedText", "#OfferLabel"},
+                                            {"OnAdReceivedReward", {{{"target", "#Mission"}, {"component", "Manager"}, {"method", "DoubleMoney"}}}}}}}});
+        objects.push_back({{"name", "Ads Startup"}, {"components", {{{"type", "AdsStartup"}}}}});
+        peer.Load(objects, "Game");
+        Manager& m = Controller(peer);
+        m.EnemiesKilled = 3;  // 15 + 20 + 100 = 135
+        m.BagsCollected = 2;
+        m.BagsNeeded = 2;
+        m.ExtractNow();
+        peer.tw.RunFor(2.1f);
+        ASSERT_EQ(Text(peer, "MoneyEarned"), "135 M earned");
+        ASSERT_EQ(peer.profile->GetInt("Money"), 135);
+        peer.Get<RewardedAd>("Offer")->ShowAd();
+        peer.tw.RunFor(0.5f);
+        EXPECT_EQ(peer.profile->GetInt("Money"), c.money);
+        EXPECT_EQ(Text(peer, "MoneyEarned"), fmt::format("{} M earned", c.money));
+        EXPECT_EQ(m.AdMoney->activeSelf(), c.money == 135) << "the offer stays until it has paid";
+        EXPECT_EQ(Text(peer, "OfferLabel"), c.label);
+    }
 }
 
 TEST(MissionFlow, TheKitFillsTheAbilitySlots) {
