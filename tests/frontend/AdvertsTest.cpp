@@ -15,6 +15,7 @@
 #include "frontend/ManagerMenu.h"
 #include "game/GameTypes.h"
 #include "game/GameWorld.h"
+#include "platform/ads/AdsService.h"
 #include "platform/ads/LocalAdvertising.h"
 #include "platform/net/RoomClient.h"
 #include "platform/core/GameObject.h"
@@ -206,4 +207,24 @@ TEST(Adverts, EachWayAnAdvertFailsPaysNothingAndTheFailuresSaySo) {
         menu.WatchGold();  // trying again, once the next advert had its time to load
         EXPECT_EQ(menu.Gold(), r.goldAfterRetry) << r.why;
     }
+}
+
+TEST(Adverts, InAWindowTheAdvertIsACardOverTheMenuThatItsCloseButtonEndsOnceTheRewardIsIn) {
+    AdvertMenu menu;
+    menu.tw->GetService<ads::AdsService>()->local()->SetWindow(true);
+    menu.Open();
+    menu.Press("WatchGoldAd");
+    menu.Press("AdYesButton");
+    menu.tw.Step(2);
+    ASSERT_TRUE(menu.Shown("AdvertCountdown"));
+    EXPECT_EQ(menu.Text("AdvertCountdown"), "Reward in 5");
+    EXPECT_NE(PressUiObject(menu.tw.world(), "AdvertClose"), "") << "no close button before the reward";
+    menu.tw.RunFor(5.0f);
+    EXPECT_EQ(menu.Gold(), 10) << "paid as the countdown ends";
+    EXPECT_EQ(menu.Text("AdvertCountdown"), "Reward earned");
+    menu.Press("AdvertClose");
+    menu.tw.Step(2);
+    EXPECT_FALSE(menu.Shown("AdvertCountdown"));
+    EXPECT_EQ(menu.Gold(), 10);
+    EXPECT_EQ(menu.profile->GetInt("AdAvailable"), 4);
 }
