@@ -8,6 +8,7 @@
 namespace kestrel {
 
 class GameObject;
+class RectTransform;
 class UiText;
 template <class T> class TypeInfo;
 
@@ -19,6 +20,8 @@ public:
     Ref<UiText> countdownText;
     /// Hidden until the reward is earned.
     Ref<GameObject> closeButton;
+    /// Filled from the left as the advert plays (its right anchor moves from 0 to 1).
+    Ref<RectTransform> progressBar;
 
     static void Reflect(TypeInfo<AdvertCard>& t);
 
@@ -34,7 +37,7 @@ public:
 private:
     void ShowLeft();
 
-    double left_ = 0.0;
+    double watch_ = 0.0, left_ = 0.0;
     double closeEarlyLeft_ = -1.0;
     int shown_ = -1;
     bool rewarded_ = false, closed_ = false;
