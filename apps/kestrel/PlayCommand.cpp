@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "MapWatch.h"
 #include "ConsoleOverlay.h"
 #include "common/WallClock.h"
 #include "platform/ads/AdsService.h"
@@ -338,6 +339,10 @@ int RunPlay(const PlayOptions& options) {
         for (const auto& e : loaded.errors) fmt::print(stderr, "{}\n", e.ToString());
         return 1;
     }
+    MapWatch* watch = nullptr;
+    if (options.watch && options.map >= 0)
+        if (const MissionMap* map = FindMissionMap(options.map))
+            watch = &world.AddService<MapWatch>(world, options.dataDir / "scenes" / (std::string(map->scene) + ".json"));
     // In a window the script runs once the view exists, so it may open the console for a picture.
     auto exec = [&] { return !console || options.exec.empty() || console->Exec(options.exec); };
     if (!windowed && !exec()) return 2;
@@ -356,6 +361,7 @@ int RunPlay(const PlayOptions& options) {
         overlay.Install(w);
         PerfOverlay perf(world);
         overlay.AddUnderPanel([&perf] { perf.Draw(); });
+        if (watch) overlay.AddPanel([watch] { watch->DrawErrors(); });
         // Over the F3 panel: it is what is being typed into.
         if (console) console->Install(overlay, w);
         if (!exec()) return 2;

@@ -15,6 +15,9 @@ struct PlayOptions {
     int map = -1;
     /// With `map`: a night mission.
     bool night = false;
+    /// With `map`: play the map's file again whenever it changes; a file with errors leaves the last
+    /// good map playing and shows them.
+    bool watch = false;
     float seconds = 10.0f;   ///< simulated seconds for headless runs
     uint64_t seed = 1;
     bool headless = false;

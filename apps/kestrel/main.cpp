@@ -127,6 +127,9 @@ int main(int argc, char** argv) {
         ->check(WholeNumberFrom(0, 999))
         ->excludes(sceneOpt);
     playCmd->add_flag("--night", play.night, "with --map: a night mission")->needs(mapOpt);
+    playCmd->add_flag("--watch", play.watch, "with --map: play the map's file again from the start room whenever it changes on disk; "
+                      "a file with errors leaves the last good map playing and shows the errors (file and JSON pointer)")
+        ->needs(mapOpt);
     playCmd->add_option("--seconds", play.seconds, "simulated seconds to run headless")->check(AboveZero());
     playCmd->add_option("--seed", play.seed, "seed of the world's random source")->check(SeedNumber());
     playCmd->add_option("--profile-dir", play.profileDir, "profile folder (default: the user's data folder)");
