@@ -59,14 +59,18 @@ void BreachCharge::Reflect(TypeInfo<BreachCharge>& t) {
     t.rpc("ExplodeRPC", &T::ExplodeRPC);
     t.invokable("ForceExplosion", &T::ForceExplosion);
     t.invokable("Destroynow", &T::Destroynow);
+    t.invokable("Prewarm", &T::Prewarm);
+}
+
+void BreachCharge::Prewarm() {
+    if (found_.capacity() < kReachRoom) found_.reserve(kReachRoom);
+    if (reached_.capacity() < kReachRoom) reached_.reserve(kReachRoom);
 }
 
 void BreachCharge::Awake() {
-    found_.reserve(kReachRoom);
-    reached_.reserve(kReachRoom);
+    Prewarm();
     if (!pv) pv = GetComponent<net::NetworkView>();
     manager = world().FindObjectOfType<MissionHub>();
-    if (!explosionFX.empty()) world().PrewarmResource(explosionFX.path, 1);
     auto* physics = world().GetService<PhysicsService>();
     const MissionHub* m = manager.get();
     if (!physics || !m) return;

@@ -54,6 +54,9 @@ public:
     /// Centre of a blast sphere `distance` metres behind the charge.
     Vec3 Behind(float distance) const;
 
+    /// Room for what one blast reaches, set aside while the map loads.
+    void Prewarm();
+
     void Awake() override;
     static void Reflect(TypeInfo<BreachCharge>& t);
 

@@ -62,6 +62,8 @@ public:
     Transform& root();
     int childCount() const { return static_cast<int>(children_.size()); }
     const std::vector<Transform*>& children() const { return children_; }
+    /// Room for `extra` more children, so attaching them later (in play) allocates nothing.
+    void ReserveChildren(size_t extra) { children_.reserve(children_.size() + extra); }
     /// Child by name, or by a path of names "Arm/Hand"; null when absent.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;

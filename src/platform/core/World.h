@@ -104,6 +104,7 @@ public:
     /// Builds `count` copies of a prefab resource ahead of need and keeps them ready (outside every
     /// scene, with no lifecycle calls), so that instantiating it later builds nothing. Bounded by the
     /// resource's spare limit. Returns false (with the error logged) when the resource cannot load.
+    /// The resources its prefab names (an effect it spawns, nested) are prewarmed as many times.
     bool PrewarmResource(std::string_view path, int count = 1);
     /// The resource path a root object was instantiated from ("Gadgets/Flashbang"); empty for anything
     /// else. The text lives as long as the world.
@@ -297,6 +298,7 @@ private:
     void CollectSlots(const GameObject& go);
     void DeleteRetired(GameObject& go);
     void DropResourceEntries();
+    bool PrewarmResource(std::string_view path, int count, int depth);
     /// Appends `t`'s children to the kept scratch stack; the caller visits [begin, size) by index and
     /// shrinks the stack back, so walking a tree that may change under it allocates nothing.
     size_t PushChildren(const Transform& t);

@@ -18,6 +18,10 @@
 // loads): such copies are built from the data and kept staged, never committed, and are taken as they
 // are, with creation ids given at that moment.
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/core/ObjectBuilder.h"
@@ -224,7 +228,45 @@ std::string_view World::ResourcePathOf(const GameObject& root) const {
     return resourceById_[root.resource_]->path;
 }
 
-bool World::PrewarmResource(std::string_view path, int count) {
+namespace {
+
+/// Every prefab resource a JSON value names ("prefab:Path"), lists and records included.
+void CollectPrefabPaths(const nlohmann::json& j, std::vector<std::string>& out) {
+    constexpr std::string_view kPrefix = "prefab:";
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        if (s.size() > kPrefix.size() && s.compare(0, kPrefix.size(), kPrefix) == 0) {
+            std::string path = s.substr(kPrefix.size());
+            if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(std::move(path));
+        }
+    } else if (j.is_array() || j.is_object()) {
+        for (const auto& v : j) CollectPrefabPaths(v, out);
+    }
+}
+
+void CollectPrefabPaths(const GameObject& go, std::vector<std::string>& out) {
+    for (const auto& c : go.components())
+        if (c)
+            for (const auto& f : c->type().fields()) CollectPrefabPaths(f.access->Write(c.get()), out);
+    for (const Transform* t : go.transform().children()) CollectPrefabPaths(t->gameObject(), out);
+}
+
+/// A prewarmed copy first wakes in play, so each of its parts that declares "Prewarm" sets aside now
+/// what that first showing would otherwise allocate (an effect's curves and particles).
+void PrewarmParts(GameObject& copy) {
+    for (const auto& c : copy.components())
+        if (c && c->type().FindMethod("Prewarm")) c->CallMethod("Prewarm");
+    for (Transform* t : copy.transform().children()) PrewarmParts(t->gameObject());
+}
+
+/// How deep a prefab naming a prefab naming a prefab is followed (and where a loop among them stops).
+constexpr int kPrewarmDepth = 4;
+
+} // namespace
+
+bool World::PrewarmResource(std::string_view path, int count) { return PrewarmResource(path, count, 0); }
+
+bool World::PrewarmResource(std::string_view path, int count, int depth) {
     ResourceEntry* entry = EntryFor(path);
     if (!entry) {
         log::Error("Prewarm \"{}\": the resource cannot be built", path);
@@ -236,7 +278,16 @@ bool World::PrewarmResource(std::string_view path, int count) {
         if (!go) return false;
         MarkResourceTree(*go, entry->id);
         go->resourceRoot_ = true;
+        PrewarmParts(*go);
         entry->ready.push_back(go);
+    }
+    // What a copy builds when it wakes or acts (a charge's blast, a grenade's smoke) is warmed with it,
+    // as many as there are copies: each may call for its own.
+    if (depth + 1 < kPrewarmDepth) {
+        std::vector<std::string> nested;
+        CollectPrefabPaths(*entry->prefab, nested);
+        for (const std::string& inner : nested)
+            if (inner != path && !PrewarmResource(inner, count, depth + 1)) return false;
     }
     return true;
 }

@@ -10,6 +10,11 @@ void FractureMarker::Reflect(TypeInfo<FractureMarker>& t) { t.invokable("Fractur
 
 FractureMarker* FractureMarker::InParents(GameObject& object) { return object.GetComponentInParent<FractureMarker>(); }
 
+void FractureMarker::Awake() {
+    // What blasts remove is what charges are stuck to (a door): room for them, taken at load.
+    transform().ReserveChildren(2);
+}
+
 void FractureMarker::Fracture() {
     if (!gameObject().destroyPending()) world().Destroy(&gameObject());
 }

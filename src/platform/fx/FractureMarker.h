@@ -14,6 +14,7 @@ public:
     static FractureMarker* InParents(GameObject& object);
     /// Removes the marked object (at the end of the frame).
     void Fracture();
+    void Awake() override;
     static void Reflect(TypeInfo<FractureMarker>& t);
 };
 

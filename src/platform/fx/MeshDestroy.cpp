@@ -18,6 +18,41 @@ void MeshDestroy::Reflect(TypeInfo<MeshDestroy>& t) {
     t.invokable("BreakNow", &MeshDestroy::BreakNow);
 }
 
+MeshRenderer* MeshDestroy::Renderer() const {
+    MeshRenderer* mr = GetComponent<MeshRenderer>();
+    return mr ? mr : GetComponentInChildren<MeshRenderer>();
+}
+
+ShatterPieces* MeshDestroy::pieces() const { return pieces_.get(); }
+
+void MeshDestroy::Awake() {
+    if (MeshRenderer* mr = Renderer()) Cut(*mr);
+}
+
+void MeshDestroy::OnDestroy() {
+    // Pieces that never flew go with their mesh; flying ones finish and remove themselves.
+    if (ShatterPieces* p = pieces_.get(); p && !broken_ && !p->gameObject().destroyPending())
+        world().Destroy(&p->gameObject());
+}
+
+void MeshDestroy::Cut(MeshRenderer& renderer) {
+    if (ShatterPieces* old = pieces_.get(); old && !old->gameObject().destroyPending()) world().Destroy(&old->gameObject());
+    pieces_ = {};
+    cutFrom_ = renderer.Mesh();
+    if (!cutFrom_) return;
+    const Transform& at = renderer.transform();
+    const Matrix4 placed = at.localToWorldMatrix();
+    GameObject* go = world().CreateGameObject(gameObject().name + " Fragments");
+    go->tag = "Fragments";
+    go->SetLayer(gameObject().layer());
+    go->SetActive(false);
+    auto* set = go->AddComponent<ShatterPieces>();
+    set->material = renderer.material;
+    set->color = renderer.color;
+    set->Hold(CutMesh(*cutFrom_, placed, shatter.pieces), placed, at.rotation());
+    pieces_ = set;
+}
+
 void MeshDestroy::Damage(float amount) { DamageAt(amount, transform().position()); }
 
 void MeshDestroy::DamageAt(float amount, const Vec3& point) {
@@ -31,21 +66,13 @@ void MeshDestroy::BreakNow() { BreakFrom(transform().position()); }
 void MeshDestroy::BreakFrom(const Vec3& point) {
     if (broken_) return;
     broken_ = true;
-    MeshRenderer* mr = GetComponent<MeshRenderer>();
-    if (!mr) mr = GetComponentInChildren<MeshRenderer>();
-    if (mr) {
-        ShatterSettings s = shatter;
-        s.seed = uint32_t(gameObject().creationId() * 2654435761u) | 1u;
-        std::shared_ptr<const MeshData> mesh = mr->Mesh();
-        if (mesh) {
-            GameObject* go = world().CreateGameObject(gameObject().name + " Fragments");
-            go->tag = "Fragments";
-            go->SetLayer(gameObject().layer());
-            auto* pieceSet = go->AddComponent<ShatterPieces>();
-            pieceSet->simulation.settings = s;
-            pieceSet->material = mr->material;
-            pieceSet->color = mr->color;
-            pieceSet->SetPieces(ShatterMesh(*mesh, mr->transform().localToWorldMatrix(), point, s));
+    if (MeshRenderer* mr = Renderer()) {
+        if (!pieces_ || mr->Mesh() != cutFrom_) Cut(*mr);
+        if (ShatterPieces* set = pieces_.get()) {
+            set->simulation.settings = shatter;
+            set->simulation.settings.seed = uint32_t(gameObject().creationId() * 2654435761u) | 1u;
+            set->Launch(mr->transform().localToWorldMatrix(), mr->transform().rotation(), point);
+            set->gameObject().SetActive(true);
         }
         if (!destroyObject) mr->SetEnabled(false);
     }

@@ -1,12 +1,19 @@
 #pragma once
 // A destructible mesh with hit points: damage wears them down, and at zero the object's mesh breaks
-// into pieces that fly apart and shrink away, and the object is removed.
+// into pieces that fly apart and shrink away, and the object is removed. The mesh is cut into its
+// pieces when the object wakes (while the level loads) and they wait hidden, so breaking it in play
+// builds nothing.
+#include <memory>
+
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/fx/Shatter.h"
 
 namespace kestrel {
 
 template <class T> class TypeInfo;
+class MeshRenderer;
+class ShatterPieces;
 
 class MeshDestroy final : public Component {
 public:
@@ -24,11 +31,22 @@ public:
     void BreakNow();
     void BreakFrom(const Vec3& point);
     bool broken() const { return broken_; }
+    /// The pieces waiting for the break (hidden), or flying after it; null for an object without a mesh.
+    ShatterPieces* pieces() const;
 
+    void Awake() override;
+    void OnDestroy() override;
     static void Reflect(TypeInfo<MeshDestroy>& t);
 
 private:
+    MeshRenderer* Renderer() const;
+    /// Cuts the renderer's current mesh into a hidden set of pieces (replacing an older cut).
+    void Cut(MeshRenderer& renderer);
+
     bool broken_ = false;
+    Ref<ShatterPieces> pieces_;
+    /// The mesh the pieces were cut from: a mesh swapped in later is cut again when it breaks.
+    std::shared_ptr<const MeshData> cutFrom_;
 };
 
 } // namespace kestrel

@@ -23,8 +23,7 @@ struct Rng {
 
 } // namespace
 
-std::vector<ShatterPiece> ShatterMesh(const MeshData& mesh, const Matrix4& world, const Vec3& impact,
-                                      const ShatterSettings& settings) {
+std::vector<ShatterPiece> CutMesh(const MeshData& mesh, const Matrix4& world, int pieces) {
     std::vector<ShatterPiece> out;
     if (mesh.Empty()) return out;
     MeshData w;
@@ -35,7 +34,7 @@ std::vector<ShatterPiece> ShatterMesh(const MeshData& mesh, const Matrix4& world
     // Cells per axis in proportion to the box, so a wall panel splits along its face, not its depth.
     const Vec3 size = Vec3::Max(box.size(), Vec3::One() * 1e-3f);
     const float volume = size.x * size.y * size.z;
-    const float cell = std::cbrt(volume / float(std::max(1, settings.pieces)));
+    const float cell = std::cbrt(volume / float(std::max(1, pieces)));
     auto cells = [&](float s) { return std::max(1, int(std::lround(s / std::max(cell, 1e-3f)))); };
     const int nx = cells(size.x), ny = cells(size.y), nz = cells(size.z);
     const Vec3 lo = box.min();
@@ -46,7 +45,6 @@ std::vector<ShatterPiece> ShatterMesh(const MeshData& mesh, const Matrix4& world
         auto idx = [&](float v, float o, float s, int n) { return std::clamp(int((v - o) / s * float(n)), 0, n - 1); };
         groups[{idx(c.x, lo.x, size.x, nx), idx(c.y, lo.y, size.y, ny), idx(c.z, lo.z, size.z, nz)}].push_back(uint32_t(i));
     }
-    Rng rng{settings.seed | 1u};
     for (const auto& [key, tris] : groups) {
         ShatterPiece p;
         // Centre on the triangles' average, then copy them in both windings: a shard of a hollow
@@ -67,13 +65,27 @@ std::vector<ShatterPiece> ShatterMesh(const MeshData& mesh, const Matrix4& world
                 else p.mesh.indices.insert(p.mesh.indices.end(), {base, base + 2, base + 1});
             }
         p.position = centre;
-        Vec3 away = (centre - impact);
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+void LaunchPieces(std::span<ShatterPiece> pieces, const Vec3& impact, const ShatterSettings& settings) {
+    Rng rng{settings.seed | 1u};
+    for (ShatterPiece& p : pieces) {
+        Vec3 away = (p.position - impact);
         if (away.SqrMagnitude() < 1e-6f) away = Vec3{rng.Signed(), 1.0f, rng.Signed()};
         away = away.Normalized();
         p.velocity = (away + Vec3{rng.Signed(), rng.Signed() + 0.5f, rng.Signed()} * 0.35f) * (settings.force * (0.6f + 0.8f * rng.Next()));
         p.angularVelocity = Vec3{rng.Signed(), rng.Signed(), rng.Signed()} * settings.spin;
-        out.push_back(std::move(p));
+        p.scale = 1.0f;
     }
+}
+
+std::vector<ShatterPiece> ShatterMesh(const MeshData& mesh, const Matrix4& world, const Vec3& impact,
+                                      const ShatterSettings& settings) {
+    std::vector<ShatterPiece> out = CutMesh(mesh, world, settings.pieces);
+    LaunchPieces(out, impact, settings);
     return out;
 }
 

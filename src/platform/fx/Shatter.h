@@ -2,6 +2,7 @@
 // Breaking a mesh into flying pieces, as plain data: the destruction component spawns the pieces, a
 // piece set moves and shrinks them until they are gone.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/render/MeshData.h"
@@ -27,9 +28,16 @@ struct ShatterSettings {
     uint32_t seed = 1;
 };
 
-/// Cuts `mesh` (object space, placed by `world`) into pieces: triangles are grouped by the cell of a
-/// grid over the mesh's world box that their centres fall in. `impact` (world) pushes pieces away
-/// from it, as from a hit; pass the box centre for a plain burst.
+/// Cuts `mesh` (object space, placed by `world`) into pieces at rest: triangles are grouped by the cell
+/// of a grid over the mesh's world box that their centres fall in. The cut is the costly part, so a
+/// breakable mesh is cut once, while its level loads.
+std::vector<ShatterPiece> CutMesh(const MeshData& mesh, const Matrix4& world, int pieces);
+
+/// Sets cut pieces flying away from `impact` (world), as from a hit, with the settings' force, spin
+/// and seed. Allocates nothing: a blast in play only throws what was cut before.
+void LaunchPieces(std::span<ShatterPiece> pieces, const Vec3& impact, const ShatterSettings& settings);
+
+/// Cuts and launches at once; pass the box centre as `impact` for a plain burst.
 std::vector<ShatterPiece> ShatterMesh(const MeshData& mesh, const Matrix4& world, const Vec3& impact,
                                       const ShatterSettings& settings);
 

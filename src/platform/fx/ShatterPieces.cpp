@@ -21,6 +21,25 @@ void ShatterPieces::SetPieces(std::vector<ShatterPiece> pieces) {
     simulation.age = 0.0f;
 }
 
+void ShatterPieces::Hold(std::vector<ShatterPiece> pieces, const Matrix4& cutAt, const Quat& cutTurn) {
+    rest_.clear();
+    for (const ShatterPiece& p : pieces) rest_.push_back(p.position);
+    cutAt_ = cutAt;
+    cutTurn_ = cutTurn;
+    SetPieces(std::move(pieces));
+}
+
+void ShatterPieces::Launch(const Matrix4& nowAt, const Quat& nowTurn, const Vec3& impact) {
+    const Matrix4 moved = nowAt * cutAt_.Inverse();
+    const Quat turned = (nowTurn * cutTurn_.Inverse()).Normalized();
+    for (size_t i = 0; i < simulation.pieces.size() && i < rest_.size(); ++i) {
+        simulation.pieces[i].position = moved.MultiplyPoint3x4(rest_[i]);
+        simulation.pieces[i].rotation = turned;
+    }
+    LaunchPieces(simulation.pieces, impact, simulation.settings);
+    simulation.age = 0.0f;
+}
+
 void ShatterPieces::Update() {
     simulation.Update(world().time().deltaTime());
     if (simulation.Done() && !gameObject().destroyPending()) world().Destroy(&gameObject());

@@ -53,8 +53,12 @@ void ParticleSimulation::Reset() {
 
 void ParticleSimulation::Reserve() {
     burstsFired_.reserve(settings.bursts.size());
-    // One allocation for a typical effect instead of growing through every size on its first bursts.
-    if (particles_.capacity() == 0) particles_.reserve(size_t(std::clamp(settings.maxParticles, 0, 32)));
+    // One allocation for the effect's peak instead of growing through every size on its first bursts:
+    // its bursts, all at once, and what its rate keeps alive over the longest lifetime.
+    float peak = settings.rateOverTime * std::max(settings.startLifetime.min, settings.startLifetime.max) + 1.0f;
+    for (const ParticleBurst& b : settings.bursts) peak += float(b.count) * float(std::max(1, b.cycles));
+    const size_t room = size_t(std::clamp(int(std::ceil(peak)), 0, std::max(0, settings.maxParticles)));
+    if (particles_.capacity() < room) particles_.reserve(room);
 }
 
 void ParticleSimulation::Play() {

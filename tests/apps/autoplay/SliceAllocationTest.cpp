@@ -58,10 +58,11 @@ uint64_t AllocationsInWarmTicks(const SliceCase& c, double warmup, std::string& 
 
 } // namespace
 
-TEST(SliceAllocations, WarmTicksOfFoodCourtAllocateNothingByDayOrNight) {
+TEST(SliceAllocations, WarmTicksOfFoodCourtAllocateNothingByDayOrNightWithTheGadgetsThrownAndBlown) {
     diag::SetHeapTracing(true);
     uint64_t total = 0;
-    for (const SliceCase& c : {SliceCase{1, false}, SliceCase{2, true}}) {
+    // Seed 3 throws a flashbang into a room and blows a door in with a charge before 40 s.
+    for (const SliceCase& c : {SliceCase{1, false}, SliceCase{2, true}, SliceCase{3, false}}) {
         std::string report;
         const uint64_t n = AllocationsInWarmTicks(c, 20.0, report);
         EXPECT_EQ(n, 0u) << "seed " << c.seed << (c.night ? " night" : " day") << ": " << report;

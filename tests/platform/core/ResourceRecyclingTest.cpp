@@ -119,3 +119,21 @@ TEST_F(ResourceRecycling, PrewarmedCopiesWaitWithoutLifecycleUpToTheLimit) {
     EXPECT_FALSE(tw->PrewarmResource("Props/Missing"));
     EXPECT_EQ(logs.messages().size(), 1u);
 }
+
+TEST_F(ResourceRecycling, PrewarmingWarmsWhatThePrefabNamesAsManyTimesAndStopsAtALoop) {
+    // A launcher names the shot it fires; a loop names itself and the launcher.
+    tw.WriteData("resources/Props/Launcher.json", json::parse(R"({
+        "name": "Launcher", "components": [{"type": "Holder", "spawn": "prefab:Props/Shot"}]})"));
+    tw.WriteData("resources/Props/Loop.json", json::parse(R"({
+        "name": "Loop", "components": [{"type": "Holder", "spawn": "prefab:Props/Loop"}],
+        "children": [{"name": "Inner", "components": [{"type": "Holder", "spawn": "prefab:Props/Launcher"}]}]})"));
+    EXPECT_TRUE(tw->PrewarmResource("Props/Launcher", 2));
+    EXPECT_EQ(tw->SpareCount("Props/Launcher"), 2u);
+    EXPECT_EQ(tw->SpareCount(kShot), 2u) << "each launcher may fire its own";
+
+    EXPECT_TRUE(tw->PrewarmResource("Props/Loop", 1));
+    EXPECT_EQ(tw->SpareCount("Props/Loop"), 1u) << "a prefab naming itself is not warmed again";
+    EXPECT_EQ(tw->SpareCount("Props/Launcher"), 3u) << "found through a child";
+    EXPECT_EQ(tw->SpareCount(kShot), 3u);
+    EXPECT_TRUE(journal().empty()) << "warmed copies stay asleep";
+}

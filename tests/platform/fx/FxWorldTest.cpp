@@ -1,6 +1,9 @@
 // The effect components inside a world, drawn by the null renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/fx/CameraShake.h"
 #include "platform/fx/FractureMarker.h"
 #include "platform/fx/FxTypes.h"
@@ -78,6 +81,56 @@ TEST(FxWorld, MeshDestroyBreaksAtZeroIntoPiecesThatClearThemselves) {
     w.tw.Step(30);
     EXPECT_FALSE(fragRef);
     EXPECT_EQ(w.Draws(), 0u);
+}
+
+TEST(FxWorld, ABreakableMeshIsCutWhenItWakesAndBreakingThrowsThosePiecesFromWhereTheMeshIsNow) {
+    FxWorld w;
+    GameObject* door = w.tw->CreateGameObject("Door");
+    door->AddComponent<MeshRenderer>()->size = {1.4f, 2.2f, 0.06f};
+    auto* destroy = door->AddComponent<MeshDestroy>();
+    ShatterPieces* held = destroy->pieces();
+    ASSERT_NE(held, nullptr) << "cut on waking";
+    EXPECT_FALSE(held->gameObject().activeSelf()) << "the pieces wait hidden";
+    EXPECT_GE(held->simulation.pieces.size(), 3u);
+    w.tw.Step();
+    EXPECT_EQ(w.Draws(), 1u);
+
+    // The door swings and moves after the cut; its pieces must fly from where it is at the blast.
+    door->transform().SetPosition({10, 0, 5});
+    door->transform().SetRotation(Quat::Euler({0, 90, 0}));
+    size_t before = 0;
+    w.tw->VisitObjects([&](GameObject&) { ++before; });
+    destroy->BreakFrom({9, 0, 5});
+    size_t after = 0;
+    w.tw->VisitObjects([&](GameObject&) { ++after; });
+    EXPECT_EQ(after, before) << "breaking builds nothing";
+    EXPECT_EQ(destroy->pieces(), held);
+    EXPECT_TRUE(held->gameObject().activeSelf());
+    Vec3 centre;
+    for (const ShatterPiece& p : held->simulation.pieces) {
+        centre += p.position;
+        EXPECT_GT(p.velocity.x, 0.0f) << "away from the blast on the door's -x side";
+        EXPECT_LT(Quat::Angle(p.rotation, Quat::Euler({0, 90, 0})), 0.1f) << "turned with the door";
+    }
+    centre /= float(held->simulation.pieces.size());
+    EXPECT_NEAR((centre - Vec3{10, 0, 5}).Magnitude(), 0.0f, 0.3f);
+    // Turned 90 degrees, the door's 1.4 m width runs along z now.
+    float spreadZ = 0.0f;
+    for (const ShatterPiece& p : held->simulation.pieces) spreadZ = std::max(spreadZ, std::abs(p.position.z - 5.0f));
+    EXPECT_GT(spreadZ, 0.3f);
+    w.tw.Step();
+    EXPECT_GT(w.Draws(), 3u);
+}
+
+TEST(FxWorld, AnUnbrokenMeshTakesItsHiddenPiecesWithItWhenRemoved) {
+    FxWorld w;
+    GameObject* panel = w.tw->CreateGameObject("Panel");
+    panel->AddComponent<MeshRenderer>();
+    Ref<GameObject> pieces(&panel->AddComponent<MeshDestroy>()->pieces()->gameObject());
+    w.tw.Step();
+    w.tw->Destroy(panel);
+    w.tw.Step();
+    EXPECT_FALSE(pieces);
 }
 
 TEST(FxWorld, TweensFollowTheirOwnerAndMarkersAreFound) {
