@@ -84,6 +84,10 @@ void AdsManager::Update() {
         adLeft_ = kCoolDown;
         adavailable = true;
         if (ProfileStore* profile = Profile()) profile->SetInt(k::AdAvailable, kAdvertsPerWindow);
+        // A dialog left open on the countdown turns back into its offer.
+        const GameObject* panel = AdPanel.get();
+        const GameObject* yes = AdYesButton.get();
+        if (panel && panel->activeInHierarchy() && yes && !yes->activeSelf()) Offer(offeredGold_);
     }
     adtimer = static_cast<float>(adLeft_);
     dailyLeft_ -= dt;
@@ -132,6 +136,7 @@ void AdsManager::Select(bool gold, bool money, bool reroll) {
 }
 
 void AdsManager::Offer(bool gold) {
+    offeredGold_ = gold;
     if (GameObject* panel = AdPanel.get()) panel->SetActive(true);
     ProfileStore* profile = Profile();
     const bool left = profile && profile->GetInt(k::AdAvailable) > 0;

@@ -78,6 +78,8 @@ private:
     // (a test, the console) wins.
     double adLeft_ = 0.0, dailyLeft_ = 0.0;
     bool started_ = false;
+    /// The dialog's last offer was gold (else money).
+    bool offeredGold_ = true;
 };
 
 } // namespace kestrel

@@ -119,6 +119,11 @@ TEST(Adverts, FiveGoldOrMoneyAdvertsAWindowThenTheCountdown) {
     menu.tw.RunFor(1.0f);
     EXPECT_EQ(menu.Text("AdWarningText"), "Come back in 04:59:59 for more ads");
     EXPECT_EQ(menu.Gold(), 40);
+    a.adtimer = 0.5f;
+    menu.tw.RunFor(1.0f);
+    EXPECT_EQ(menu.profile->GetInt("AdAvailable"), 5) << "the cool-down is over";
+    EXPECT_EQ(menu.Text("AdWarningText"), "Watch Ad for 10 G") << "the open dialog offers again";
+    EXPECT_TRUE(menu.Shown("AdYesButton"));
 }
 
 TEST(Adverts, TheRationAndItsCoolDownHoldAcrossRestartsAndCountTheTimeTheGameWasClosed) {
