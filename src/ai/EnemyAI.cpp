@@ -180,6 +180,8 @@ void EnemyAI::Awake() {
     // Two bursts' worth of bullets are built now, while the map loads: a burst can start before the
     // previous one's bullets are spent, and later bursts reuse spent ones.
     if (!IsMelee && !bulletTemplate.empty()) world().PrewarmResource(bulletTemplate.path, 2 * shots);
+    // A melee swing leaves its strike for a moment; a few are built now, for swings close together.
+    if (IsMelee && !meleePrefab.empty()) world().PrewarmResource(meleePrefab.path, 3);
 
     Random& random = world().random();
     if (!Masks.empty()) {

@@ -182,7 +182,10 @@ void EnemyAI::SurrenderHandCuffRPC() {
     }
     CancelInvoke("StopSurrender");
     IsSurrender = IsHandCuffed = true;
-    if (MissionHub* m = manager.get()) m->EnemiesKilled += 1;
+    if (MissionHub* m = manager.get()) {
+        m->EnemiesKilled += 1;
+        m->EnemiesArrested += 1;
+    }
     if (health) health->handCuffed = true;
     ShowAll(ShotgunObjects, false);
     ShowAll(SMGObjects, false);

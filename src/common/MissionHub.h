@@ -45,6 +45,8 @@ public:
     bool GameEnd = false;
     /// Hostiles killed or arrested.
     int32_t EnemiesKilled = 0;
+    /// Hostiles arrested (also counted in EnemiesKilled).
+    int32_t EnemiesArrested = 0;
     /// Surrendered or arrested hostiles killed anyway.
     int32_t EnemiesSurrenderedKilled = 0;
 

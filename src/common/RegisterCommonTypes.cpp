@@ -1,10 +1,12 @@
 #include "common/RegisterCommonTypes.h"
 
 #include "common/AllyStats.h"
+#include "common/GunStats.h"
 #include "common/AudioManager.h"
 #include "common/BulletDecal.h"
 #include "common/CanvasHolder.h"
 #include "common/ClassObject.h"
+#include "common/CommandButton.h"
 #include "common/DestroyIn.h"
 #include "common/DetectObstruction.h"
 #include "common/DetectObstructionChild.h"
@@ -58,6 +60,8 @@ void RegisterCommonTypes(TypeRegistry& types) {
     types.Register<ClassObject>();
     types.Register<GunObject>();
     types.Register<AllyStats>();
+    types.Register<GunStats>();
+    types.Register<CommandButton>();
 }
 
 } // namespace kestrel

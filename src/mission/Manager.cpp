@@ -111,6 +111,7 @@ void Manager::Reflect(TypeInfo<Manager>& t) {
     t.field("BagsNeeded", &Manager::BagsNeeded);
     t.field("EliminationMode", &Manager::EliminationMode);
     t.field("EnemiesKilled", &Manager::EnemiesKilled);
+    t.field("EnemiesArrested", &Manager::EnemiesArrested);
     t.field("EnemiesKilledNeeded", &Manager::EnemiesKilledNeeded);
     t.field("EnemiesSurrenderedKilled", &Manager::EnemiesSurrenderedKilled);
     t.field("levelevent", &Manager::levelevent);

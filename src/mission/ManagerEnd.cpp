@@ -164,6 +164,7 @@ void Manager::PublishReport(std::string_view rank) {
     r.completed = LevelComplete;
     r.hostilesNeutralized = EnemiesKilled;
     r.hostilesNeeded = EnemiesKilledNeeded;
+    r.hostilesArrested = EnemiesArrested;
     r.intelCollected = BagsCollected;
     r.intelNeeded = BagsNeeded;
     r.surrenderedKilled = EnemiesSurrenderedKilled;

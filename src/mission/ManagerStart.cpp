@@ -215,7 +215,10 @@ void Manager::SpawnAlly(GameObject* spawn) {
     GameObject* ally = AllyObject.get();
     if (!ally) return;
     ally->SetActive(true);
-    if (spawn) ally->transform().SetPosition(spawn->transform().position());
+    const Vec3 at = spawn ? spawn->transform().position() : ally->transform().position();
+    ally->transform().SetPosition(at);
+    // The player places it and takes command of it.
+    if (MissionOperator* p = player.get()) CallIfDeclared(*p, "TeleportAI", {Value(at)});
 }
 
 } // namespace kestrel

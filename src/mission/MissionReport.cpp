@@ -13,6 +13,7 @@ nlohmann::ordered_json MissionReportJson(const MissionReport& r) {
     j["completed"] = r.completed;
     j["hostiles_neutralized"] = r.hostilesNeutralized;
     j["hostiles_needed"] = r.hostilesNeeded;
+    j["hostiles_arrested"] = r.hostilesArrested;
     j["intel_collected"] = r.intelCollected;
     j["intel_needed"] = r.intelNeeded;
     j["surrendered_killed"] = r.surrenderedKilled;

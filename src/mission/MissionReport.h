@@ -19,6 +19,7 @@ struct MissionReport {
     bool completed = false;    ///< ended by extraction
     int32_t hostilesNeutralized = 0;
     int32_t hostilesNeeded = 0;
+    int32_t hostilesArrested = 0; ///< of the neutralised, those arrested
     int32_t intelCollected = 0;
     int32_t intelNeeded = 0;
     int32_t surrenderedKilled = 0;
@@ -28,7 +29,7 @@ struct MissionReport {
 };
 
 /// The report as one JSON object, keys in the order above: `level`, `map`, `night` (a boolean),
-/// `completed`, `hostiles_neutralized`, `hostiles_needed`, `intel_collected`, `intel_needed`,
+/// `completed`, `hostiles_neutralized`, `hostiles_needed`, `hostiles_arrested`, `intel_collected`, `intel_needed`,
 /// `surrendered_killed`, `money_earned`, `rank`, `simulated_seconds` (seconds, to 0.01). Callers that
 /// add keys of their own start from this object.
 nlohmann::ordered_json MissionReportJson(const MissionReport& r);

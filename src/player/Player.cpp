@@ -1,5 +1,7 @@
 #include "player/Player.h"
 
+#include "ai/AllyAI.h"
+
 #include <cmath>
 
 #include "common/DetectObstruction.h"
@@ -117,6 +119,27 @@ void Player::Reflect(TypeInfo<Player>& t) {
     t.invokable("SwitchWeapon", &Player::SwitchWeapon);
     t.invokable("ForceGetOutDrone", &Player::ForceGetOutDrone);
     t.invokable("SurrenderEnemyCheck", &Player::SurrenderEnemyCheck);
+    t.field("KnifeDetect", &Player::KnifeDetect);
+    t.field("KnifeGO", &Player::KnifeGO);
+    t.field("KnifeAnim", &Player::KnifeAnim);
+    t.field("CommandOpen", &Player::CommandOpen);
+    t.field("gadget1", &Player::gadget1);
+    t.field("gadget2", &Player::gadget2);
+    t.field("Ally", &Player::Ally);
+    t.field("hitPoint", &Player::hitPoint);
+    t.field("hitNormal", &Player::hitNormal);
+    t.invokable("KnifeHit", &Player::KnifeHit);
+    t.invokable("OpenCommandBox", &Player::OpenCommandBox);
+    t.invokable("Command", &Player::Command);
+    t.invokable("AllyMove", &Player::AllyMove);
+    t.invokable("AllyWatch", &Player::AllyWatch);
+    t.invokable("AllyFollow", &Player::AllyFollow);
+    t.invokable("AllyStop", &Player::AllyStop);
+    t.invokable("AllyGadget1", &Player::AllyGadget1);
+    t.invokable("AllyGadget2", &Player::AllyGadget2);
+    t.invokable("TeleportAI", &Player::TeleportAI);
+    t.invokable("CoverEyes", &Player::CoverEyes);
+    t.invokable("HandFly", &Player::HandFly);
     ReflectGadgets(t);
 }
 
@@ -126,6 +149,7 @@ void Player::Start() {
     InvokeRepeating("KnifeCheck", 1.0f, 0.5f);
     for (const Ref<GameObject>& model : GadgetsInAnimation)
         if (GameObject* g = model.get()) g->SetActive(false);
+    if (GameObject* knife = KnifeGO.get()) knife->SetActive(false);
     world().time().SetTimeScale(1.0f);
     world().time().SetFixedDeltaTime(0.02f);
     default_speed = currentSpeed;
@@ -206,7 +230,9 @@ void Player::Update() {
     UpdateVault(dt);
     UpdateKick(dt);
     UpdateLean(dt);
+    UpdateKnife();
     UpdateWeaponSwitch();
+    UpdateCommands();
     UpdateRevive(dt);
     UpdateGadgets(dt);
     UpdateDrag();

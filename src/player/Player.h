@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/AllyStats.h"
 #include "common/MissionOperator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/KeyCode.h"
@@ -35,6 +36,7 @@ class DamageFeedback;
 class HeldGun;
 class MissionHub;
 class AudioManager;
+class AllyAI;
 class UiText;
 class WeaponManager;
 class World;
@@ -234,6 +236,21 @@ public:
     Ref<PostEffects> postEffect;
     PostProfile NV;
 
+    // --- Knife and teammate commands ---
+    /// In front of the operator: stabbed, and handcuffed when surrendering.
+    Ref<DetectObstruction> KnifeDetect;
+    /// The first-person knife, shown during a stab, and its animator ("knife", "knife2").
+    Ref<GameObject> KnifeGO;
+    Ref<Animator> KnifeAnim;
+    bool CommandOpen = false;
+    /// Which gadget command came last: it labels the marker.
+    bool gadget1 = false, gadget2 = false;
+    /// The AI teammate, once the mission has placed it; none online.
+    Ref<AllyAI> Ally;
+    /// The last command ray's hit.
+    Vec3 hitPoint, hitNormal;
+    bool hitDoor = false;
+
     // --- Falling ---
     /// Last safe position, world metres.
     Vec3 lastGroundedPos;
@@ -342,8 +359,33 @@ public:
     bool IsLocalOperator() const { return isActiveAndEnabled(); }
     /// The operator this peer plays, or null.
     static Player* LocalIn(const World& world);
-    /// The hostiles' surrender probe; its body comes with the teammate commands.
-    void SurrenderEnemyCheck() {}
+    // Knife, arrests, teammate commands and gestures (PlayerKnife.cpp, PlayerCommands.cpp).
+    /// Stabs what the knife volume holds, disarms a trap string ahead, shoves bodies and props.
+    void KnifeHit();
+    /// Arrests every surrendered hostile inside the knife volume (every 0.5 s, no key needed).
+    void SurrenderEnemyCheck();
+    /// Shows or hides the teammate command buttons.
+    void OpenCommandBox();
+    /// Command i (0 move, 1 watch, 2 follow, 3 gadget 1, 4 gadget 2, 5 stop): the hand sign, then the order.
+    void Command(int32_t i);
+    void AllyMove();
+    void AllyWatch();
+    void AllyFollow();
+    void AllyStop();
+    void AllyGadget1();
+    void AllyGadget2();
+    /// Gives the teammate's gadget kind `gadget` to the matching order, from gadget slot `slot`.
+    void CheckGadget(AllyStats::Gadgets gadget, int32_t slot);
+    void AllyThrowGadget(int32_t kind, int32_t slot);
+    void AllyPlaceBreach(int32_t slot);
+    void AllyUseShield();
+    /// The command ray; its hit is kept in `hitPoint`, `hitNormal`.
+    bool RaycastAlly();
+    void PlayerNotificationGadget(const Vec3& position);
+    /// The mission places the teammate at `spawn` and this operator becomes its commander.
+    void TeleportAI(const Vec3& spawn);
+    void CoverEyes();
+    void HandFly();
 
     bool grounded() const;
 
@@ -406,6 +448,15 @@ private:
     /// Key F with the gun drawn, no action under way and the mission started: the switch.
     void UpdateWeaponSwitch();
     void ReviveTeammates();
+    /// Knife key V, command keys Y, U, I, O, P, J, K and their gamepad buttons (PlayerKnife.cpp, PlayerCommands.cpp).
+    void UpdateKnife();
+    void UpdateCommands();
+    /// Disarms the mine and wire trap a trap string belongs to.
+    void DisarmTrap(GameObject& string);
+    /// The command ray's fallback point: 10 m along the view.
+    Vec3 CommandFallback() const;
+    void Mark(const Vec3& position, int32_t index);
+    AllyAI* Teammate() const;
     bool GunDrawn() const;
     /// The drawn gun's own holstering (sights off, reload cancelled) before it is hidden.
     void HolsterGun();

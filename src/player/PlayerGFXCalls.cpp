@@ -331,9 +331,8 @@ void PlayerGFX::OpenNotificationUIRPC(const Vec3& position, int32_t index) {
     CancelInvoke("CloseNotification");
     Invoke("CloseNotification", 3.0f);
     HasPing = true;
-    localPlayer.Reset();
-    for (Player* op : world().FindObjectsOfType<Player>())
-        if (op->isActiveAndEnabled()) localPlayer = op;
+    // Found without building a list: the marker may be set in the middle of a fight.
+    localPlayer = Player::LocalIn(world());
     currentPingPos = position;
     UiText* label = NotificationUIText.get();
     if (!label) return;

@@ -18,6 +18,8 @@
 #include "player/DamageFeedback.h"
 #include "player/FirstPersonBody.h"
 #include "player/Player.h"
+
+#include "ai/AllyAI.h"
 #include "player/PlayerGFX.h"
 #include "common/HudTags.h"
 
@@ -161,6 +163,14 @@ void Player::ReviveTeammates() {
             avatar->GetRevived();
             ReportRevive(world());
         }
+    // The AI teammate, down beside the operator, is revived by the same action.
+    for (size_t i = 0; i < detect->Object.size(); ++i) {
+        const GameObject* obj = detect->Object[i].get();
+        AllyAI* ally = obj ? obj->GetComponentInParent<AllyAI>() : nullptr;
+        if (!ally || !ally->Downed) continue;
+        ally->Revive();
+        ReportRevive(world());
+    }
 }
 
 void Player::GetFlashed(float time) {

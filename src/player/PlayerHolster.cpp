@@ -31,6 +31,7 @@ void Player::UnHolster() {
     if (FirstPersonBody* fps = rbfps.get()) fps->canrotate = true;
     IsAction = false;
     if (GameObject* hands = Gadgets.get()) hands->SetActive(false);
+    if (GameObject* knife = KnifeGO.get()) knife->SetActive(false);
     if (GameObject* gun = currentGun.get()) gun->SetActive(true);
     if (HeldGun* gun = currentGunScript.get()) gun->Unholster();
     for (const Ref<GameObject>& model : GadgetsInAnimation)

@@ -17,9 +17,12 @@ void AmmoBag::Update() {
     if (IsTaken) return;
     const DetectObstruction* detect = PlayerDetect.get();
     if (!detect || !detect->Obstruction || detect->Object.empty()) return;
-    GameObject* first = detect->Object.front().get();
-    Player* op = first ? first->GetComponentInParent<Player>() : nullptr;
-    if (!op || !op->IsLocalOperator()) return;
+    // The teammate standing on the bag first must not keep the operator from it.
+    Player* op = nullptr;
+    for (const Ref<GameObject>& entry : detect->Object)
+        if (GameObject* obj = entry.get())
+            if (Player* p = obj->GetComponentInParent<Player>(); p && p->IsLocalOperator()) op = p;
+    if (!op) return;
     if (auto* gun = dynamic_cast<GunScript*>(op->currentGunScript.get())) gun->RefillAmmo();
     op->GrenadeAmount += 1;
     op->FlashAmount += 1;

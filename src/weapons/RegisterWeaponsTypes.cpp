@@ -14,7 +14,6 @@
 #include "weapons/FXController.h"
 #include "weapons/GunClipBank.h"
 #include "weapons/GunScript.h"
-#include "weapons/GunStats.h"
 #include "weapons/MiniCam.h"
 #include "weapons/RangeGunStart.h"
 #include "weapons/WDragRotation.h"
@@ -27,7 +26,6 @@ namespace kestrel {
 void RegisterWeaponsTypes(TypeRegistry& types) {
     // The gun.
     types.Register<GunScript>();
-    types.Register<GunStats>();
     types.Register<GunClipBank>();
     types.Register<ShotRecipe>();
     types.Register<RangeGunStart>();

@@ -19,6 +19,7 @@ MissionReport NightRaid() {
     r.completed = true;
     r.hostilesNeutralized = 7;
     r.hostilesNeeded = 10;
+    r.hostilesArrested = 3;
     r.intelCollected = 2;
     r.intelNeeded = 2;
     r.surrenderedKilled = 1;
@@ -36,6 +37,7 @@ TEST(MissionReport, JsonHoldsEveryFactOnceInOneOrderWithTheNightAsABoolean) {
   "completed": true,
   "hostiles_neutralized": 7,
   "hostiles_needed": 10,
+  "hostiles_arrested": 3,
   "intel_collected": 2,
   "intel_needed": 2,
   "surrendered_killed": 1,

@@ -1,5 +1,7 @@
 #include "demo/autoplay/AutoplayOperator.h"
 
+#include "ai/AllyAI.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
@@ -58,7 +60,7 @@ float FlatDistance(const Vec3& a, const Vec3& b) {
 } // namespace
 
 AutoplayOperator::AutoplayOperator(World& world, AutoplayOptions options)
-    : world_(world), options_(std::move(options)), sight_(world), gadgets_(world), hazards_(world),
+    : world_(world), options_(std::move(options)), sight_(world), gadgets_(world), hazards_(world), teammate_(world),
       // Its own source, so the operator's choices never shift the game's random draws.
       rng_(options_.seed * 0x9E3779B97F4A7C15ull + 0x5A17ull) {
     turnRate_ = rng_.Range(360.0f, 720.0f);
@@ -240,6 +242,11 @@ AutoplayReport AutoplayOperator::Report() const {
     r.gaveUp = gaveUp_;
     if (!r.extracted) r.failure = *failure_ ? failure_ : "stopped before the mission ended";
     r.stateHash = world_.StateHash();
+    if (teammate_.hadTeammate()) {
+        const AllyAI* ally = teammate_.teammate();
+        r.teammate = AutoplayReport::Teammate{ally != nullptr, teammate_.orders(), teammate_.revives(),
+                                              teammate_.shots(), teammate_.hits()};
+    }
     if (lastOnMap_.present) {
         AutoplayMissionSeen& seen = r.seen.emplace();
         seen.level = m.levelIndex;
@@ -283,7 +290,15 @@ void AutoplayOperator::DoClearing() {
     if (UseFlashbang()) return;
     if (Engage()) return;
     if (DealWithHazards()) return;
+    // Out of a fight: a downed teammate is revived before anything else is taken up, a surrendered
+    // hostile in reach is cuffed, and once the gadgets are done the teammate gets its orders.
+    if (const TeammateWish w = teammate_.Revive(sight_.player(), feet_, now()); w.busy) {
+        WalkTo(w.walkTo, w.arrive);
+        return;
+    }
+    teammate_.Arrest(sight_.player(), hands_, now());
     if (UseGadgets(true)) return;
+    teammate_.Command(sight_.player(), hands_, engaged_ >= 0, now());
 
     // Re-think the goal when it is gone, reached, or has been chased for long.
     bool goalGone = goal_ == Goal::None;

@@ -17,6 +17,7 @@
 #include "demo/autoplay/AutoplayHazards.h"
 #include "demo/autoplay/AutoplayReport.h"
 #include "demo/autoplay/AutoplaySight.h"
+#include "demo/autoplay/AutoplayTeammate.h"
 #include "demo/autoplay/OperatorHands.h"
 #include "platform/core/Random.h"
 #include "platform/math/Vec3.h"
@@ -96,6 +97,7 @@ private:
     OperatorHands hands_;
     AutoplayGadgets gadgets_;
     AutoplayHazards hazards_;
+    AutoplayTeammate teammate_;
     Random rng_;
     Phase phase_ = Phase::Boot;
     double phaseStart_ = 0.0;

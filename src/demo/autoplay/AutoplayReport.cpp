@@ -23,6 +23,9 @@ std::string AutoplayReport::ToJson() const {
     j["gave_up"] = gaveUp;
     if (failure.empty()) j["failure"] = nullptr;
     else j["failure"] = failure;
+    if (teammate) j["teammate"] = {{"alive", teammate->alive}, {"orders", teammate->orders}, {"revives", teammate->revives},
+                                  {"shots", teammate->shots}, {"hits", teammate->hits}};
+    else j["teammate"] = nullptr;
     j["state_hash"] = fmt::format("{:016x}", stateHash);
     return j.dump(2) + "\n";
 }

@@ -29,6 +29,13 @@ struct AutoplayReport {
     /// stopped it); empty when it extracted.
     std::string failure;
     uint64_t stateHash = 0;   ///< the world's state hash when the run finished
+    /// The AI teammate, when the mission placed one: standing at the end (not dead), the orders the
+    /// operator gave it, the times it revived it, the rounds it fired and the hits it took.
+    struct Teammate {
+        bool alive = false;
+        int32_t orders = 0, revives = 0, shots = 0, hits = 0;
+    };
+    std::optional<Teammate> teammate;
     /// The mission's report, filled by whoever listened for it; none before its screen opened.
     std::optional<MissionReport> mission;
     /// The mission last seen on the map; used only without `mission`.
@@ -37,7 +44,8 @@ struct AutoplayReport {
     /// One JSON object: the mission's keys (MissionReportJson) when there is a report, else the last
     /// seen mission's `level`, `map`, `night`, `completed` (false), `hostiles_neutralized`,
     /// `hostiles_needed`, `intel_collected` and `intel_needed`; then `map_index`, `seed`, `extracted`,
-    /// `gave_up`, `failure` (null when it extracted) and `state_hash`, the hash as a hexadecimal text
+    /// `gave_up`, `failure` (null when it extracted), `teammate` (null without one, else `alive`, `orders`,
+    /// `revives`, `shots` and `hits`) and `state_hash`, the hash as a hexadecimal text
     /// since JSON readers lose 64-bit integers. Indented by two and ending with a newline, as it is
     /// printed and written.
     std::string ToJson() const;

@@ -53,6 +53,8 @@ TouchControls TouchControls::Default(float width, float height) {
     button("Reload", 250, 205, 38, KeyCode::R, "Reload", "Touch/Reload");
     button("Grapple", 120, 290, 40, KeyCode::B, "", "Touch/Grapple");
     button("Knife", 375, 60, 38, KeyCode::V, "", "Touch/Knife");
+    // Opens the teammate's command buttons.
+    button("Team", 375, 175, 34, KeyCode::Y, "", "Touch/Team");
     button("Ability1", 235, 330, 42, KeyCode::Alpha1, "", "");
     button("Ability2", 110, 420, 42, KeyCode::Alpha2, "", "");
     button("LeanL", 240, 560, 36, KeyCode::Q, "", "Touch/LeanL");

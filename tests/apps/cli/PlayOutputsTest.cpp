@@ -13,12 +13,12 @@ using test::Kestrel;
 
 namespace {
 const char* const kMissionKeys[] = {"level", "map", "night", "completed", "hostiles_neutralized",
-                                    "hostiles_needed", "intel_collected", "intel_needed", "surrendered_killed",
+                                    "hostiles_needed", "hostiles_arrested", "intel_collected", "intel_needed", "surrendered_killed",
                                     "money_earned", "rank", "simulated_seconds"};
 /// What a run that ended before the report screen carries of the mission, as the operator last saw it.
 const char* const kSeenKeys[] = {"level", "map", "night", "completed", "hostiles_neutralized", "hostiles_needed",
                                  "intel_collected", "intel_needed"};
-const char* const kOperatorKeys[] = {"map_index", "seed", "extracted", "gave_up", "failure", "state_hash"};
+const char* const kOperatorKeys[] = {"map_index", "seed", "extracted", "gave_up", "failure", "teammate", "state_hash"};
 
 std::string ReadText(const std::filesystem::path& file) {
     std::stringstream ss;

@@ -1,4 +1,4 @@
-#include "weapons/GunStats.h"
+#include "common/GunStats.h"
 
 #include "platform/core/Reflect.h"
 
