@@ -7,6 +7,7 @@
 #include "common/ScopeList.h"
 #include "common/UnlockList.h"
 #include "frontend/ManagerMenu.h"
+#include "frontend/MenuPictureMaking.h"
 #include "frontend/MenuText.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/GameObject.h"
@@ -114,7 +115,12 @@ void ManagerMenu::UpdateUnlockedStuff() {
     if (const std::string* name = At(ScopeNames, currentScopeIndex)) SetText(CurrentScopeText, *name);
     const std::string scopes = profile->GetText(k::ScopeUnlockedKey(currentGunIndex));
     if (currentScopeIndex == 0 || IsScopeOwned(scopes, currentScopeIndex)) {
-        if (const int32_t* id = At(ScopeRealIndex, currentScopeIndex)) profile->SetInt(k::CurrentScope, *id);
+        if (const int32_t* id = At(ScopeRealIndex, currentScopeIndex)) {
+            profile->SetInt(k::CurrentScope, *id);
+            // The gun's picture carries the scope it will take into the mission.
+            if (const GunObject* g = At(guns, currentGunIndex); g && mount && gunOwned)
+                SetSprite(CurrentGunImage, GunPictureName(g->GunImage, *id));
+        }
         SetShown(BuyScopeObject, false);
     } else if (const std::string* price = At(ScopePrices, currentScopeIndex)) {
         SetShown(BuyScopeObject, true);

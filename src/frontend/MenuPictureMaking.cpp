@@ -42,10 +42,37 @@ Environment DayLook(const json& scene) {
     return env;
 }
 
+/// The id of the object the gun's controller shows for scope id `scopeId` ("#acog" gives "acog"), in
+/// the order the controller keeps its sights; "" when the prefab names none.
+std::string SightId(const json& prefab, int scopeId) {
+    static constexpr const char* kSightFields[] = {"ironSights", "scopeACOG_GO", "ScopeRDS_GO", "ScopeHOLO_GO"};
+    if (scopeId < 0 || scopeId >= int(std::size(kSightFields)) || !prefab.contains("components")) return {};
+    for (const json& c : prefab["components"]) {
+        if (!c.is_object() || c.value("type", "") != "GunScript") continue;
+        const std::string ref = c.value(kSightFields[scopeId], "");
+        return ref.size() > 1 && ref[0] == '#' ? ref.substr(1) : std::string();
+    }
+    return {};
+}
+
 } // namespace
 
+std::string GunPictureName(const std::string& gunImage, int scopeId) {
+    return scopeId > 0 ? fmt::format("{}#{}", gunImage, scopeId) : gunImage;
+}
+
+bool ParseGunPictureName(const std::string& sprite, std::string& gunImage, int& scopeId) {
+    const size_t hash = sprite.rfind('#');
+    if (hash == std::string::npos || hash + 1 >= sprite.size()) return false;
+    const std::string digits = sprite.substr(hash + 1);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 2) return false;
+    gunImage = sprite.substr(0, hash);
+    scopeId = std::stoi(digits);
+    return true;
+}
+
 RenderTargetHandle DrawGunPicture(Renderer& renderer, const std::filesystem::path& dataRoot,
-                                  const std::string& resourcePath, const std::string& sightId, std::string& error) {
+                                  const std::string& resourcePath, int scopeId, std::string& error) {
     ScratchScene scene(renderer, dataRoot);
     const std::filesystem::path file = dataRoot / "resources" / (resourcePath + ".json");
     std::string readError;
@@ -55,7 +82,11 @@ RenderTargetHandle DrawGunPicture(Renderer& renderer, const std::filesystem::pat
         return {};
     }
     LooksOptions looks;
-    if (!sightId.empty()) looks.showIds.push_back(sightId);
+    if (scopeId > 0) {
+        const std::string sight = SightId(*prefab, scopeId), iron = SightId(*prefab, 0);
+        if (!sight.empty()) looks.showIds.push_back(sight);
+        if (!sight.empty() && !iron.empty()) looks.hideIds.push_back(iron);
+    }
     std::vector<DataError> errors;
     if (!scene.Load(*prefab, file.string(), looks, errors)) {
         error = FirstError(errors);

@@ -19,10 +19,16 @@ inline constexpr int kGunPictureWidth = 480, kGunPictureHeight = 204;
 inline constexpr int kMapPictureWidth = 900, kMapPictureHeight = 400;
 
 /// The prefab `resourcePath` ("Guns/Carbine") of `dataRoot` drawn into a new render target, with the
-/// inactive sight whose id is `sightId` shown (empty: as the prefab is). Empty with `error` set when
-/// the prefab cannot be read or draws nothing.
+/// sight of scope id `scopeId` (the profile's "CurrentScope": 0 iron sights, 1 magnified, 2 red dot,
+/// 3 holographic) in place of the iron sights, as the gun's controller names them. Empty with `error`
+/// set when the prefab cannot be read or draws nothing.
 RenderTargetHandle DrawGunPicture(Renderer& renderer, const std::filesystem::path& dataRoot,
-                                  const std::string& resourcePath, const std::string& sightId, std::string& error);
+                                  const std::string& resourcePath, int scopeId, std::string& error);
+
+/// The sprite name of a gun's picture with a scope on it ("Guns/Carbine#2"), and back: false when
+/// `sprite` names no scope.
+std::string GunPictureName(const std::string& gunImage, int scopeId);
+bool ParseGunPictureName(const std::string& sprite, std::string& gunImage, int& scopeId);
 
 /// The map scene file `sceneFile` seen from above by day, read back as pixels. False with `error`
 /// (naming the file and the JSON pointer) when the scene cannot be read or draws nothing.

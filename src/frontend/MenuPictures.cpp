@@ -10,6 +10,7 @@
 #include "platform/render/RenderService.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiService.h"
 
 namespace kestrel {
@@ -32,6 +33,17 @@ std::filesystem::path CacheFolder(World& world) {
     return profile->store().FilePath().parent_path() / "pictures";
 }
 
+/// Views of earlier versions of a map: each edit of the file would otherwise leave one behind.
+void ForgetOlderViews(const std::filesystem::path& cache, const std::string& stem, const std::string& keep) {
+    std::error_code ec;
+    const std::string prefix = stem + "-";
+    for (const auto& entry : std::filesystem::directory_iterator(cache, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name != keep && name.rfind(prefix, 0) == 0 && entry.path().extension() == ".png")
+            std::filesystem::remove(entry.path(), ec);
+    }
+}
+
 } // namespace
 
 void MenuPictures::Reflect(TypeInfo<MenuPictures>& t) {
@@ -42,6 +54,28 @@ void MenuPictures::Reflect(TypeInfo<MenuPictures>& t) {
 void MenuPictures::Update() {
     // Tried each frame rather than at Start: a window's renderer may arrive after the menu loads.
     if (!done_) done_ = MakePictures();
+    if (done_) DrawShownScope();
+}
+
+void MenuPictures::DrawShownScope() {
+    // The loadout shows a gun with its scope on by a name of its own; each is drawn the first time.
+    ManagerMenu* menu = world().FindObjectOfType<ManagerMenu>();
+    UiImage* image = menu ? menu->CurrentGunImage.get() : nullptr;
+    auto* ui = world().GetService<UiService>();
+    auto* render = world().GetService<RenderService>();
+    std::string gun;
+    int scope = 0;
+    if (!image || !ui || !render || ui->pictures().Find(image->sprite) || !ParseGunPictureName(image->sprite, gun, scope)) return;
+    Renderer& renderer = render->renderer();
+    std::string error;
+    RenderTargetHandle target = DrawGunPicture(renderer, world().resources().root(), gun, scope, error);
+    if (!target.valid()) {
+        log::Warning("menu: no picture of {} with scope {}: {}", gun, scope, error);
+        // The plain gun's picture stands in, so this is not tried every frame.
+        if (const UiPictures::Picture* plain = ui->pictures().Find(gun)) ui->pictures().Set(image->sprite, *plain);
+        return;
+    }
+    ui->pictures().Set(image->sprite, {renderer.NativeTexture(renderer.RenderTargetColor(target)), kGunPictureWidth, kGunPictureHeight});
 }
 
 bool MenuPictures::MakePictures() {
@@ -56,7 +90,7 @@ bool MenuPictures::MakePictures() {
     for (const GunObject& gun : menu->guns) {
         if (gun.GunImage.empty() || pictures.Find(gun.GunImage)) continue;
         std::string error;
-        RenderTargetHandle target = DrawGunPicture(renderer, data, gun.GunImage, {}, error);
+        RenderTargetHandle target = DrawGunPicture(renderer, data, gun.GunImage, 0, error);
         if (!target.valid()) {
             log::Warning("menu: no picture of {}: {}", gun.Gun_Name, error);
             continue;
@@ -85,6 +119,7 @@ bool MenuPictures::MakePictures() {
                 } else if (!cached.empty()) {
                     std::filesystem::create_directories(cache, ec);
                     if (!WritePng(cached.string(), image, &error)) log::Warning("menu: cannot keep the view of {}: {}", name, error);
+                    else ForgetOlderViews(cache, file.stem().string(), cacheName);
                 }
             }
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the menu's pictures from the game's own data once a run: each shop gun's greybox model and
 // a view of each map of the map choice (or a "coming soon" plate for a map with no scene yet), and
-// hands them to the UI under the sprite names the menu shows, where they take the icons' place.
+// hands them to the UI under the sprite names the menu shows, where they take the icons' place. A gun
+// shown with a scope the player owns is drawn with it, the first time it is shown.
 // Map views are kept beside the profile, keyed by the map file's content, so the menu opens fast.
 // Headless there is nothing to draw with, and the icons stay.
 #include "platform/core/Component.h"
@@ -22,6 +23,7 @@ public:
     static void Reflect(TypeInfo<MenuPictures>& t);
 
 private:
+    void DrawShownScope();
     bool done_ = false;
 };
 

@@ -125,6 +125,10 @@ TEST(MenuPictures, AMapsViewIsKeptBesideTheProfileByItsContentAndAMapWithoutASce
     if (!gl) GTEST_SKIP() << gl.why;
     TempDir dir;
     const std::filesystem::path cached = CachedView(dir.path());
+    // A view of an earlier version of the map goes when the new one is kept.
+    const std::filesystem::path older = dir.path() / "pictures" / "Food Court-0000000000000000-1-900x400.png";
+    std::filesystem::create_directories(older.parent_path());
+    std::ofstream(older) << "old";
     {
         Menu m(*gl.renderer, dir.path());
         ManagerMenu& menu = m.Load();
@@ -137,6 +141,7 @@ TEST(MenuPictures, AMapsViewIsKeptBesideTheProfileByItsContentAndAMapWithoutASce
         EXPECT_EQ(plate->width, kMapPictureWidth);
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "pictures" / "Atlantis.png"));
     }
+    EXPECT_FALSE(std::filesystem::exists(older));
     Image view;
     ASSERT_TRUE(ReadPng(cached.string(), view)) << cached;
     EXPECT_EQ(view.width, kMapPictureWidth);
@@ -183,3 +188,33 @@ TEST(MenuPictures, AComingSoonPlateNamesTheMapAndSaysSo) {
     EXPECT_LT(brightest(112, 130, 2), 120) << "orange text has little blue";
     EXPECT_GT(brightest(112, 130, 0), 200);
 }
+
+TEST(MenuPictures, AGunShownWithAnOwnedScopeIsDrawnWithItOnceAndItsPlainPictureStays) {
+    GlTestWindow gl;
+    if (!gl) GTEST_SKIP() << gl.why;
+    TempDir dir;
+    Menu m(*gl.renderer, dir.path());
+    // The carbine with its red dot (menu position 1, scope id 2) bought and chosen.
+    m.profile->SetText("GunsUnlocked", ",0,,12,");
+    m.profile->SetText("ScopeUnlocked0", ",1");
+    m.profile->SetInt("CurrentScope", 2);
+    ManagerMenu& menu = m.Load();
+    m.tw.Step(2);
+    EXPECT_EQ(menu.CurrentGunImage->sprite, "Guns/Carbine#2");
+    const UiPictures::Picture* scoped = m.pictures().Find("Guns/Carbine#2");
+    const UiPictures::Picture* plain = m.pictures().Find("Guns/Carbine");
+    ASSERT_NE(scoped, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(scoped->texture, plain->texture);
+    // The red dot stands on the receiver where the iron sights were: the two pictures differ there.
+    std::string error;
+    Image with, without;
+    RenderTargetHandle a = DrawGunPicture(*gl.renderer, RepoDataDir(), "Guns/Carbine", 2, error);
+    RenderTargetHandle b = DrawGunPicture(*gl.renderer, RepoDataDir(), "Guns/Carbine", 0, error);
+    ASSERT_TRUE(gl.renderer->ReadTarget(a, with) && gl.renderer->ReadTarget(b, without));
+    EXPECT_NE(with.pixels, without.pixels);
+    // The secondary slot takes no scope: its gun is shown plain.
+    menu.ChooseSecondary();
+    EXPECT_EQ(menu.CurrentGunImage->sprite, "Guns/Pistol");
+}
+

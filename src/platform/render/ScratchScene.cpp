@@ -74,8 +74,11 @@ struct Filter {
         }
         for (const char* key : kObjectKeys)
             if (o.contains(key)) out[key] = o[key];
-        if (o.contains("id") && o["id"].is_string() && Contains(options.showIds, o["id"].get<std::string>()))
-            out["active"] = true;
+        if (o.contains("id") && o["id"].is_string()) {
+            const std::string id = o["id"].get<std::string>();
+            if (Contains(options.showIds, id)) out["active"] = true;
+            if (Contains(options.hideIds, id)) out["active"] = false;
+        }
         if (o.contains("children") && o["children"].is_array()) {
             json kids = out.contains("children") ? out["children"] : json::array();
             for (size_t i = 0; i < o["children"].size(); ++i)

@@ -26,8 +26,10 @@ struct RenderFrame;
 struct LooksOptions {
     /// Meshes of these greybox materials are left out ("ceiling": a map seen from above).
     std::vector<std::string> skipMaterials;
-    /// Objects with these ids are shown even when the data has them inactive (a gun's sight).
+    /// Objects with these ids are shown even when the data has them inactive (a gun's sight)...
     std::vector<std::string> showIds;
+    /// ...and these hidden even when it has them active (the iron sights a scope replaces).
+    std::vector<std::string> hideIds;
     /// Prefab instances whose path starts with one of these are left out ("Enemies/").
     std::vector<std::string> skipPrefabs;
 };

@@ -70,7 +70,10 @@ private:
             d.uv = {{0, 0}, {1, 1}};
             d.texture = picture->texture;
         } else if (icons_) {
-            d.uv = icons_->Uv(sprite);
+            // A picture's variant ("Guns/Carbine#2", the gun with a scope) falls back to its icon.
+            const size_t variant = sprite.rfind('#');
+            d.uv = icons_->Uv(variant != std::string::npos && !icons_->Has(sprite) ? std::string_view(sprite).substr(0, variant)
+                                                                                    : std::string_view(sprite));
         }
         out_.push_back(d);
     }
