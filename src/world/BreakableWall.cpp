@@ -1,7 +1,10 @@
 #include "world/BreakableWall.h"
 
+#include "common/ReflectedCalls.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
+#include "platform/fx/MeshDestroy.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -19,10 +22,22 @@ void BreakableWall::Reflect(TypeInfo<BreakableWall>& t) {
 }
 
 void BreakableWall::FragmentNow() {
-    ++fragmentCalls;
     if (Fragmented) return;
+    if (IsGlass) {
+        // The radius effects live with the operator's folder; they are reached by their declared call.
+        for (const auto& c : gameObject().components())
+            if (CallIfDeclared(*c, "SoundAlert", {kGlassAlert})) break;
+        if (auto* audio = GetComponent<AudioSource>()) audio->Play();
+    }
     Fragmented = true;
     GameObject& intact = Intact();
+    // A wall without pre-made fragments bursts its own mesh (a blast may already have burst it from
+    // where it stood); the object stays until DestroyParent, as one with fragments does.
+    if (parts.empty())
+        if (auto* mesh = intact.GetComponent<MeshDestroy>(); mesh && !mesh->broken()) {
+            mesh->destroyObject = false;
+            mesh->BreakNow();
+        }
     if (auto* renderer = intact.GetComponent<MeshRenderer>()) renderer->SetEnabled(false);
     for (const Ref<GameObject>& part : parts)
         if (GameObject* p = part.get()) p->SetActive(true);

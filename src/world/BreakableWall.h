@@ -1,7 +1,9 @@
 #pragma once
 // A wall or pane that breaks when blasted (and, for glass, when shot). Breaking hides the intact part,
 // whose collider stays for 0.2 s more, brings out the pre-made fragments, and removes the whole wall
-// 2 s later. Each peer breaks its own copy; nothing about a wall crosses the network.
+// 2 s later. Glass shatters aloud: its audio source plays and hostiles within 10 m turn to the noise
+// (through the radius effects on the same object). Each peer breaks its own copy; nothing about a
+// wall crosses the network.
 #include <cstdint>
 #include <vector>
 
@@ -21,8 +23,8 @@ public:
     /// Fragment objects, inactive until the wall breaks.
     std::vector<Ref<GameObject>> parts;
     bool Fragmented = false;
-    /// How often it was told to break, the repeats included.
-    int32_t fragmentCalls = 0;
+    /// Metres within which hostiles hear glass break.
+    static constexpr float kGlassAlert = 10.0f;
 
     void FragmentNow();
     /// The intact wall object.

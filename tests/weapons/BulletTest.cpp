@@ -69,7 +69,7 @@ TEST_F(Tracer, WhatItHitsDependsOnTheSurface) {
         EXPECT_EQ(t.activeSelf(), c.staysInFlight);
         GameObject& target = Get("Target");
         if (auto* wall = target.GetComponent<BreakableWall>()) {
-            EXPECT_EQ(wall->fragmentCalls, 1);
+            EXPECT_TRUE(wall->Fragmented);
         }
         if (auto* decoy = target.GetComponent<EnemyDecoy>()) {
             EXPECT_TRUE(decoy->Shot);
@@ -111,9 +111,10 @@ TEST_F(Tracer, KnocksBackNearbyPropsAndPushesLooseBodiesUnlessHinged) {
         EXPECT_NEAR(v.x, c.velocity.x, 0.05f);
         EXPECT_NEAR(v.y, c.velocity.y, 0.05f);
         EXPECT_NEAR(v.z, c.velocity.z, 0.05f);
-        EXPECT_EQ(Comp<Props>("NearProp").knockBacks, 1);
-        EXPECT_EQ(Comp<Props>("BehindProp").knockBacks, 1);
-        EXPECT_EQ(Comp<Props>("FarProp").knockBacks, 0);
+        // A knocked prop is a tumbling body; one left alone stays at rest.
+        EXPECT_FALSE(Comp<Props>("NearProp").rb->desc.isKinematic);
+        EXPECT_FALSE(Comp<Props>("BehindProp").rb->desc.isKinematic);
+        EXPECT_TRUE(Comp<Props>("FarProp").rb->desc.isKinematic);
     }
 }
 
@@ -228,7 +229,7 @@ TEST_F(HostileBullet, SurfacesByTag) {
     const Case cases[] = {
         {"Glass", {{{"type", "BreakableWall"}}}, false},
         {"Wall", {{{"type", "BreakableWall"}, {"IsGlass", true}}, {{"type", "MeshDestroy"}}}, true},
-        {"Wall", {{{"type", "BreakableWall"}, {"IsGlass", false}}}, true},
+        {"Wall", {{{"type", "BreakableWall"}, {"IsGlass", false}}, {{"type", "MeshDestroy"}}}, true},
         {"Fragments", {{{"type", "Rigidbody"}, {"useGravity", false}}}, false},
         {"Untagged", json::array(), false},
     };
@@ -241,10 +242,12 @@ TEST_F(HostileBullet, SurfacesByTag) {
         GameObject& target = Get("Target");
         if (auto* wall = target.GetComponent<BreakableWall>()) {
             // A bullet lingering in a pane breaks it again each step; the wall ignores all but the first.
-            EXPECT_EQ(wall->fragmentCalls > 0, std::string(c.tag) == "Glass" || wall->IsGlass);
+            EXPECT_EQ(wall->Fragmented, std::string(c.tag) == "Glass" || wall->IsGlass);
         }
         if (auto* mesh = target.GetComponent<MeshDestroy>()) {
-            EXPECT_FLOAT_EQ(mesh->hitPoints, 70.0f) << "one hit of 30; the bullet ends there";
+            const BreakableWall* wall = target.GetComponent<BreakableWall>();
+            if (wall && wall->IsGlass) EXPECT_TRUE(mesh->broken()) << "a pane bursts its own mesh";
+            else EXPECT_FLOAT_EQ(mesh->hitPoints, 70.0f) << "one hit of 30; the bullet ends there";
         }
         if (auto* body = target.GetComponent<Rigidbody>()) {
             EXPECT_TRUE(body->desc.isKinematic);

@@ -182,7 +182,7 @@ TEST_F(Gun, OneShotThroughWhatStandsBetweenTheGunAndAHostile) {
             int broken = 0;
             for (const auto* s : {"Wall", "Penetrable"})
                 if (GameObject* pane = tw->Find(s))
-                    if (auto* glass = pane->GetComponent<BreakableWall>()) broken += glass->fragmentCalls;
+                    if (auto* glass = pane->GetComponent<BreakableWall>()) broken += glass->Fragmented;
             EXPECT_EQ(broken, r.panesBroken);
         }
 }

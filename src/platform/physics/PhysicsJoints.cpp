@@ -83,6 +83,45 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
     return id;
 }
 
+JointId PhysicsWorld::CreateHingeJoint(const HingeJointDesc& desc) {
+    Impl& w = *impl_;
+    w.Flush(); // the frames depend on each body's final shape offset
+    BodyRec* a = w.Body(desc.body, "CreateHingeJoint");
+    if (!a) return {};
+    BodyRec* b = nullptr;
+    if (desc.connectedBody.valid() && !(b = w.Body(desc.connectedBody, "CreateHingeJoint"))) return {};
+    if (!desc.anchor.IsFinite() || !desc.axis.IsFinite() || !std::isfinite(desc.lowerLimit) ||
+        !std::isfinite(desc.upperLimit)) {
+        Warn("hinge joint of '{}' (object {}) has non-finite settings; not created", a->desc.name, a->desc.objectId);
+        return {};
+    }
+    Vec3 axis = desc.axis.Normalized();
+    if (axis.SqrMagnitude() == 0.0f) axis = Vec3::Up();
+    // Bullet hinges about the frame's z axis.
+    Quat toAxis = Quat::FromToRotation(Vec3::Forward(), axis);
+    btTransform ownerFrame = ToBt(desc.anchor, toAxis);
+    btTransform frameA = a->offset.inverse() * ownerFrame;
+    btTransform worldFrame = a->rb->getWorldTransform() * frameA;
+    std::unique_ptr<btHingeConstraint> c;
+    if (b) {
+        btTransform frameB = b->rb->getWorldTransform().inverse() * worldFrame;
+        c = std::make_unique<btHingeConstraint>(*a->rb, *b->rb, frameA, frameB);
+    } else {
+        // Pinned where the hinge is now, not at the world origin.
+        c = std::make_unique<btHingeConstraint>(*a->rb, btTypedConstraint::getFixedBody(), frameA, worldFrame);
+    }
+    if (desc.useLimits) {
+        const float lo = Clamp(std::min(desc.lowerLimit, desc.upperLimit), -180.0f, 180.0f) * kDeg2Rad;
+        const float hi = Clamp(std::max(desc.lowerLimit, desc.upperLimit), -180.0f, 180.0f) * kDeg2Rad;
+        c->setLimit(lo, hi);
+    }
+    w.world.addConstraint(c.get(), true);
+
+    JointId id = NewJoint(w, JointRec::Kind::Hinge, desc.body, b ? desc.connectedBody : BodyId{});
+    w.joints.at(id).constraint = std::move(c);
+    return id;
+}
+
 void PhysicsWorld::DestroyJoint(JointId id) {
     Impl& w = *impl_;
     JointRec* j = w.joints.get(id);

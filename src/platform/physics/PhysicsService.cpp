@@ -10,6 +10,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConeTwistJoint.h"
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -26,6 +27,7 @@ void RegisterPhysicsTypes(TypeRegistry& types) {
     types.Register<Rigidbody>();
     types.Register<SpringJoint>();
     types.Register<ConeTwistJoint>();
+    types.Register<HingeJoint>();
 }
 
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }

@@ -51,6 +51,17 @@ struct ConeTwistJointDesc {
     float twistSpan = 20.0f;    ///< degrees
 };
 
+/// A door's hinge: the body turns about `axis` through `anchor` only, between the two limits.
+struct HingeJointDesc {
+    BodyId body;
+    BodyId connectedBody;       ///< none: the world
+    Vec3 anchor;                ///< pivot in the body owner's frame
+    Vec3 axis{0, 1, 0};         ///< hinge axis in the body owner's frame
+    bool useLimits = true;
+    float lowerLimit = -100.0f; ///< degrees from the pose at creation
+    float upperLimit = 100.0f;  ///< degrees
+};
+
 /// How many bodies, colliders and joints may exist at once before the world's own lists grow.
 struct PhysicsCapacity {
     int bodies = 0;
@@ -154,6 +165,7 @@ public:
     // Joints ---------------------------------------------------------------------------------------
     JointId CreateSpringJoint(const SpringJointDesc& desc);
     JointId CreateConeTwistJoint(const ConeTwistJointDesc& desc);
+    JointId CreateHingeJoint(const HingeJointDesc& desc);
     void DestroyJoint(JointId id);
     bool IsAlive(JointId id) const;
     /// Current distance between a spring joint's anchors, metres.

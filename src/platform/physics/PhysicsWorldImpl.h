@@ -60,7 +60,7 @@ struct BodyRec {
 };
 
 struct JointRec {
-    enum class Kind : uint8_t { Spring, ConeTwist };
+    enum class Kind : uint8_t { Spring, ConeTwist, Hinge };
     Kind kind = Kind::Spring;
     int32_t bodyA = -1;
     int32_t bodyB = -1; ///< -1: the world

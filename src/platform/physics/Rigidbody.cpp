@@ -97,6 +97,10 @@ void Rigidbody::SetVelocity(const Vec3& v) {
         s->engine().SetVelocity(id_, v);
     }
 }
+Vec3 Rigidbody::angularVelocity() const {
+    auto* s = Usable("angularVelocity");
+    return s ? s->engine().GetAngularVelocity(id_) : Vec3{};
+}
 void Rigidbody::SetAngularVelocity(const Vec3& v) {
     if (auto* s = Usable("SetAngularVelocity")) {
         Sync(*s);

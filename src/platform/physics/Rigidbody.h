@@ -23,6 +23,8 @@ public:
     /// m/s.
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);
+    /// rad/s, world axes.
+    Vec3 angularVelocity() const;
     void SetAngularVelocity(const Vec3& v);
     /// World position and rotation of the body as of the last step.
     Vec3 position() const;

@@ -253,6 +253,45 @@ TEST_F(PhysicsFixture, ConeTwistJointHoldsABoneWithinItsSwing) {
     EXPECT_GT(maxSwing(120), 60.0f);
 }
 
+TEST_F(PhysicsFixture, AHingedDoorTurnsAboutItsHingeOnlyAndStopsAtItsLimit) {
+    // A door leaf 1.4 m wide hinged at its left edge, pushed hard at its free edge.
+    auto swing = [&](float limit, float& sag, float& drift) {
+        PhysicsWorld w;
+        BodyDesc d;
+        d.objectId = 1;
+        d.mass = 6;
+        d.position = {0, 1.2f, 0};
+        BodyId door = w.CreateBody(d);
+        ColliderDesc c;
+        c.shape = ShapeDesc::Box({1.4f, 2.2f, 0.06f});
+        c.objectId = 1;
+        w.AttachCollider(w.CreateCollider(c), door);
+        HingeJointDesc j;
+        j.body = door;
+        j.anchor = {-0.7f, 0, 0};
+        j.lowerLimit = -limit;
+        j.upperLimit = limit;
+        w.CreateHingeJoint(j);
+        w.SetVelocity(door, {0, 0, 4});
+        float turned = 0;
+        sag = drift = 0;
+        for (int i = 0; i < 150; ++i) {
+            w.Step();
+            Pose p = w.GetBodyPose(door);
+            const Vec3 right = p.rotation * Vec3::Right();
+            turned = std::max(turned, Vec3::Angle(right, Vec3::Right()));
+            sag = std::max(sag, std::fabs(right.y));
+            drift = std::max(drift, Vec3::Distance(p.position - right * 0.7f, {-0.7f, 1.2f, 0}));
+        }
+        return turned;
+    };
+    float sag = 0, drift = 0;
+    EXPECT_LT(swing(30, sag, drift), 36.0f);
+    EXPECT_GT(swing(100, sag, drift), 60.0f);
+    EXPECT_LT(sag, 0.02f) << "it turns about the vertical only";
+    EXPECT_LT(drift, 0.05f) << "the hinge edge stays where it hangs";
+}
+
 TEST_F(PhysicsFixture, BadInputWarnsNamingTheObjectAndKeepsTheWorldFinite) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     WarningLog log;
