@@ -14,44 +14,12 @@
 #include "platform/ui/ImGuiLayer.h"
 #include "platform/ui/TouchHud.h"
 #include "platform/ui/TouchLayout.h"
-#include "platform/ui/TouchLayoutEditor.h"
 #include "platform/ui/TouchPainter.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiService.h"
 #include "platform/input/InputService.h"
-#include "common/HudLayoutText.h"
-#include "common/ProfileKeys.h"
-#include "platform/store/ProfileStore.h"
-#include "platform/store/ProfileStoreService.h"
 
 namespace kestrel {
-
-namespace {
-
-/// The touch controls' layout as the profile keeps it, and back.
-ProfileStore* Profile(World& world) {
-    auto* service = world.GetService<ProfileStoreService>();
-    return service ? &service->store() : nullptr;
-}
-
-void LoadTouchLayout(World& world, TouchLayout& layout) {
-    ProfileStore* store = Profile(world);
-    if (!store) return;
-    std::vector<TouchLayoutEntry> entries;
-    for (const HudControlLayout& c : ParseHudLayout(store->GetText(profile_keys::HUDLayout1)))
-        entries.push_back({c.x, c.y, c.scale});
-    layout.Apply(entries);
-}
-
-void SaveTouchLayout(World& world, const TouchLayout& layout) {
-    ProfileStore* store = Profile(world);
-    if (!store) return;
-    std::vector<HudControlLayout> controls;
-    for (const TouchLayoutEntry& e : layout.Entries()) controls.push_back({e.x, e.y, e.scale});
-    store->SetText(profile_keys::HUDLayout1, FormatHudLayout(controls));
-}
-
-} // namespace
 
 struct UiOverlay::State {
     World& world;
@@ -63,13 +31,10 @@ struct UiOverlay::State {
     bool touchForced = false;
     bool touchShown = false;
     bool cursorWasPlaying = false;
-    bool editing = false;     ///< editor open by F2 when the scene has no TouchHud
     Vec2 touchScreen{1280, 720}; ///< window pixels, the space of mouse and finger positions
     // The mouse standing in for a finger: shown where it touches, on every scene, menus included.
     bool fingerDown = false;
     Vec2 fingerAt; ///< window pixels, origin bottom left
-    TouchLayout layout;
-    TouchLayoutEditor editor{layout};
     // Icons: rasterised once when the window opens, drawn from one texture.
     std::optional<IconAtlas> icons;
     void* iconTexture = nullptr; ///< the atlas as ImGui names it (a GL texture id)
@@ -80,9 +45,14 @@ struct UiOverlay::State {
             if (h->enabled()) return h;
         return nullptr;
     }
+    /// The game's settings edit the layout (F2) on rectangles of their own; the controls step aside.
     bool Editing() const {
         TouchHud* h = Hud();
-        return touchShown && (h ? h->editing : editing);
+        return touchShown && h && h->editing;
+    }
+    TouchLayout* Layout() const {
+        auto* ui = world.GetService<UiService>();
+        return ui ? &ui->touchLayout() : nullptr;
     }
     Vec2 Pointer(Vec2 window) const { return {window.x, touchScreen.y - 1.0f - window.y}; }
     SdlInputDevices* Devices() const {
@@ -92,7 +62,6 @@ struct UiOverlay::State {
     void SetUpIcons(RenderService& render);
     void SetUpTouch();
     void UpdateTouch();
-    void EditEvent(const PlatformEvent& e);
     void FollowFinger(const PlatformEvent& e);
     void DrawFinger();
     std::vector<std::function<void()>> panels, underPanels;
@@ -117,8 +86,6 @@ void UiOverlay::State::SetUpTouch() {
     SdlInputDevices* devices = Devices();
     if (!devices) return;
     devices->touch() = TouchControls::Default(1920, 1080);
-    layout = TouchLayout::Measure(devices->touch(), {1920, 1080});
-    LoadTouchLayout(world, layout);
     devices->pointerOverUi = [this](Vec2 p) {
         auto* ui = world.GetService<UiService>();
         return ui && ui->events().Raycast(p) != nullptr;
@@ -143,11 +110,7 @@ void UiOverlay::State::UpdateTouch() {
             devices->cursor().SetPlaying(cursorWasPlaying);
         }
     }
-    if (hud && hud->TakeResetRequest()) layout.Reset();
-    if (hud && hud->TakeSaveRequest()) {
-        editor.Deselect();
-        SaveTouchLayout(world, layout);
-    }
+    if (TouchLayout* layout = Layout(); layout && hud && hud->TakeResetRequest()) layout->Reset();
     if (window) {
         PixelSize size = window->Size();
         touchScreen = {static_cast<float>(size.width), static_cast<float>(size.height)};
@@ -155,53 +118,7 @@ void UiOverlay::State::UpdateTouch() {
     devices->screenSize = touchScreen;
     // Hidden controls take no fingers (those work the UI as a pointer), nor do they while edited.
     devices->SuspendTouch(!shown || Editing(), world.input());
-    if (!Editing()) editor.PointerUp();
-    layout.Place(devices->touch(), touchScreen);
-}
-
-void UiOverlay::State::EditEvent(const PlatformEvent& e) {
-    using Kind = PlatformEvent::Kind;
-    if (!touchShown) return;
-    if (e.kind == Kind::KeyDown && !e.repeat && e.key == KeyCode::F2) {
-        // Leaving the editor with F2 keeps the layout, as its "Save layout" button does.
-        if (TouchHud* h = Hud()) {
-            if (h->editing) h->SaveLayout();
-            else h->editing = true;
-        } else {
-            // Without the scene's buttons, leaving the editor is its save.
-            editing = !editing;
-            if (!editing) SaveTouchLayout(world, layout);
-        }
-        return;
-    }
-    if (!Editing()) return;
-    switch (e.kind) {
-    case Kind::MouseDown:
-        if (!e.fromTouch && e.key == KeyCode::Mouse0) editor.PointerDown(Pointer(e.position), touchScreen);
-        break;
-    case Kind::MouseMove:
-        if (!e.fromTouch) editor.PointerMove(Pointer(e.position), touchScreen);
-        break;
-    case Kind::MouseUp:
-        if (!e.fromTouch && e.key == KeyCode::Mouse0) editor.PointerUp();
-        break;
-    case Kind::MouseWheel:
-        if (!e.fromTouch) editor.Scale(e.wheel);
-        break;
-    case Kind::FingerDown:
-    case Kind::FingerMove: {
-        Vec2 p{e.position.x * touchScreen.x, touchScreen.y - 1.0f - e.position.y * touchScreen.y};
-        if (e.kind == Kind::FingerDown) editor.PointerDown(p, touchScreen);
-        else editor.PointerMove(p, touchScreen);
-        break;
-    }
-    case Kind::FingerUp: editor.PointerUp(); break;
-    case Kind::KeyDown:
-        if (e.key == KeyCode::R) editor.Scale(1);
-        if (e.key == KeyCode::E) editor.Scale(-1);
-        break;
-    default: break;
-    }
+    if (TouchLayout* layout = Layout()) layout->Place(devices->touch(), touchScreen);
 }
 
 void UiOverlay::State::FollowFinger(const PlatformEvent& e) {
@@ -259,7 +176,6 @@ void UiOverlay::Install(WindowedOptions& options) {
     options.onPlatformEvent = [s](const PlatformEvent& e) {
         if (!s->ready) return;
         s->imgui.HandleEvent(e);
-        s->EditEvent(e);
         s->FollowFinger(e);
         auto* ui = s->world.GetService<UiService>();
         if (!ui) return;
@@ -276,11 +192,10 @@ void UiOverlay::Install(WindowedOptions& options) {
         s->UpdateTouch();
         s->imgui.BeginFrame();
         // Under the UI: a menu opened over the controls covers them, as it takes their presses.
-        if (SdlInputDevices* devices = s->Devices(); devices && s->touchShown) {
+        TouchLayout* layout = s->Layout();
+        if (SdlInputDevices* devices = s->Devices(); devices && layout && s->touchShown && !s->Editing()) {
             TouchPaintOptions paint;
-            paint.editing = s->Editing();
-            paint.selected = s->editor.selected();
-            paint.canvasScale = s->layout.ScaleFactor(s->touchScreen);
+            paint.canvasScale = layout->ScaleFactor(s->touchScreen);
             if (TouchHud* hud = s->Hud()) paint.opacity = hud->opacity;
             paint.icons = s->icons ? &*s->icons : nullptr;
             s->imgui.Draw(PaintTouchControls(&s->world, devices->touch(), s->touchScreen, paint), s->height,

@@ -12,9 +12,9 @@ struct WindowedOptions;
 /// resize events. The overlay lives as long as the returned object.
 ///
 /// It also shows the touch controls, when `touch` is set (`--touch`), the scene has a visible
-/// TouchHud, or (in a scene without one) once a finger touched the screen: drawn over the scene, worked by fingers or, on a desktop, by the mouse, with a layout
-/// editor (F2, or the scene's TouchHud buttons) whose result is kept in the profile's
-/// "HUDLayout1".
+/// TouchHud, or (in a scene without one) once a finger touched the screen: drawn over the scene,
+/// worked by fingers or, on a desktop, by the mouse, where the UI service's touch layout puts them.
+/// The game's settings load that layout and edit it (F2); while they do, the controls are not drawn.
 class UiOverlay {
 public:
     explicit UiOverlay(World& world, bool touch = false);

@@ -27,7 +27,9 @@ public:
     /// Reads the sensor; call once a frame.
     void Update();
     /// Radians per second about the device's x (pitch), y (yaw) and z (roll) axes; zero when off.
-    Vec3 rotationRate() const { return enabled_ ? rate_ : Vec3{}; }
+    Vec3 rotationRate() const { return enabled_ ? rate_ * scale : Vec3{}; }
+    /// The player's factor on the rate.
+    float scale = 1.0f;
 
     void Close();
 

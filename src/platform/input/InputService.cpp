@@ -33,6 +33,12 @@ bool InputService::Rebind(World& world, std::string_view binding, BindingSlot sl
     return Save();
 }
 
+bool InputService::ResetBindings(World& world) {
+    config_.ResetToDefaults();
+    config_.ApplyTo(world.input());
+    return Save();
+}
+
 void InputService::OnFrameBegin(World& world) {
     InputState& input = world.input();
     if (!applied_) {

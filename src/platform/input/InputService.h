@@ -34,6 +34,8 @@ public:
     /// Rebinds a key, applies it at once and saves the player's rebinds. False for an unknown binding
     /// or when saving failed (the rebind still applies for this run).
     bool Rebind(World& world, std::string_view binding, BindingSlot slot, KeyCode key);
+    /// Drops every rebind, applies the shipped table at once and saves that. False when saving failed.
+    bool ResetBindings(World& world);
 
     void OnFrameBegin(World& world) override;
     void OnQuit(World& world) override;

@@ -111,8 +111,9 @@ bool SdlInputDevices::HandleEvent(const PlatformEvent& event, InputState& input)
     case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) return true; // the touch events already said it
         if (cursor_.locked()) {
-            input.AddAxisDelta("Mouse X", static_cast<float>(e.motion.xrel));
-            input.AddAxisDelta("Mouse Y", static_cast<float>(-e.motion.yrel));
+            const float up = look.invertY ? 1.0f : -1.0f;
+            input.AddAxisDelta("Mouse X", static_cast<float>(e.motion.xrel) * look.mouse);
+            input.AddAxisDelta("Mouse Y", static_cast<float>(e.motion.yrel) * up * look.mouse);
         }
         input.SetMousePosition(Pointer(e.motion.x, e.motion.y, e.motion.windowID));
         if (mouseFinger_) {
@@ -231,9 +232,11 @@ void SdlInputDevices::Update(float deltaTime, InputState& input) {
     touch_.Apply(input);
     Vec2 look = ApplyDeadZone(rightStick_, gamepad.deadZone);
     if (look.x != 0.0f || look.y != 0.0f) {
-        input.AddAxisDelta("Mouse X", look.x * gamepad.lookSpeed * deltaTime);
-        input.AddAxisDelta("Mouse Y", -look.y * gamepad.lookSpeed * deltaTime);
+        const float speed = gamepad.lookSpeed * this->look.gamepad * deltaTime;
+        input.AddAxisDelta("Mouse X", look.x * speed);
+        input.AddAxisDelta("Mouse Y", (this->look.invertY ? look.y : -look.y) * speed);
     }
+    gyro_.scale = this->look.gyro;
     gyro_.Update();
     // Without a window there is no pointer to capture.
     if (SDL_WasInit(SDL_INIT_VIDEO) && cursor_.TakeChange()) SDL_SetRelativeMouseMode(cursor_.locked() ? SDL_TRUE : SDL_FALSE);

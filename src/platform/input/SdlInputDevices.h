@@ -20,6 +20,14 @@ struct GamepadSettings {
     float triggerThreshold = 0.5f; ///< share of trigger travel that counts as pulled
 };
 
+/// The player's look choices the devices apply before the game sees the pointer axes.
+struct LookSettings {
+    float mouse = 1.0f;    ///< factor on mouse travel
+    float gamepad = 1.0f;  ///< factor on the right stick's look speed
+    float gyro = 1.0f;     ///< factor on the gyroscope's rotation rate
+    bool invertY = false;  ///< mouse or stick up turns the view down
+};
+
 class SdlInputDevices {
 public:
     SdlInputDevices() = default;
@@ -42,6 +50,7 @@ public:
     TouchControls& touch() { return touch_; }
     Gyroscope& gyro() { return gyro_; }
     GamepadSettings gamepad;
+    LookSettings look;
     /// Screen size in pixels, for turning SDL's normalised touch positions into pixels.
     Vec2 screenSize{1280, 720};
     bool controllerConnected() const { return controller_ != nullptr; }

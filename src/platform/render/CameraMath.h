@@ -16,6 +16,7 @@ namespace kestrel {
 struct PixelSize {
     int width = 1;
     int height = 1;
+    bool operator==(const PixelSize&) const = default;
 };
 
 /// Pixel rectangle the camera covers inside its target.

@@ -26,6 +26,16 @@ public:
     /// The resolution the scene is drawn at this frame (never larger than the window).
     PixelSize RenderResolution() const;
     bool Fullscreen() const { return fullscreen_; }
+    /// Full screen by a mode change of the monitor rather than a desktop-sized borderless window;
+    /// only counts while Fullscreen().
+    void SetExclusive(bool on) { exclusive_ = on; }
+    bool Exclusive() const { return exclusive_; }
+    /// Window size asked for in pixels (0 x 0: leave it as it is); applied when not full screen.
+    void SetWindowSize(PixelSize size) { windowSize_ = size; }
+    PixelSize RequestedWindowSize() const { return windowSize_; }
+    /// True when frames are shown in a window; headless runs pace by simulated time only.
+    bool HasWindow() const { return hasWindow_; }
+    void SetHasWindow(bool on) { hasWindow_ = on; }
 
     const std::vector<QualityLevel>& QualityLevels() const { return levels_; }
     void SetQualityLevels(std::vector<QualityLevel> levels); // the settings' presets will call it
@@ -58,6 +68,9 @@ private:
     PixelSize native_{1280, 720};
     PixelSize requested_{0, 0};
     bool fullscreen_ = false;
+    bool exclusive_ = false;
+    bool hasWindow_ = false;
+    PixelSize windowSize_{0, 0};
     int targetFrameRate_ = 60;
     bool vsync_ = true;
     bool quitRequested_ = false;

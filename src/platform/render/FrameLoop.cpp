@@ -12,8 +12,11 @@ using Clock = std::chrono::steady_clock;
 
 void ApplyDisplay(Window* window, Renderer& renderer, Display& display, bool& vsync) {
     if (window) {
-        if (display.Fullscreen() != window->IsFullscreen()) window->SetFullscreen(display.Fullscreen());
+        const bool exclusive = display.Fullscreen() && display.Exclusive();
+        if (display.Fullscreen() != window->IsFullscreen() || exclusive != window->IsExclusive())
+            window->SetFullscreen(display.Fullscreen(), display.Exclusive());
         display.SetFullscreenState(window->IsFullscreen());
+        if (!window->IsFullscreen()) window->SetSize(display.RequestedWindowSize());
         if (display.Vsync() != vsync) {
             vsync = display.Vsync();
             window->SetVsync(vsync);

@@ -133,8 +133,21 @@ PixelSize Window::NativeSize() const {
     return DrawableSize();
 }
 
-void Window::SetFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(Sdl(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+void Window::SetFullscreen(bool on) { SetFullscreen(on, exclusive_); }
+
+void Window::SetFullscreen(bool on, bool exclusive) {
+    const Uint32 flags = !on ? 0u : exclusive ? Uint32(SDL_WINDOW_FULLSCREEN) : Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (SDL_SetWindowFullscreen(Sdl(window_), flags) == 0) {
+        fullscreen_ = on;
+        exclusive_ = on && exclusive;
+    }
+}
+
+void Window::SetSize(PixelSize size) {
+    if (fullscreen_ || size.width <= 0 || size.height <= 0) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(Sdl(window_), &w, &h);
+    if (w != size.width || h != size.height) SDL_SetWindowSize(Sdl(window_), size.width, size.height);
 }
 
 void Window::SetVsync(bool on) {

@@ -51,6 +51,11 @@ public:
     /// Size of the desktop the window is on.
     PixelSize NativeSize() const;
     void SetFullscreen(bool on);
+    /// Full screen at the desktop's own mode (`exclusive`) or as a desktop-sized borderless window.
+    void SetFullscreen(bool on, bool exclusive);
+    bool IsExclusive() const { return exclusive_; }
+    /// Resizes a window that is not full screen; pixels.
+    void SetSize(PixelSize size);
     bool IsFullscreen() const { return fullscreen_; }
     void SetVsync(bool on);
     /// Hides the cursor and reports relative motion (mouse look).
@@ -66,6 +71,7 @@ private:
     void* window_ = nullptr; ///< SDL_Window*
     void* context_ = nullptr;
     bool fullscreen_ = false;
+    bool exclusive_ = false;
     bool es_ = false;
 };
 

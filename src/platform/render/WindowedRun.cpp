@@ -44,6 +44,7 @@ int RunWindowed(World& world, const WindowedOptions& options) {
     Display display;
     display.SetTargetFrameRate(world.time().targetFrameRate());
     display.SetVsync(wo.vsync);
+    display.SetHasWindow(window != nullptr && !screenshot);
     RenderService& render = world.AddService<RenderService>(*renderer, display);
     render.Attach(world);
     render.RebuildStaticBatches(world);

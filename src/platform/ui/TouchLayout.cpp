@@ -16,15 +16,16 @@ Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 TouchLayout TouchLayout::Measure(const TouchControls& design, Vec2 reference) {
     TouchLayout layout;
     layout.referenceResolution = reference;
-    auto measure = [&](Vec2 pixel, float radius) {
+    auto measure = [&](Vec2 pixel, float radius, const std::string& name) {
         // Touch positions have y down; placements, like the UI, have y up.
         Vec2 centre{pixel.x, reference.y - pixel.y};
         Vec2 anchor{centre.x < reference.x * 0.5f ? 0.0f : 1.0f, centre.y < reference.y * 0.5f ? 0.0f : 1.0f};
         layout.design_.push_back({anchor, centre - Mul(anchor, reference), 1.0f});
         layout.radius_.push_back(radius);
+        layout.names_.push_back(name);
     };
-    measure(design.joystick.position, design.joystick.radius * design.joystick.scale);
-    for (const TouchButton& b : design.buttons) measure(b.position, b.radius * b.scale);
+    measure(design.joystick.position, design.joystick.radius * design.joystick.scale, "JoystickMove");
+    for (const TouchButton& b : design.buttons) measure(b.position, b.radius * b.scale, b.label);
     layout.placements_ = layout.design_;
     return layout;
 }

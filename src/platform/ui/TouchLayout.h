@@ -3,6 +3,7 @@
 // screen keeps its look on another and can be stored as anchored positions and scales. The input
 // model (TouchControls) works in pixels; this turns placements into its pixel positions.
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/math/Vec2.h"
@@ -45,6 +46,8 @@ public:
     const TouchPlacement& placement(size_t control) const { return placements_[control]; }
     TouchPlacement& placement(size_t control) { return placements_[control]; }
     const std::vector<TouchPlacement>& placements() const { return placements_; }
+    /// What the layout calls control k: "JoystickMove" for the stick, a button's label after it.
+    const std::string& name(size_t control) const { return names_[control]; }
 
     /// Pixels per canvas unit on a screen of `screen` pixels (the canvas rule).
     float ScaleFactor(Vec2 screen) const;
@@ -74,6 +77,7 @@ private:
     std::vector<TouchPlacement> placements_;
     std::vector<TouchPlacement> design_;
     std::vector<float> radius_; ///< canvas units at scale 1
+    std::vector<std::string> names_;
 };
 
 } // namespace kestrel

@@ -1,8 +1,12 @@
 #include "platform/ui/UiService.h"
 
 #include "platform/core/World.h"
+#include "platform/input/TouchControls.h"
 
 namespace kestrel {
+
+UiService::UiService(World& world)
+    : events_(world), touchLayout_(TouchLayout::Measure(TouchControls::Default(1920, 1080), {1920, 1080})) {}
 
 void UiService::OnFrameBegin(World& world) {
     const InputState& in = world.input();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/Service.h"
+#include "platform/ui/TouchLayout.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/ui/UiPictures.h"
 
@@ -11,7 +12,10 @@ namespace kestrel {
 /// has no place in InputState, so the app hands it over through Text().
 class UiService final : public Service {
 public:
-    explicit UiService(World& world) : events_(world) {}
+    explicit UiService(World& world);
+    /// Where the on-screen touch controls sit: the game's settings load and edit it, the window's
+    /// overlay places the controls by it each frame. Starts as the stock design on a 1920 x 1080 canvas.
+    TouchLayout& touchLayout() { return touchLayout_; }
 
     UiEventSystem& events() { return events_; }
     /// Pictures drawn at run time that replace icons by sprite name; they outlive scene loads.
@@ -27,6 +31,7 @@ public:
 private:
     UiEventSystem events_;
     UiPictures pictures_;
+    TouchLayout touchLayout_;
     Vec2 lastPointer_;
 };
 
