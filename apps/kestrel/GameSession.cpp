@@ -71,10 +71,6 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
     }
     if (!opened.message.empty()) fmt::print(stderr, "kestrel: {}\n", opened.message);
     s->profile_ = std::move(opened.store);
-    // The settings screen stores the look sensitivity (3) the first time it starts; that screen is not
-    // in the game yet, and a sensitivity of 0 would leave a fresh profile's mouse unable to turn the view.
-    for (std::string_view key : {profile_keys::SensX, profile_keys::SensY})
-        if (s->profile_->GetFloat(key, 0.0f) == 0.0f) s->profile_->SetFloat(key, 3.0f);
     // The last run's log stays beside the profile, for bug reports.
     if (!log::AddFileSink((dir.dir / "kestrel.log").string()))
         log::Warning("cannot write the log file {}", (dir.dir / "kestrel.log").string());

@@ -29,7 +29,8 @@ std::string FormatHudLayout(std::span<const HudControlLayout> controls) {
     return text;
 }
 
-std::vector<HudControlLayout> ParseHudLayout(std::string_view text) {
+namespace {
+std::vector<std::string_view> SplitParts(std::string_view text) {
     std::vector<std::string_view> parts;
     for (;;) {
         size_t cut = text.find('I');
@@ -39,9 +40,32 @@ std::vector<HudControlLayout> ParseHudLayout(std::string_view text) {
     }
     // The "I" that ends the last number leaves an empty part behind it; it is not a number.
     if (parts.back().empty()) parts.pop_back();
+    return parts;
+}
+} // namespace
+
+std::vector<HudControlLayout> ParseHudLayout(std::string_view text) {
+    const std::vector<std::string_view> parts = SplitParts(text);
     std::vector<HudControlLayout> controls;
     for (size_t k = 0; 3 * k + 2 < parts.size(); ++k)
         controls.push_back({ReadPart(parts[3 * k]), ReadPart(parts[3 * k + 1]), ReadPart(parts[3 * k + 2])});
+    return controls;
+}
+
+std::vector<std::optional<HudControlLayout>> ReadHudLayout(std::string_view text) {
+    const std::vector<std::string_view> parts = SplitParts(text);
+    std::vector<std::optional<HudControlLayout>> controls;
+    for (size_t k = 0; 3 * k + 2 < parts.size(); ++k) {
+        float v[3];
+        bool ok = true;
+        for (size_t i = 0; i < 3; ++i) {
+            auto value = ParseInvariantFloat(parts[3 * k + i]);
+            ok = ok && value && std::isfinite(*value);
+            v[i] = ok ? *value : 0.0f;
+        }
+        if (ok && v[2] > 0.0f) controls.push_back(HudControlLayout{v[0], v[1], v[2]});
+        else controls.push_back(std::nullopt);
+    }
     return controls;
 }
 

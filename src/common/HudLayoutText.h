@@ -2,6 +2,7 @@
 // The stored touch-control layout ("HUDLayout1", "DefaultHUD1"): for each control in list order its
 // anchored x, "I", anchored y, "I", x scale, "I". Numbers use the invariant float form, so a layout
 // saved under one locale reads back under any other.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,5 +27,9 @@ std::string FormatHudLayout(std::span<const HudControlLayout> controls);
 /// entries than there are controls and the caller leaves the rest where they are, instead of
 /// shrinking them to nothing.
 std::vector<HudControlLayout> ParseHudLayout(std::string_view text);
+
+/// As ParseHudLayout, but a control with a part that does not read as a finite number, or with a
+/// scale at or below 0, is empty: the caller falls back to another layout for that control alone.
+std::vector<std::optional<HudControlLayout>> ReadHudLayout(std::string_view text);
 
 } // namespace kestrel

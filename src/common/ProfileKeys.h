@@ -51,6 +51,22 @@ inline constexpr std::string_view Gyro = "Gyro";                     ///< int: 1
 inline constexpr std::string_view HUDLayout1 = "HUDLayout1";   ///< text: current touch-control layout
 inline constexpr std::string_view DefaultHUD1 = "DefaultHUD1"; ///< text: layout captured at first run
 
+// Desktop settings (absent: the default named with each)
+inline constexpr std::string_view WindowMode = "WindowMode";     ///< int: 0 windowed (absent), 1 borderless, 2 full screen
+inline constexpr std::string_view WindowWidth = "WindowWidth";   ///< int: window width in pixels; 0 = as started
+inline constexpr std::string_view WindowHeight = "WindowHeight"; ///< int: window height in pixels
+inline constexpr std::string_view Vsync = "Vsync";               ///< int: 1 on (absent), 0 off
+inline constexpr std::string_view FrameCap = "FrameCap";         ///< int: frames per second, 0 none; absent 60
+inline constexpr std::string_view MasterVolume = "MasterVolume";   ///< float 0..1; absent 1
+inline constexpr std::string_view MusicVolume = "MusicVolume";     ///< float 0..1; absent 1
+inline constexpr std::string_view EffectsVolume = "EffectsVolume"; ///< float 0..1; absent 1
+inline constexpr std::string_view VoiceVolume = "VoiceVolume";     ///< float 0..1; absent 1
+inline constexpr std::string_view FieldOfView = "FieldOfView";     ///< float: hip-fire view, degrees; absent 60
+inline constexpr std::string_view MouseSensitivity = "MouseSensitivity";     ///< float: mouse look factor; absent 1
+inline constexpr std::string_view GamepadSensitivity = "GamepadSensitivity"; ///< float: stick look factor; absent 1
+inline constexpr std::string_view GyroSensitivity = "GyroSensitivity";       ///< float: gyroscope factor; absent 1
+inline constexpr std::string_view InvertY = "InvertY";           ///< int: 1 pushes the view down for mouse up
+
 // Adverts, timers and daily missions
 inline constexpr std::string_view AdAvailable = "AdAvailable";   ///< int: rewarded adverts left in the window
 inline constexpr std::string_view AdTimer = "adTimer";           ///< float: seconds of advert cool-down left

@@ -9,6 +9,7 @@
 #include "platform/ads/AdsService.h"
 #include "common/ProfileKeys.h"
 #include "common/UnlockList.h"
+#include "frontend/Settings.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -97,6 +98,7 @@ void ManagerMenu::Reflect(TypeInfo<ManagerMenu>& t) {
     t.field("level_index", &ManagerMenu::level_index);
     t.field("level_name", &ManagerMenu::level_name);
     t.field("MissionChosenName", &ManagerMenu::MissionChosenName);
+    t.field("SettingsScreen", &ManagerMenu::SettingsScreen);
     t.field("redeem", &ManagerMenu::redeem).doc("codes and developer words");
     t.field("links", &ManagerMenu::links).doc("web locations");
 
@@ -125,6 +127,8 @@ void ManagerMenu::Reflect(TypeInfo<ManagerMenu>& t) {
     t.invokable("StartMission", &ManagerMenu::StartMission);
     t.invokable("OpenLoadout", &ManagerMenu::OpenLoadout);
     t.invokable("CloseLoadout", &ManagerMenu::CloseLoadout);
+    t.invokable("OpenSettings", &ManagerMenu::OpenSettings);
+    t.invokable("CloseSettings", &ManagerMenu::CloseSettings);
     t.invokable("OpenTutorialPrompt", &ManagerMenu::OpenTutorialPrompt);
     t.invokable("CloseTutorialPrompt", &ManagerMenu::CloseTutorialPrompt);
     t.invokable("StartTutorial", &ManagerMenu::StartTutorial);
@@ -217,6 +221,7 @@ void ManagerMenu::Update() {
     const InputState& in = world().input();
     // Esc in the code field only ends the edit.
     const InputField* field = RedeemInput.get();
+    if (const Settings* settings = world().FindObjectOfType<Settings>(); settings && settings->TakingKeys()) return;
     if ((in.GetKeyDown(KeyCode::Escape) && !(field && field->focused())) || in.GetKeyDown(KeyCode::JoystickButton1)) Back();
 }
 
@@ -228,6 +233,7 @@ void ManagerMenu::Back() {
     else if (shown(ReviewPage)) CloseReview();
     else if (shown(TutoialPage)) CloseTutorialPrompt();
     else if (shown(LoadoutScreen)) CloseLoadout();
+    else if (shown(SettingsScreen)) CloseSettings();
     else if (!shown(MissionChosenScreen)) world().RequestQuit();
 }
 
@@ -248,7 +254,7 @@ void ManagerMenu::ShowMessage(const std::string& text) {
 }
 
 void ManagerMenu::ShowPage(GameObject* page) {
-    for (const Ref<GameObject>* p : {&MenuScreen, &LoadoutScreen, &MissionChosenScreen, &TutoialPage})
+    for (const Ref<GameObject>* p : {&MenuScreen, &LoadoutScreen, &MissionChosenScreen, &TutoialPage, &SettingsScreen})
         if (GameObject* go = p->get()) go->SetActive(go == page);
 }
 
@@ -258,6 +264,14 @@ void ManagerMenu::OpenLoadout() {
 }
 
 void ManagerMenu::CloseLoadout() { ShowPage(MenuScreen.get()); }
+
+void ManagerMenu::OpenSettings() { ShowPage(SettingsScreen.get()); }
+
+void ManagerMenu::CloseSettings() {
+    // The screen opens on its first page next time, with no key left waiting for a rebind.
+    if (Settings* settings = world().FindObjectOfType<Settings>()) settings->ShowPage(0);
+    ShowPage(MenuScreen.get());
+}
 
 void ManagerMenu::OpenTutorialPrompt() { ShowPage(TutoialPage.get()); }
 

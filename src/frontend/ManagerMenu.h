@@ -109,6 +109,8 @@ public:
     std::string level_name;
     /// Shown by the mission-chosen page while the game scene loads.
     Ref<UiText> MissionChosenName;
+    /// The settings screen (its own `Settings` component runs it).
+    Ref<GameObject> SettingsScreen;
     /// Codes and developer words, and the web locations, as settings of the build.
     RedeemCodes redeem;
     WebLinks links;
@@ -168,6 +170,8 @@ public:
     // Pages, review, links (ManagerMenu.cpp) and codes (ManagerMenuRedeem.cpp).
     void OpenLoadout();
     void CloseLoadout();
+    void OpenSettings();
+    void CloseSettings();
     void OpenTutorialPrompt();
     void CloseTutorialPrompt();
     void StartTutorial();

@@ -12,6 +12,8 @@
 #include "frontend/MissionManager.h"
 #include "frontend/OnJoinedInstantiate.h"
 #include "frontend/RewardedAd.h"
+#include "frontend/KeyBindingButton.h"
+#include "frontend/Settings.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace kestrel {
@@ -33,6 +35,9 @@ void RegisterFrontendTypes(TypeRegistry& types) {
     types.Register<AdsStartup>();
     types.Register<RewardedAd>();
     types.Register<AdsManager>();
+    types.Register<GraphicsPreset>();
+    types.Register<Settings>();
+    types.Register<KeyBindingButton>();
 }
 
 } // namespace kestrel

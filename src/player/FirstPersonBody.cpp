@@ -60,8 +60,11 @@ void FirstPersonBody::Start() {
         sensY = store->store().GetFloat(profile_keys::SensY, 0.0f);
         useGyro = store->store().GetInt(profile_keys::Gyro, 0) == 1;
     }
-    def_sensX = sensX / 10.0f;
-    def_sensY = sensY / 10.0f;
+    // A stored value at or below 0 or not a number (text typed into the field) would freeze or flip the
+    // look until the settings screen mends it: the default turns the view at once.
+    auto usable = [](float v) { return std::isfinite(v) && v > 0.0f ? v : kSettingsDefaultSensitivity; };
+    def_sensX = usable(sensX) / 10.0f;
+    def_sensY = usable(sensY) / 10.0f;
 
     mouseLook.gyro = gyroOverride_;
     if (auto* input = world().GetService<InputService>()) {

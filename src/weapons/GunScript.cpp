@@ -1,5 +1,7 @@
 #include "weapons/GunScript.h"
 
+#include <cmath>
+
 #include "ai/EnemyAI.h"
 #include "common/ProfileKeys.h"
 #include "common/MissionHub.h"
@@ -161,6 +163,11 @@ void GunScript::Awake() {
     if (store && store->store().GetInt(profile_keys::Effects, 0) == 1) {
         inipos = offsetBodyCam;
         FOVmultiplier = 1.3f;
+    }
+    // The player's field of view widens the hip and sight views alike; 60 degrees is what they were tuned at.
+    if (store) {
+        const float fov = store->store().GetFloat(profile_keys::FieldOfView, kHipFov);
+        if (std::isfinite(fov) && fov >= 50.0f && fov <= 90.0f) FOVmultiplier *= fov / kHipFov;
     }
     // The camera belongs to the operator; a gun model made as a prefab finds it there.
     if (!cam.get())

@@ -53,6 +53,20 @@ TEST_F(Look, StoredSensitivitiesScaleTheLookAndAimingHalvesThem) {
     EXPECT_FLOAT_EQ(body().mouseLook.XSensitivity, 0.2f);
 }
 
+TEST_F(Look, AStoredSensitivityThatCannotTurnTheViewTurnsItAtTheDefault) {
+    // 0 is what the settings store for text that is not a number; the look must not freeze or flip.
+    const float unusable[] = {0.0f, -2.0f, std::nanf(""), INFINITY};
+    for (float v : unusable) {
+        store->SetFloat(profile_keys::SensX, v);
+        store->SetFloat(profile_keys::SensY, 2.0f);
+        Arena(); // a fresh operator each time, facing straight ahead
+        EXPECT_FLOAT_EQ(body().def_sensX, 0.3f) << v;
+        EXPECT_FLOAT_EQ(body().def_sensY, 0.2f) << v;
+        Turn(100, 0); // axis 10 at 0.3: 3 degrees
+        EXPECT_NEAR(Yaw(), 3.0f, 1e-3f) << v;
+    }
+}
+
 TEST_F(Look, PitchStopsAtStraightUpAndStraightDown) {
     Arena();
     for (int i = 0; i < 10; ++i) Turn(0, 1000); // 300 degrees asked for, upward
