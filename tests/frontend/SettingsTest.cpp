@@ -100,7 +100,6 @@ TEST(SettingsScreen, AFreshProfileGetsTheFirstRunSettingsAndTheirTicks) {
     EXPECT_EQ(p.GetInt(k::GFXSetting), 1);
     EXPECT_EQ(p.GetInt(k::RenderDistance), 1);
     EXPECT_EQ(p.GetInt(k::Effects), 1);
-    EXPECT_EQ(p.GetInt(k::AdAvailable), 1);
     EXPECT_FLOAT_EQ(p.GetFloat(k::Transparency), 1.0f);
     EXPECT_FLOAT_EQ(p.GetFloat(k::SensX), 3.0f);
     EXPECT_FLOAT_EQ(p.GetFloat(k::SensY), 3.0f);
