@@ -14,6 +14,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TouchHud.h"
 #include "platform/ui/UiText.h"
 
 namespace kestrel {
@@ -179,6 +180,10 @@ void Settings::Start() {
             ApplyQuality(profile->GetInt(profile_keys::Shadows) == 1);
         }
         if (GameObject* panel = EditorPanel.get()) panel->SetActive(false);
+        // The settings' transparency slider is the touch controls' opacity; a profile that never saw
+        // the settings screen has no value yet and keeps them as designed.
+        TouchHud* hud = UITouch.get() ? UITouch->GetComponent<TouchHud>() : nullptr;
+        if (hud && profile->HasKey(profile_keys::Transparency)) hud->SetOpacity(profile->GetFloat(profile_keys::Transparency));
     }
     ApplyDesktop();
 }

@@ -25,6 +25,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TouchHud.h"
 #include "platform/ui/UiPress.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/UiText.h"
@@ -242,6 +243,7 @@ TEST(SettingsLayout, TheGameSceneMovesTheTouchControlsOneFrameAfterItStarts) {
     ASSERT_GE(stored.size(), 2u);
     stored[1] = {-400, 300, 1.5f}; // the second control of the list is Attack
     s.profile->SetText(k::HUDLayout1, FormatHudLayout(stored));
+    s.profile->SetFloat(k::Transparency, 0.4f);
 
     auto loaded = s.tw.LoadScene(std::string("Game"));
     ASSERT_TRUE(loaded.ok()) << loaded.FirstError();
@@ -253,6 +255,7 @@ TEST(SettingsLayout, TheGameSceneMovesTheTouchControlsOneFrameAfterItStarts) {
     EXPECT_NE(touch.placement(attack).anchoredPosition, (Vec2{-400, 300})) << "the controls do not exist yet";
     s.tw.Step(1);
     EXPECT_EQ(touch.placement(attack).anchoredPosition, (Vec2{-400, 300}));
+    EXPECT_FLOAT_EQ(s.tw->FindObjectOfType<TouchHud>()->opacity, 0.4f) << "the transparency slider's value";
     EXPECT_FLOAT_EQ(touch.placement(attack).scale, 1.5f);
 
     // F2 opens the same editor over the mission; saving moves the controls at once.
