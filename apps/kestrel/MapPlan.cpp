@@ -1,6 +1,7 @@
 #include "MapPlan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <limits>
 #include <set>
@@ -50,7 +51,9 @@ MapPlan::Footprint FootprintOf(MeshRenderer& mr, Kind kind) {
     // The box's four corners round its middle height: a box turned about the vertical stays true.
     for (Vec2 corner : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}})
         f.outline.push_back(Plan(m.MultiplyPoint3x4({c.x + corner.x * e.x, c.y, c.z + corner.y * e.z})));
-    f.top = m.MultiplyPoint3x4({c.x, c.y + e.y, c.z}).y;
+    const float y0 = m.MultiplyPoint3x4({c.x, c.y - e.y, c.z}).y, y1 = m.MultiplyPoint3x4({c.x, c.y + e.y, c.z}).y;
+    f.top = std::max(y0, y1);
+    f.bottom = std::min(y0, y1);
     return f;
 }
 
@@ -58,7 +61,43 @@ MapPlan::Mark MarkOf(const Transform& t) {
     const Vec3 f = t.forward();
     Vec2 facing{f.x, f.z};
     const float len = std::sqrt(facing.x * facing.x + facing.y * facing.y);
-    return {Plan(t.position()), len > 1e-4f ? facing * (1.0f / len) : Vec2{0, 1}};
+    return {Plan(t.position()), len > 1e-4f ? facing * (1.0f / len) : Vec2{0, 1}, t.position().y, 0};
+}
+
+float Area(const std::vector<Vec2>& outline) {
+    float twice = 0.0f;
+    for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++)
+        twice += outline[j].x * outline[i].y - outline[i].x * outline[j].y;
+    return std::fabs(twice) * 0.5f;
+}
+
+// A storey is a walking surface this large or larger: a stair's steps and a stage are not storeys.
+constexpr float kStoreyArea = 25.0f;     // square metres
+// Surfaces this close in height are one storey; something this far above one still stands on it.
+constexpr float kStoreyTolerance = 0.6f; // metres
+
+std::vector<float> StoreysOf(const std::vector<MapPlan::Footprint>& pieces) {
+    std::vector<std::pair<float, float>> heights; // surface height, area
+    for (const auto& f : pieces) {
+        if (f.kind != Kind::Floor) continue;
+        auto it = std::find_if(heights.begin(), heights.end(), [&](const auto& h) { return std::fabs(h.first - f.top) < kStoreyTolerance; });
+        if (it == heights.end()) heights.push_back({f.top, Area(f.outline)});
+        else it->second += Area(f.outline);
+    }
+    std::vector<float> storeys;
+    for (const auto& [height, area] : heights)
+        if (area >= kStoreyArea) storeys.push_back(height);
+    std::sort(storeys.begin(), storeys.end());
+    if (storeys.empty()) storeys.push_back(0.0f);
+    return storeys;
+}
+
+/// The storey something at `height` stands on: the highest surface not above it.
+int StoreyAt(const std::vector<float>& storeys, float height) {
+    int at = 0;
+    for (size_t i = 0; i < storeys.size(); ++i)
+        if (storeys[i] <= height + kStoreyTolerance) at = int(i);
+    return at;
 }
 
 } // namespace
@@ -105,6 +144,10 @@ MapPlan ReadMapPlan(const World& world, const Scene& map, const Scene* startRoom
             std::pair<int, int> link{int(std::min(a, b)), int(std::max(a, b))};
             if (std::find(plan.links.begin(), plan.links.end(), link) == plan.links.end()) plan.links.push_back(link);
         }
+    plan.storeys = StoreysOf(plan.pieces);
+    for (auto& f : plan.pieces) f.storey = StoreyAt(plan.storeys, f.bottom);
+    for (auto* marks : {&plan.spawns, &plan.hostiles, &plan.bags, &plan.traps, &plan.nodes})
+        for (auto& m : *marks) m.storey = StoreyAt(plan.storeys, m.height);
     // Floors first, then by kind and height, so walls and doors stay visible over what they stand on.
     for (auto* list : {&plan.pieces, &plan.startRoom})
         std::stable_sort(list->begin(), list->end(), [](const MapPlan::Footprint& x, const MapPlan::Footprint& y) {
@@ -151,7 +194,7 @@ void DrawPieces(ImageCanvas& canvas, const std::vector<MapPlan::Footprint>& piec
     std::vector<Vec2> outline;
     for (const auto& f : pieces) {
         outline.clear();
-        for (Vec2 p : f.outline) outline.push_back(at.ToPixel(p));
+        for (Vec2 p : f.outline) outline.push_back(at.ToPixel(p, f.storey));
         canvas.FillPolygon(outline, kPieceColor[int(f.kind)]);
     }
 }
@@ -173,14 +216,19 @@ void DrawSpawn(ImageCanvas& c, Vec2 p, float r) {
 } // namespace
 
 PlanPicture DrawMapPlan(const MapPlan& plan) {
-    constexpr float kMargin = 40, kTitle = 64, kLegend = 320, kMapSpan = 1100, kMapTall = 900;
+    constexpr float kMargin = 40, kTitle = 64, kLegend = 320, kMapSpan = 1100, kMapTall = 900, kStoreyLabel = 30;
     Extent e = ExtentOf(plan.pieces);
     for (const auto* marks : {&plan.spawns, &plan.hostiles, &plan.bags, &plan.traps, &plan.nodes})
         for (const auto& m : *marks) e.Add(m.at);
     const Vec2 size = e.Size();
-    // Large maps fit the picture; small ones are not blown up past 40 pixels a metre.
-    const float ppm = std::clamp(std::min(kMapSpan / size.x, kMapTall / size.y), 2.0f, 40.0f);
-    const float mapW = size.x * ppm + 2 * kMargin, mapH = size.y * ppm + 2 * kMargin;
+    const size_t storeys = std::max<size_t>(1, plan.storeys.size());
+    const float label = storeys > 1 ? kStoreyLabel : 0.0f;
+    // Large maps fit the picture; small ones are not blown up past 40 pixels a metre. Storeys share
+    // the width, and a storey's plan is never drawn smaller than half the single one's.
+    const float span = storeys > 1 ? std::max(kMapSpan, 1500.0f - kMargin * float(storeys - 1)) / float(storeys) : kMapSpan;
+    const float ppm = std::clamp(std::min(span / size.x, kMapTall / size.y), 2.0f, 40.0f);
+    const float panelW = size.x * ppm + kMargin;
+    const float mapW = panelW * float(storeys) + kMargin, mapH = size.y * ppm + 2 * kMargin + label;
 
     const Extent se = ExtentOf(plan.startRoom);
     const Vec2 sSize = se.Size();
@@ -192,19 +240,31 @@ PlanPicture DrawMapPlan(const MapPlan& plan) {
     ImageCanvas canvas(width, height, kBackground);
     PlanPicture out;
     out.pixelsPerMetre = ppm;
-    out.origin = {kMargin - (e.Empty() ? 0 : e.lo.x) * ppm, kTitle + kMargin + (e.Empty() ? 0 : e.hi.y) * ppm};
+    out.origin = {kMargin - (e.Empty() ? 0 : e.lo.x) * ppm, kTitle + kMargin + label + (e.Empty() ? 0 : e.hi.y) * ppm};
+    out.storeyOffsets.clear();
+    for (size_t i = 0; i < storeys; ++i) out.storeyOffsets.push_back(float(i) * panelW);
 
     canvas.Text(plan.title, {kMargin, 18}, 30, kText);
+    if (storeys > 1)
+        for (size_t i = 0; i < storeys; ++i)
+            canvas.Text(i == 0 ? fmt::format("Ground ({:.1f} m)", plan.storeys[i]) : fmt::format("Storey {} ({:.1f} m)", i + 1, plan.storeys[i]),
+                        {kMargin + out.storeyOffsets[i], kTitle + 8}, 22, kDim);
     DrawPieces(canvas, plan.pieces, out);
-    for (auto [a, b] : plan.links)
-        canvas.Line(out.ToPixel(plan.nodes[size_t(a)].at), out.ToPixel(plan.nodes[size_t(b)].at), 2.0f, kRoute);
+    // A route between storeys (up a stair) is drawn on both.
+    for (auto [a, b] : plan.links) {
+        const MapPlan::Mark &na = plan.nodes[size_t(a)], &nb = plan.nodes[size_t(b)];
+        for (int storey : {na.storey, nb.storey}) {
+            canvas.Line(out.ToPixel(na.at, storey), out.ToPixel(nb.at, storey), 2.0f, kRoute);
+            if (na.storey == nb.storey) break;
+        }
+    }
     const float r = std::clamp(ppm * 0.35f, 4.0f, 9.0f);
-    for (const auto& n : plan.nodes) canvas.Disc(out.ToPixel(n.at), r * 0.6f, kNode);
-    for (const auto& t : plan.traps) DrawTrap(canvas, out.ToPixel(t.at), r);
-    for (const auto& b : plan.bags) DrawBag(canvas, out.ToPixel(b.at), r * 0.9f);
-    for (const auto& h : plan.hostiles) DrawHostile(canvas, out.ToPixel(h.at), h.facing, r);
+    for (const auto& n : plan.nodes) canvas.Disc(out.ToPixel(n.at, n.storey), r * 0.6f, kNode);
+    for (const auto& t : plan.traps) DrawTrap(canvas, out.ToPixel(t.at, t.storey), r);
+    for (const auto& b : plan.bags) DrawBag(canvas, out.ToPixel(b.at, b.storey), r * 0.9f);
+    for (const auto& h : plan.hostiles) DrawHostile(canvas, out.ToPixel(h.at, h.storey), h.facing, r);
     for (size_t i = 0; i < plan.spawns.size(); ++i) {
-        const Vec2 p = out.ToPixel(plan.spawns[i].at);
+        const Vec2 p = out.ToPixel(plan.spawns[i].at, plan.spawns[i].storey);
         DrawSpawn(canvas, p, r);
         canvas.Text(std::to_string(i), p + Vec2{r + 2, -r - 2}, r * 2.0f, kText);
     }

@@ -60,6 +60,8 @@ int RunMapView(const MapViewOptions& options) {
     // Where plan points land, so a position read off the picture can be put back in the map file.
     fmt::print("scale: {:.3f} pixels a metre; plan point (0, 0) at pixel ({:.1f}, {:.1f}); x east to the right, z north up\n",
                picture.pixelsPerMetre, picture.origin.x, picture.origin.y);
+    for (size_t i = 1; i < picture.storeyOffsets.size(); ++i)
+        fmt::print("storey {}: its plan {:.1f} pixels right of the ground's\n", i + 1, picture.storeyOffsets[i]);
     return 0;
 }
 
