@@ -21,6 +21,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/ProfileStoreService.h"
+#include "platform/ui/UiText.h"
 #include "platform/ui/UiTypes.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
@@ -379,6 +380,48 @@ TEST_F(NetPlayer, OnlyTheOwnerChangesItsAvatarsMirroredState) {
     }
     EXPECT_FALSE(a.op().Downed);
     EXPECT_FALSE(a.tw->FindObjectOfType<Manager>()->GameEnd);
+}
+
+TEST_F(NetPlayer, EachCommandKeyMarksItsPointWithItsLabelOnEveryPeerForThreeSeconds) {
+    Peer& a = Join("Ana", {0, 0, 0});
+    Peer& b = Join("Ben", {3, 0, 5});
+    ASSERT_TRUE(RunUntil([&] { return AllSeeAll(); }));
+    a.op().ReadyGun();
+    Run(60);
+    struct Row {
+        KeyCode key;
+        const char* label; ///< null: no marker
+    } rows[] = {
+        {KeyCode::U, "Move"}, {KeyCode::I, "Watch"}, {KeyCode::O, "Follow"}, {KeyCode::K, "Stop"},
+        // Online there is no teammate: the gadget-2 order marks only a surface it was aimed at, and
+        // the view over this open floor meets none.
+        {KeyCode::J, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label ? row.label : "gadget 2 at nothing");
+        for (auto& p : peers) p->AvatarOf(a)->HasPing = false;
+        a.tw.input().SetKey(row.key, true);
+        Run(1);
+        a.tw.input().SetKey(row.key, false);
+        Run(20);
+        for (auto& p : peers) {
+            PlayerGFX& seen = *p->AvatarOf(a);
+            EXPECT_EQ(seen.HasPing, row.label != nullptr);
+            if (row.label) {
+                EXPECT_EQ(seen.NotificationUIText->text, row.label);
+            }
+        }
+        Run(60); // the hand sign is done and the gun back
+    }
+    a.tw.input().SetKey(KeyCode::U, true);
+    Run(1);
+    a.tw.input().SetKey(KeyCode::U, false);
+    Run(20);
+    ASSERT_TRUE(b.AvatarOf(a)->HasPing);
+    Run(140);
+    EXPECT_TRUE(b.AvatarOf(a)->HasPing) << "still shown before 3 s";
+    Run(20);
+    EXPECT_FALSE(b.AvatarOf(a)->HasPing) << "gone after 3 s";
 }
 
 } // namespace

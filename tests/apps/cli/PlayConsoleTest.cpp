@@ -61,9 +61,10 @@ TEST(PlayConsole, AnInputFileReadsFieldsAroundAShotPlacesTheOperatorAndSlowsTime
         {"get GunScript.currentammo", "29", 20.5},
         {"timescale 0.5", "time scale 0.5", 21.0},
         // The file's times count frames of the fixed step; at half speed a second of them is half a second of play.
-        {"get Manager.EnemiesKilled", "0", 21.5},
-        // The teammate's fight beside the standing operator draws the hall's fire onto it too.
-        {"get Player.health", "73", 21.5},
+        // The teammate beside the standing operator has fought the hall by then: it has dropped one
+        // hostile, and the hall's fire found the operator too.
+        {"get Manager.EnemiesKilled", "1", 21.5},
+        {"get Player.health", "82", 21.5},
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         const auto& e = lines[i];
