@@ -99,6 +99,21 @@ void ManagerMenu::Reflect(TypeInfo<ManagerMenu>& t) {
     t.field("level_name", &ManagerMenu::level_name);
     t.field("MissionChosenName", &ManagerMenu::MissionChosenName);
     t.field("SettingsScreen", &ManagerMenu::SettingsScreen);
+    t.field("OnlineOptions", &ManagerMenu::OnlineOptions);
+    t.field("CreateOptions", &ManagerMenu::CreateOptions);
+    t.field("RegionOptions", &ManagerMenu::RegionOptions);
+    t.field("JoinRoomObject", &ManagerMenu::JoinRoomObject);
+    t.field("CodeInput", &ManagerMenu::CodeInput);
+    t.field("NameInput", &ManagerMenu::NameInput);
+    t.field("CreateRoomPanel", &ManagerMenu::CreateRoomPanel);
+    t.field("CreateRoomMultiplayer", &ManagerMenu::CreateRoomMultiplayer);
+    t.field("TitleText", &ManagerMenu::TitleText);
+    t.field("Code", &ManagerMenu::Code).doc("\"Code :\" and the code of the room being made");
+    t.field("Server", &ManagerMenu::Server).doc("the region's name, each frame");
+    t.field("SinglePlayerTab", &ManagerMenu::SinglePlayerTab);
+    t.field("OnlineTab", &ManagerMenu::OnlineTab);
+    t.field("serverIndex", &ManagerMenu::serverIndex).doc("0 Asia, 1 US, 2 EU");
+    t.field("nameLimit", &ManagerMenu::nameLimit).doc("characters");
     t.field("redeem", &ManagerMenu::redeem).doc("codes and developer words");
     t.field("links", &ManagerMenu::links).doc("web locations");
 
@@ -139,6 +154,17 @@ void ManagerMenu::Reflect(TypeInfo<ManagerMenu>& t) {
     t.invokable("OpenGroupChat", &ManagerMenu::OpenGroupChat);
     t.invokable("CodeRedeem", &ManagerMenu::CodeRedeem);
     t.invokable("Back", &ManagerMenu::Back);
+    t.invokable("QuickPlay", &ManagerMenu::QuickPlay);
+    t.invokable("SinglePlayer", &ManagerMenu::SinglePlayer);
+    t.invokable("Tutorial", &ManagerMenu::Tutorial);
+    t.invokable("Multiplayer", &ManagerMenu::Multiplayer);
+    t.invokable("CreateRoom", &ManagerMenu::CreateRoom);
+    t.invokable("JoinRoom", &ManagerMenu::JoinRoom);
+    t.invokable("OpenOnline", &ManagerMenu::OpenOnline);
+    t.invokable("CodeUpdate", &ManagerMenu::CodeUpdate);
+    t.invokable("NameUpdate", &ManagerMenu::NameUpdate);
+    t.invokable("ServerUp", &ManagerMenu::ServerUp);
+    t.invokable("ServerDown", &ManagerMenu::ServerDown);
 }
 
 ProfileStore* ManagerMenu::Profile() const {
@@ -212,6 +238,7 @@ void ManagerMenu::Start() {
     ShowMap();
     profile->SetInt(k::CurrentLevelIndex, 0);
     if (profile->GetInt(k::GamesPlayed) > 2 && profile->GetInt(k::HasLeftReview) == 0) SetShown(ReviewPage, true);
+    StartLobby();
 }
 
 void ManagerMenu::Update() {
@@ -220,9 +247,13 @@ void ManagerMenu::Update() {
         input->devices().cursor().SetPlaying(false);
     const InputState& in = world().input();
     // Esc in the code field only ends the edit.
-    const InputField* field = RedeemInput.get();
+    SetText(Server, RegionLabel(serverIndex));
     if (const Settings* settings = world().FindObjectOfType<Settings>(); settings && settings->TakingKeys()) return;
-    if ((in.GetKeyDown(KeyCode::Escape) && !(field && field->focused())) || in.GetKeyDown(KeyCode::JoystickButton1)) Back();
+    // Esc in a text field only ends the edit.
+    bool editing = false;
+    for (const InputField* field : {RedeemInput.get(), CodeInput.get(), NameInput.get()})
+        editing = editing || (field && field->focused());
+    if ((in.GetKeyDown(KeyCode::Escape) && !editing) || in.GetKeyDown(KeyCode::JoystickButton1)) Back();
 }
 
 void ManagerMenu::Back() {
@@ -234,6 +265,8 @@ void ManagerMenu::Back() {
     else if (shown(TutoialPage)) CloseTutorialPrompt();
     else if (shown(LoadoutScreen)) CloseLoadout();
     else if (shown(SettingsScreen)) CloseSettings();
+    else if (shown(JoinRoomObject) || shown(OnlineOptions)) shown(JoinRoomObject) ? Multiplayer() : OpenOnline();
+    else if (shown(RegionOptions) || launch_ != Launch::Single) SinglePlayer();
     else if (!shown(MissionChosenScreen)) world().RequestQuit();
 }
 
@@ -318,16 +351,30 @@ void ManagerMenu::WriteLaunchKeys(ProfileStore& profile, int32_t level, int32_t 
 }
 
 void ManagerMenu::StartMission() {
+    // A joiner plays the room's map, whatever this menu shows; the join page's keys are written.
+    if (launch_ == Launch::Join) {
+        const std::string code = Profile() ? Profile()->GetText(profile_keys::Code) : std::string();
+        SetText(MissionChosenName, "Room " + code);
+        ShowPage(MissionChosenScreen.get());
+        world().LoadScene(kGameScene);
+        return;
+    }
     // A map the menu lists before its scene exists shows a "Coming soon" plate; starting it would
     // leave the operator in the start room with nothing to load.
     if (!MapSceneExists(level_index)) {
         ShowMessage("Coming Soon");
         return;
     }
-    // Without the lobby, the menu's one way in is a single-player mission on the shown map.
     if (ProfileStore* profile = Profile()) {
         const GameObject* tick = NightTickMark.get();
-        WriteLaunchKeys(*profile, level_index, tick && tick->activeSelf() ? 1 : 0);
+        const int32_t night = tick && tick->activeSelf() ? 1 : 0;
+        // Alone the mission is offline; the maker of a room has its keys and plays the shown map.
+        if (launch_ == Launch::Single) {
+            WriteLaunchKeys(*profile, level_index, night);
+        } else {
+            profile->SetInt(profile_keys::CurrentLevelIndex, level_index);
+            profile->SetInt(profile_keys::NightMode, night);
+        }
     }
     const auto at = static_cast<size_t>(level_index);
     SetText(MissionChosenName, at < levelNames.size() ? levelNames[at] : std::string());
@@ -342,12 +389,7 @@ bool ManagerMenu::MapSceneExists(int32_t level) const {
     return std::filesystem::is_regular_file(world().resources().root() / "scenes" / (levelNames[at] + ".json"), ec);
 }
 
-void ManagerMenu::StartTutorial() {
-    // The tutorial map comes with its own scene; until then the prompt leads to the first map.
-    log::Info("menu: the tutorial has no map yet; starting {} instead", levelNames.empty() ? "map 0" : levelNames[0]);
-    level_index = 0;
-    StartMission();
-}
+void ManagerMenu::StartTutorial() { Tutorial(); }
 
 void ManagerMenu::OpenReviewPanel() { SetShown(ReviewPage, true); }
 

@@ -111,6 +111,18 @@ public:
     Ref<UiText> MissionChosenName;
     /// The settings screen (its own `Settings` component runs it).
     Ref<GameObject> SettingsScreen;
+    // Lobby (ManagerMenuLobby.cpp): its pages, the code and name fields, the mission card's title and
+    // room code, and the region label.
+    Ref<GameObject> OnlineOptions, CreateOptions, RegionOptions, JoinRoomObject;
+    Ref<InputField> CodeInput, NameInput;
+    Ref<GameObject> CreateRoomPanel, CreateRoomMultiplayer;
+    Ref<UiText> TitleText, Code, Server;
+    /// The two lobby tabs: the one in use is drawn in `chosenSlotColor`.
+    Ref<UiImage> SinglePlayerTab, OnlineTab;
+    /// Region: 0 Asia, 1 US, 2 EU.
+    int32_t serverIndex = 0;
+    /// Characters of a name the avatar's tag shows in full.
+    int32_t nameLimit = 16;
     /// Codes and developer words, and the web locations, as settings of the build.
     RedeemCodes redeem;
     WebLinks links;
@@ -167,6 +179,26 @@ public:
     void ModeDropdown();
     void StartMission();
 
+    // Lobby (ManagerMenuLobby.cpp): each button writes its launch keys; the game scene connects.
+    void QuickPlay();
+    void SinglePlayer();
+    void Tutorial();
+    void Multiplayer();
+    void CreateRoom();
+    void JoinRoom();
+    /// The region and name page, where online play starts.
+    void OpenOnline();
+    /// The code field changed: digits only.
+    void CodeUpdate(const std::string& text);
+    /// The name field changed: trimmed, and no longer than the tag shows.
+    void NameUpdate(const std::string& text);
+    void ServerUp();
+    void ServerDown();
+    /// "Asia", "US", "EU" for a region index; empty for another.
+    static std::string RegionLabel(int32_t index);
+    /// A typed name as stored: without surrounding white space, cut to `limit` characters.
+    static std::string CleanName(const std::string& text, int32_t limit);
+
     // Pages, review, links (ManagerMenu.cpp) and codes (ManagerMenuRedeem.cpp).
     void OpenLoadout();
     void CloseLoadout();
@@ -193,6 +225,14 @@ public:
     static void Reflect(TypeInfo<ManagerMenu>& t);
 
 private:
+    /// What Start launches: a mission alone (the page the menu opens on), a room this peer makes, or
+    /// a room it joins by code.
+    enum class Launch { Single, Create, Join };
+    Launch launch_ = Launch::Single;
+    void StartLobby();
+    void ShowLobby(GameObject* page);
+    void Disconnect();
+
     ProfileStore* Profile() const;
     bool Owns(const std::string& list, int32_t index) const;
     void ShowMap();
