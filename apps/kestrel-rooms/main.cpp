@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     app.add_option("--join-deadline-ms", options.server.joinDeadlineMs,
                    "a connection that has entered no room this long after connecting is dropped (0: never)");
     app.add_option("--log-level", level, "debug, info, warning or error");
+    // Standard output carries only the "listening on" line a parent reads; the log goes to stderr.
+    log::WriteToStderr();
     CLI11_PARSE(app, argc, argv);
     if (!log::SetLevel(level)) {
         std::fprintf(stderr, "unknown log level \"%s\"\n", level.c_str());

@@ -113,6 +113,12 @@ ads::LocalAdvertising* LocalAdverts(World& world) {
 AutoplayOptions AutoplayOptionsOf(const PlayOptions& options) {
     AutoplayOptions a;
     a.seed = options.seed;
+    using K = AutoplayLobby::Kind;
+    if (options.lobby == "quick") a.lobby.kind = K::QuickPlay;
+    else if (options.lobby == "create") a.lobby.kind = K::CreateRoom;
+    else if (options.lobby.rfind("join:", 0) == 0) a.lobby = {K::JoinRoom, options.lobby.substr(5), 0};
+    if (const int32_t region = RoomLaunch::RegionIndex(options.region); region >= 0) a.lobby.region = region;
+    a.waitForPlayers = options.players;
     a.timeLimit = options.timeLimit;
     // Progress is for the person watching; standard output carries only the report.
     a.progress = [](const std::string& line) { fmt::print(stderr, "{}\n", line); };
@@ -152,7 +158,8 @@ int RunAutoplayHeadless(World& world, const PlayOptions& options, MissionReportF
 
 std::unique_ptr<GameSession> CreatePlaySession(const PlayOptions& options) {
     RoomServerOptions rooms;
-    if (!options.room.empty() || options.quickPlay) rooms = {options.region, options.server, options.port};
+    if (!options.room.empty() || options.quickPlay || !options.lobby.empty())
+        rooms = {options.region, options.server, options.port};
     auto session = GameSession::Create(
         {options.dataDir, options.seed, options.headless, options.profileDir, options.recordAudio}, rooms);
     if (!session) return nullptr;

@@ -58,6 +58,10 @@ struct PlayOptions {
     bool create = false;
     /// Online with whoever else looks for a mission in `region`: a random open room, else a new one.
     bool quickPlay = false;
+    /// Autoplay from the menu through its lobby: "quick", "create" or "join:CODE", in `region`.
+    std::string lobby;
+    /// Autoplay online: players the room must hold before the operator steps into the start room.
+    int players = 0;
     std::string server;  ///< empty: the region's host in config/rooms.json
     int port = 0;        ///< 0: the region's port in config/rooms.json
     /// The local adverts' behaviour over config/ads.json's ("ok", "fail", "never-loads", "closed-early");

@@ -181,6 +181,26 @@ int main(int argc, char** argv) {
                          ->excludes(sceneOpt)
                          ->excludes(mapOpt);
     playCmd->add_flag("--create", play.create, "with --room: make the room instead of joining it")->needs(roomOpt);
+    auto* lobbyOpt = playCmd->add_option("--lobby", play.lobby,
+                                         "with --autoplay from the menu: through its lobby, by quick play (quick), making a "
+                                         "room (create: its code is said on stderr) or joining one (join:CODE), in --region")
+                         ->check(CLI::Validator(
+                             [](std::string& how) {
+                                 if (how == "quick" || how == "create") return std::string();
+                                 const bool join = how.rfind("join:", 0) == 0 && how.size() > 5 &&
+                                                   how.find_first_not_of("0123456789", 5) == std::string::npos;
+                                 return join ? std::string() : "the lobby is quick, create or join:CODE, not \"" + how + "\"";
+                             },
+                             "HOW"))
+                         ->needs(autoplayFlag)
+                         ->excludes(roomOpt)
+                         ->excludes(quickOpt)
+                         ->excludes(mapOpt)
+                         ->excludes(sceneOpt);
+    playCmd->add_option("--players", play.players,
+                        "with --autoplay online: players the room must hold before the operator steps into the start room")
+        ->check(WholeNumberFrom(1, 4))
+        ->needs(autoplayFlag);
     auto* serverOpt = playCmd->add_option("--server", play.server,
                                           "with --room or --quick-play: the room server's host (default: the region's in config/rooms.json)");
     auto* portOpt = playCmd->add_option("--port", play.port,
@@ -234,8 +254,8 @@ int main(int argc, char** argv) {
     if (*playCmd) {
         // What goes online needs a room or quick play: CLI11 says "needs" of one option only.
         for (const CLI::Option* opt : {regionOpt, serverOpt, portOpt})
-            if (opt->count() > 0 && roomOpt->count() == 0 && quickOpt->count() == 0) {
-                fmt::print(stderr, "kestrel: {} goes with --room or --quick-play\n\n{}", opt->get_name(), playCmd->help());
+            if (opt->count() > 0 && roomOpt->count() == 0 && quickOpt->count() == 0 && lobbyOpt->count() == 0) {
+                fmt::print(stderr, "kestrel: {} goes with --room, --quick-play or --lobby\n\n{}", opt->get_name(), playCmd->help());
                 return 2;
             }
         play.dataDir = FindDataDir(dataFlag, argv[0]);

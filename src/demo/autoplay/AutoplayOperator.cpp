@@ -6,12 +6,16 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "frontend/ManagerMenu.h"
 #include "mission/Manager.h"
 #include "mission/MissionMaps.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/math/MathUtil.h"
 #include "platform/nav/Navigation.h"
+#include "platform/net/RoomService.h"
+#include "platform/ui/UiPress.h"
+#include "platform/ui/UiText.h"
 #include "platform/physics/PhysicsService.h"
 #include "player/Player.h"
 
@@ -110,6 +114,19 @@ void AutoplayOperator::Finish(const char* failure) {
     hands_.ReleaseAll(world_.input());
 }
 
+bool AutoplayOperator::WaitingForPlayers() {
+    if (options_.waitForPlayers <= 0) return false;
+    auto* rooms = world_.GetService<net::RoomService>();
+    if (!rooms || rooms->client().OfflineMode() || !rooms->client().InRoom()) return false;
+    const int players = rooms->client().PlayerCount();
+    if (players >= options_.waitForPlayers) return false;
+    if (now() - lastWaitSaid_ >= 5.0) {
+        lastWaitSaid_ = now();
+        Say(fmt::format("waiting in the start room: {} of {} players", players, options_.waitForPlayers));
+    }
+    return true;
+}
+
 void AutoplayOperator::BeforeFrame() {
     sight_.Look();
     hasPose_ = sight_.OperatorPose(feet_, eye_, view_);
@@ -120,12 +137,25 @@ void AutoplayOperator::BeforeFrame() {
         if (const char* what = nullptr;
             !m.present && world_.time().frameCount() > 0 && !hands_.clicking() && now() - clickedAt_ >= 1.0) {
             // Started at the menu: through it as a newcomer would, with clicks on its own buttons.
-            if (float x = 0.0f, y = 0.0f; sight_.MenuButtonCentre(options_.menuLevel, x, y, what)) {
+            bool typeCode = false;
+            if (float x = 0.0f, y = 0.0f;
+                sight_.LobbyButtonCentre(options_.lobby, options_.menuLevel, x, y, what, typeCode)) {
                 fromMenu_ = true;
                 clickedAt_ = now();
                 hands_.Click({x, y});
                 Say(fmt::format("clicking the menu's {}", what));
+                if (std::string_view(what) == "CreateRoom") codeToTell_ = true;
+            } else if (typeCode) {
+                clickedAt_ = now();
+                const std::string why = TypeIntoUiField(world_, "CodeInput", options_.lobby.code);
+                Say(why.empty() ? fmt::format("typing the room code {}", options_.lobby.code) : why);
             }
+            if (const ManagerMenu* menu = world_.FindObjectOfType<ManagerMenu>(); codeToTell_ && menu && menu->Code.get())
+                if (const std::string& shown = menu->Code.get()->text; shown.size() > 7) {
+                    // What the room's maker tells the others; a script reads it here.
+                    Say(fmt::format("the room's code is {}", shown.substr(7)));
+                    codeToTell_ = false;
+                }
         }
         if (!m.present && sight_.AtMenu()) phaseStart_ = now();  // the menu takes what time it takes
         if (!hasPose_) break;
@@ -137,6 +167,9 @@ void AutoplayOperator::BeforeFrame() {
             Enter(Phase::Intro);
             break;
         }
+        // Online, a team waits for its players before anyone steps in: the room closes once its
+        // mission starts.
+        if (WaitingForPlayers()) break;
         if (hasPose_ && m.hasStartRoom) WalkTo(m.startRoom, 0.5f);
         break;
     case Phase::Intro:

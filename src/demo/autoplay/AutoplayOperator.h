@@ -34,6 +34,11 @@ struct AutoplayOptions {
     std::function<void(const std::string&)> progress;
     /// Started at the menu: the level index it chooses there with the menu's own map buttons.
     int32_t menuLevel = 0;
+    /// Started at the menu: how it goes through the lobby (alone, quick play, a room by code).
+    AutoplayLobby lobby;
+    /// Online: players the room must hold before it steps into the start room (0: none awaited); a
+    /// room of four starts its mission by itself.
+    int32_t waitForPlayers = 0;
 };
 
 class AutoplayOperator {
@@ -55,6 +60,8 @@ private:
     enum class Phase { Boot, ToStartRoom, Intro, Clearing, Extracting, Ending, Returning, Roaming, Done };
 
     void Enter(Phase next);
+    /// Online with fewer players in the room than it waits for (says so now and then).
+    bool WaitingForPlayers();
     void Say(const std::string& line) const;
     double now() const;
 
@@ -142,6 +149,9 @@ private:
     double clickedAt_ = -1e9;
     /// Started at the menu: after the report it goes back there, so the run ends where it began.
     bool fromMenu_ = false;
+    /// A room was made at the menu; its code is said once the menu shows it.
+    bool codeToTell_ = false;
+    double lastWaitSaid_ = -1e9;
     const char* returnFailure_ = "";  ///< the run's failure, kept while it goes back to the menu
     double atMenuSince_ = -1.0;
     double traceAt_ = 0.0;

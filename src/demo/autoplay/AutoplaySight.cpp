@@ -10,6 +10,7 @@
 #include "mission/Manager.h"
 #include "frontend/ManagerMenu.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -162,6 +163,43 @@ bool AutoplaySight::MenuButtonCentre(int32_t level, float& x, float& y, const ch
             return true;
         }
     what = menu->level_index < level ? "NextMission" : menu->level_index > level ? "PrevMission" : "StartMission";
+    return ButtonCalling(world_, what, x, y);
+}
+
+bool AutoplaySight::LobbyButtonCentre(const AutoplayLobby& lobby, int32_t level, float& x, float& y, const char*& what,
+                                      bool& typeCode) const {
+    typeCode = false;
+    if (lobby.kind == AutoplayLobby::Kind::Alone) return MenuButtonCentre(level, x, y, what);
+    if (manager_.get()) return false;
+    const ManagerMenu* menu = world_.FindObjectOfType<ManagerMenu>();
+    if (!menu) return false;
+    for (const char* method : {"CloseTutorialPrompt", "CloseReview"})
+        if (ButtonCalling(world_, method, x, y)) {
+            what = method;
+            return true;
+        }
+    auto shown = [](const Ref<GameObject>& go) { return go.get() && go->activeInHierarchy(); };
+    using K = AutoplayLobby::Kind;
+    // The region is chosen on the online page, before quick play or the page for friends.
+    if (shown(menu->RegionOptions)) {
+        what = menu->serverIndex < lobby.region   ? "ServerUp"
+               : menu->serverIndex > lobby.region ? "ServerDown"
+               : lobby.kind == K::QuickPlay       ? "QuickPlay"
+                                                  : "Multiplayer";
+    } else if (shown(menu->OnlineOptions)) {
+        what = lobby.kind == K::CreateRoom ? "CreateRoom" : "JoinRoom";
+    } else if (shown(menu->JoinRoomObject)) {
+        const InputField* field = menu->CodeInput.get();
+        if (field && field->text != lobby.code) {
+            typeCode = true;
+            return false;
+        }
+        what = "StartMission";
+    } else if (shown(menu->CreateRoomMultiplayer)) {
+        what = menu->level_index < level ? "NextMission" : menu->level_index > level ? "PrevMission" : "StartMission";
+    } else {
+        what = "OpenOnline";
+    }
     return ButtonCalling(world_, what, x, y);
 }
 

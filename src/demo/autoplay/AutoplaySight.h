@@ -47,6 +47,17 @@ struct SeenMission {
     Vec3 startRoom;
 };
 
+/// How an operator started at the menu goes through its lobby: alone (the shown map's Start), quick
+/// play, or a room it makes or joins by code, in a region.
+struct AutoplayLobby {
+    enum class Kind { Alone, QuickPlay, CreateRoom, JoinRoom };
+    Kind kind = Kind::Alone;
+    /// JoinRoom: the code typed into the join page.
+    std::string code;
+    /// 0 Asia, 1 US, 2 EU.
+    int32_t region = 0;
+};
+
 class AutoplaySight {
 public:
     explicit AutoplaySight(World& world);
@@ -71,6 +82,10 @@ public:
     /// On the menu: the centre of the button that brings a mission on `level` closer (a prompt's close
     /// button, the map arrows, then Start) and what it does; false elsewhere or when there is none.
     bool MenuButtonCentre(int32_t level, float& x, float& y, const char*& what) const;
+    /// The same through the lobby's pages; `typeCode` when the join page's code field must be filled
+    /// first (nothing to click then).
+    bool LobbyButtonCentre(const AutoplayLobby& lobby, int32_t level, float& x, float& y, const char*& what,
+                           bool& typeCode) const;
     /// On the mission's report: the centre of its button back to the menu; false when it is not shown.
     bool ReportMenuButtonCentre(float& x, float& y) const;
     /// The menu is loaded and no mission is.
