@@ -51,15 +51,16 @@ void MenuPictures::Reflect(TypeInfo<MenuPictures>& t) {
     t.invokable("MakePictures", &MenuPictures::MakePictures);
 }
 
+void MenuPictures::Start() { made_ = MakePictures(); }
+
 void MenuPictures::Update() {
-    // Tried each frame rather than at Start: a window's renderer may arrive after the menu loads.
-    if (!done_) done_ = MakePictures();
-    if (done_) DrawShownScope();
+    // Headless there is nothing to draw with, and nothing to look at each frame either.
+    if (made_) DrawShownScope();
 }
 
 void MenuPictures::DrawShownScope() {
     // The loadout shows a gun with its scope on by a name of its own; each is drawn the first time.
-    ManagerMenu* menu = world().FindObjectOfType<ManagerMenu>();
+    ManagerMenu* menu = menu_.get();
     UiImage* image = menu ? menu->CurrentGunImage.get() : nullptr;
     auto* ui = world().GetService<UiService>();
     auto* render = world().GetService<RenderService>();
@@ -81,7 +82,8 @@ void MenuPictures::DrawShownScope() {
 bool MenuPictures::MakePictures() {
     auto* render = world().GetService<RenderService>();
     auto* ui = world().GetService<UiService>();
-    ManagerMenu* menu = world().FindObjectOfType<ManagerMenu>();
+    if (!menu_.get()) menu_ = world().FindObjectOfType<ManagerMenu>();
+    ManagerMenu* menu = menu_.get();
     if (!render || render->renderer().IsNull() || !ui || !menu) return false;
     Renderer& renderer = render->renderer();
     UiPictures& pictures = ui->pictures();

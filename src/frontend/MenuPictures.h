@@ -6,9 +6,11 @@
 // Map views are kept beside the profile, keyed by the map file's content, so the menu opens fast.
 // Headless there is nothing to draw with, and the icons stay.
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace kestrel {
 
+class ManagerMenu;
 template <class T> class TypeInfo;
 
 class MenuPictures final : public Component {
@@ -16,15 +18,18 @@ public:
     /// Keep map views on disk beside the profile.
     bool cacheOnDisk = true;
 
+    /// The menu's pictures are drawn once, as it starts: a window's renderer is there by then.
+    void Start() override;
     void Update() override;
-    /// Draws every picture the UI does not have yet. False while there is no renderer that draws.
+    /// Draws every picture the UI does not have yet. False when there is no renderer that draws.
     bool MakePictures();
 
     static void Reflect(TypeInfo<MenuPictures>& t);
 
 private:
     void DrawShownScope();
-    bool done_ = false;
+    Ref<ManagerMenu> menu_;
+    bool made_ = false;
 };
 
 } // namespace kestrel

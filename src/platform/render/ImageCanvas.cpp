@@ -11,7 +11,7 @@ namespace {
 // Samples per pixel along each axis: 16 in all, smooth enough for thin lines.
 constexpr int kSub = 4;
 // Glyphs are rasterised once at this height and scaled to the size asked for.
-constexpr float kFontPixels = 40.0f;
+constexpr float kFontPixels = 48.0f;
 
 } // namespace
 
@@ -133,11 +133,20 @@ float ImageCanvas::Text(std::string_view text, Vec2 at, float size, Color color,
         const int px1 = std::min(image_.width, int(std::ceil(x1))), py1 = std::min(image_.height, int(std::ceil(y1)));
         for (int y = py0; y < py1; ++y)
             for (int x = px0; x < px1; ++x) {
-                // The glyph's coverage at the pixel's centre, from the nearest texel of the atlas.
+                // The glyph's coverage at the pixel's centre, blended from the four texels round it so
+                // that text larger than the atlas's stays smooth.
                 const float u = q.uvMin.x + (x + 0.5f - x0) / (x1 - x0) * (q.uvMax.x - q.uvMin.x);
                 const float v = q.uvMax.y + (y + 0.5f - y0) / (y1 - y0) * (q.uvMin.y - q.uvMax.y);
-                const int tx = std::clamp(int(u * fw), 0, fw - 1), ty = std::clamp(int(v * fh), 0, fh - 1);
-                Blend(x, y, color, alpha[size_t(ty) * size_t(fw) + size_t(tx)] / 255.0f);
+                const float tu = u * float(fw) - 0.5f, tv = v * float(fh) - 0.5f;
+                const int tx = int(std::floor(tu)), ty = int(std::floor(tv));
+                const float fx = tu - float(tx), fy = tv - float(ty);
+                auto texel = [&](int ix, int iy) {
+                    ix = std::clamp(ix, 0, fw - 1), iy = std::clamp(iy, 0, fh - 1);
+                    return alpha[size_t(iy) * size_t(fw) + size_t(ix)] / 255.0f;
+                };
+                const float top = texel(tx, ty) * (1 - fx) + texel(tx + 1, ty) * fx;
+                const float bottom = texel(tx, ty + 1) * (1 - fx) + texel(tx + 1, ty + 1) * fx;
+                Blend(x, y, color, top * (1 - fy) + bottom * fy);
             }
     }
     return width;
