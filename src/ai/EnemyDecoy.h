@@ -1,5 +1,6 @@
 #pragma once
 // A practice target that tips over when shot and stands up again when the tutorial clears it.
+#include "common/PopUpTarget.h"
 #include "platform/core/Component.h"
 #include "platform/math/Vec3.h"
 
@@ -7,7 +8,7 @@ namespace kestrel {
 
 template <class T> class TypeInfo;
 
-class EnemyDecoy final : public Component {
+class EnemyDecoy final : public Component, public PopUpTarget {
 public:
     /// Down, or going down.
     bool Shot = false;
@@ -18,6 +19,9 @@ public:
 
     /// A bullet or a charge's blast reached it from `shotFrom`: it falls, and nearby hostiles turn there.
     void GetShotFrom(const Vec3& shotFrom);
+
+    bool IsDown() const override { return Shot; }
+    void SetDown(bool down) override { Shot = down; }
 
     void Update() override;
     static void Reflect(TypeInfo<EnemyDecoy>& t);

@@ -3,7 +3,9 @@
 #include "mission/BagIntel.h"
 #include "mission/LevelHolder.h"
 #include "mission/Manager.h"
+#include "mission/DetectPlayerEvent.h"
 #include "mission/IntroAnimator.h"
+#include "mission/LevelTutorial.h"
 #include "mission/IntroCutscene.h"
 #include "mission/NetObjectDestroy.h"
 #include "mission/NetObjectManager.h"
@@ -25,6 +27,8 @@ void RegisterMissionTypes(TypeRegistry& types) {
     types.Register<QuitOnEscapeOrBack>();
     types.Register<IntroCutscene>();
     types.Register<IntroAnimator>();
+    types.Register<DetectPlayerEvent>();
+    types.Register<LevelTutorial>();
 }
 
 } // namespace kestrel

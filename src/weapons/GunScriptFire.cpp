@@ -1,6 +1,7 @@
 // The gun's shot: its pooled effects, recoil, the alert it raises, the spread of the next shot and
 // the hit ray that passes through at most one penetrable surface.
 #include "ai/EnemyAI.h"
+#include "ai/EnemyDecoy.h"
 #include "ai/EnemyHealth.h"
 #include "common/MissionHub.h"
 #include "common/RemoteCamera.h"
@@ -15,6 +16,7 @@
 #include "player/Player.h"
 #include "world/BreakableWall.h"
 #include "weapons/GunScript.h"
+
 #include "common/GunSoundManager.h"
 #include "common/SimplePool.h"
 #include "player/SoundCamshakeRadius.h"
@@ -183,6 +185,8 @@ bool GunScript::ResolveHit(const RaycastHit& hit) {
         return false;
     }
     if (go.CompareTag("Penetrable")) {
+        // A practice target tips over and lets the shot through, as a board would.
+        if (auto* decoy = go.GetComponentInParent<EnemyDecoy>()) decoy->GetShotFrom(transform().position());
         numberPenetrated += 0.1f;
         return true;
     }

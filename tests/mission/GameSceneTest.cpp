@@ -10,6 +10,7 @@
 #include "mission/BagIntel.h"
 #include "mission/IntroCutscene.h"
 #include "mission/LevelHolder.h"
+#include "mission/LevelTutorial.h"
 #include "mission/Manager.h"
 #include "frontend/ManagerMenu.h"
 #include "platform/anim/AnimationService.h"
@@ -171,3 +172,31 @@ TEST(GameScene, TheMenusStartButtonPlaysTheShownMapOffline) {
     EXPECT_EQ(g.profile->GetInt("QuickPlay"), 0);
 }
 
+
+TEST(GameScene, TheTutorialRunsItsCourseOnClassZeroWithoutATeammateAndReportsAsTraining) {
+    GameScene g;
+    ManagerMenu::WriteLaunchKeys(*g.profile, 50, 0);
+    g.profile->SetInt("CurrentClass", 3);  // 140 health; the tutorial ignores it
+    auto loaded = g.tw.LoadScene(std::string("Game"));
+    ASSERT_TRUE(loaded.ok()) << loaded.FirstError();
+    Manager* m = g.tw->FindObjectOfType<Manager>();
+    ASSERT_TRUE(g.RunUntil([&] { return m->levelholder && m->player; }, 100));
+    EXPECT_EQ(m->levelholder->gameObject().name, "Tutorial");
+    EXPECT_FALSE(m->EliminationMode);
+    Player& op = dynamic_cast<Player&>(*m->player);
+    EXPECT_EQ(op.health, 100);
+    g.Teleport(op, m->detectPlayerStartRoom->transform().position());
+    ASSERT_TRUE(g.RunUntil([&] { return m->PlayerOnLevel; }, 200)) << "the 2.9 s intro never ended";
+    EXPECT_FALSE(m->AllyObject && m->AllyObject->activeSelf()) << "a teammate came to the tutorial";
+
+    auto* course = g.tw->FindObjectOfType<LevelTutorial>();
+    ASSERT_TRUE(course);
+    g.tw.Step(2);
+    EXPECT_EQ(op.FlashAmount, 1) << "the course keeps a flashbang in hand";
+    course->MissionEnd();
+    g.tw.RunFor(2.1f);
+    ASSERT_TRUE(m->LevelFinishScreen->activeSelf());
+    EXPECT_EQ(m->LevelFinishText->text, "Tutorial Complete");
+    EXPECT_EQ(m->Mission_Complete->text, "Mission Finished");
+    EXPECT_EQ(m->Rank->text, "A");
+}
