@@ -14,6 +14,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/TouchHud.h"
 #include "platform/ui/UiText.h"
 
@@ -82,6 +83,9 @@ void Settings::Reflect(TypeInfo<Settings>& t) {
     t.field("resolutions", &Settings::resolutions).doc("window sizes, pixels");
     t.field("frameCaps", &Settings::frameCaps).doc("frames per second; 0 no cap");
     t.field("pages", &Settings::pages);
+    t.field("tabs", &Settings::tabs).doc("one per page");
+    t.field("chosenTabColor", &Settings::chosenTabColor);
+    t.field("otherTabColor", &Settings::otherTabColor);
     t.field("bindingPrompt", &Settings::bindingPrompt);
 
     t.invokable("UpdateGraphics", &Settings::UpdateGraphics);

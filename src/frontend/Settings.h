@@ -13,6 +13,7 @@
 #include "common/HudLayoutText.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Color.h"
 #include "platform/math/Vec2.h"
 
 namespace kestrel {
@@ -24,6 +25,7 @@ class KeyBindingButton;
 class ProfileStore;
 class RectTransform;
 class Slider;
+class UiImage;
 class UiText;
 template <class T> class TypeInfo;
 
@@ -87,8 +89,12 @@ public:
     std::vector<Vec2> resolutions{{1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}};
     /// Frame-rate caps the button steps through; 0 is no cap.
     std::vector<int32_t> frameCaps{30, 60, 120, 144, 0};
-    /// Pages of the screen, shown one at a time.
+    /// Pages of the screen, shown one at a time, and the tab of each: the shown one is drawn in
+    /// `chosenTabColor`.
     std::vector<Ref<GameObject>> pages;
+    std::vector<Ref<UiImage>> tabs;
+    Color chosenTabColor{0.95f, 0.62f, 0.15f, 1};
+    Color otherTabColor{0.22f, 0.25f, 0.3f, 1};
     /// Key rebinding page (SettingsBindings.cpp): what it asks for and which keys clash.
     Ref<UiText> bindingPrompt;
 

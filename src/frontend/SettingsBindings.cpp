@@ -51,7 +51,24 @@ KeyCode KeyOf(const std::vector<AxisBinding>& table, const KeyBindingButton& b) 
     return KeyCode::None;
 }
 
+struct KeyLabel {
+    KeyCode key;
+    const char* text;
+};
+// What a player calls the keys whose engine names are not words they would use.
+constexpr KeyLabel kKeyLabels[] = {
+    {KeyCode::Mouse0, "Left mouse"},     {KeyCode::Mouse1, "Right mouse"},  {KeyCode::Mouse2, "Middle mouse"},
+    {KeyCode::UpArrow, "Up arrow"},      {KeyCode::DownArrow, "Down arrow"}, {KeyCode::LeftArrow, "Left arrow"},
+    {KeyCode::RightArrow, "Right arrow"}, {KeyCode::LeftControl, "Left Ctrl"}, {KeyCode::RightControl, "Right Ctrl"},
+    {KeyCode::LeftAlt, "Left Alt"},      {KeyCode::RightAlt, "Right Alt"},  {KeyCode::LeftShift, "Left Shift"},
+    {KeyCode::RightShift, "Right Shift"}, {KeyCode::JoystickButton0, "Pad A"}, {KeyCode::JoystickButton1, "Pad B"},
+    {KeyCode::JoystickButton2, "Pad X"}, {KeyCode::JoystickButton3, "Pad Y"}, {KeyCode::JoystickButton4, "Pad LB"},
+    {KeyCode::JoystickButton5, "Pad RB"}, {KeyCode::JoystickButton6, "Pad Back"}, {KeyCode::JoystickButton7, "Pad Start"},
+};
+
 std::string KeyText(KeyCode key) {
+    for (const KeyLabel& l : kKeyLabels)
+        if (l.key == key) return l.text;
     const char* name = KeyName(key);
     return key == KeyCode::None ? "-" : name && *name ? name : std::to_string(int(key));
 }

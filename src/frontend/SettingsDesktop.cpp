@@ -17,6 +17,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 
 namespace kestrel {
@@ -195,6 +196,8 @@ void Settings::ToggleInvertY() {
 void Settings::ShowPage(int32_t index) {
     for (size_t i = 0; i < pages.size(); ++i)
         if (GameObject* page = pages[i].get()) page->SetActive(int32_t(i) == index);
+    for (size_t i = 0; i < tabs.size(); ++i)
+        if (UiImage* tab = tabs[i].get()) tab->color = int32_t(i) == index ? chosenTabColor : otherTabColor;
     // A key waited for on a page that is left is not taken later by surprise.
     if (index != 2) BeginRebind(nullptr);
 }

@@ -369,7 +369,7 @@ TEST(SettingsBindings, ARebindShowsItsKeyAndAClashAndTheResetGoesBackToTheTable)
     s.tw.input().SetKey(KeyCode::Escape, true);
     s.tw.Step(1);
     s.tw.input().SetKey(KeyCode::Escape, false);
-    EXPECT_EQ(label("FireKey"), "Mouse0");
+    EXPECT_EQ(label("FireKey"), "Left mouse");
     s.Press("ResetBindings");
     EXPECT_EQ(label("JumpKey"), "Space");
     EXPECT_EQ(set->bindingPrompt->text, "");

@@ -10,16 +10,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void ApplyDisplay(Window* window, Renderer& renderer, Display& display, bool& vsync) {
+/// What the loop last asked of the window, so a change the player made to it (F11, dragging its
+/// edge) is kept instead of being undone the next frame.
+struct Applied {
+    bool vsync = true;
+    bool fullscreen = false;
+    PixelSize size{0, 0};
+};
+
+void ApplyDisplay(Window* window, Renderer& renderer, Display& display, Applied& applied) {
     if (window) {
+        if (window->IsFullscreen() != applied.fullscreen) display.SetFullscreenState(window->IsFullscreen());
         const bool exclusive = display.Fullscreen() && display.Exclusive();
         if (display.Fullscreen() != window->IsFullscreen() || exclusive != window->IsExclusive())
             window->SetFullscreen(display.Fullscreen(), display.Exclusive());
         display.SetFullscreenState(window->IsFullscreen());
-        if (!window->IsFullscreen()) window->SetSize(display.RequestedWindowSize());
-        if (display.Vsync() != vsync) {
-            vsync = display.Vsync();
-            window->SetVsync(vsync);
+        applied.fullscreen = window->IsFullscreen();
+        if (!window->IsFullscreen() && !(display.RequestedWindowSize() == applied.size)) {
+            applied.size = display.RequestedWindowSize();
+            window->SetSize(applied.size);
+        }
+        if (display.Vsync() != applied.vsync) {
+            applied.vsync = display.Vsync();
+            window->SetVsync(applied.vsync);
         }
         display.SetScreenSize(window->DrawableSize(), window->NativeSize());
     }
@@ -30,12 +43,12 @@ void ApplyDisplay(Window* window, Renderer& renderer, Display& display, bool& vs
 } // namespace
 
 int RunFrameLoop(Window* window, Renderer& renderer, Display& display, const LoopHooks& hooks, const LoopOptions& options) {
-    bool vsync = display.Vsync();
+    Applied applied{display.Vsync(), window && window->IsFullscreen(), {0, 0}};
     bool paused = false;
     int frame = 0;
     auto last = Clock::now();
     auto nextFrame = last;
-    ApplyDisplay(window, renderer, display, vsync);
+    ApplyDisplay(window, renderer, display, applied);
 
     while (true) {
         if (window) {
@@ -53,7 +66,7 @@ int RunFrameLoop(Window* window, Renderer& renderer, Display& display, const Loo
                 continue;
             }
         }
-        ApplyDisplay(window, renderer, display, vsync);
+        ApplyDisplay(window, renderer, display, applied);
 
         const int fps = display.TargetFrameRate();
         auto now = Clock::now();
