@@ -59,6 +59,7 @@ void Settings::Reflect(TypeInfo<Settings>& t) {
     t.field("Knife", &Settings::Knife);
     t.field("Extract", &Settings::Extract);
     t.field("Pause", &Settings::Pause);
+    t.field("Team", &Settings::Team);
     t.field("Menu", &Settings::Menu).doc("the menu's screen; clear in the game scene");
     t.field("currentObject", &Settings::currentObject);
     t.field("HUDLayoutString", &Settings::HUDLayoutString);
@@ -118,6 +119,7 @@ void Settings::Reflect(TypeInfo<Settings>& t) {
     t.invokable("PressedExtract", &Settings::PressedExtract);
     t.invokable("PressedKnife", &Settings::PressedKnife);
     t.invokable("PressedPause", &Settings::PressedPause);
+    t.invokable("PressedTeam", &Settings::PressedTeam);
     t.invokable("ToggleEditor", &Settings::ToggleEditor);
     t.invokable("InvokeNextFrame", &Settings::InvokeNextFrame);
     t.invokable("NextWindowMode", &Settings::NextWindowMode);

@@ -65,6 +65,8 @@ public:
     std::vector<Ref<RectTransform>> UIReference;
     Ref<RectTransform> JoystickMove, Grapple, Attack, Reload, LeanL, LeanR, Aim, Ability1, Ability2, Knife, Extract,
         Pause;
+    /// The teammate-commands button.
+    Ref<RectTransform> Team;
     /// True on the menu's settings screen; false in the game scene.
     bool Menu = true;
     /// Control picked in the editor; none at start.
@@ -140,6 +142,7 @@ public:
     void PressedExtract();
     void PressedKnife();
     void PressedPause();
+    void PressedTeam();
     /// The game scene's editor: opens it over the mission, or closes it keeping the layout unsaved.
     void ToggleEditor();
     /// The layout text of the controls in `UI`, appended to `start`.

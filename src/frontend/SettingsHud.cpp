@@ -100,6 +100,7 @@ void Settings::CallHUDINI() {
         if (Has(name, "Knife")) to = Knife.get();
         if (Has(name, "Extract")) to = Extract.get();
         if (Has(name, "Pause")) to = Pause.get();
+        if (Has(name, "Team")) to = Team.get();
         return to;
     };
     if (auto* ui = world().GetService<UiService>()) {
@@ -145,6 +146,7 @@ void Settings::PressedAbility2() { PressButton(Ability2.get()); }
 void Settings::PressedExtract() { PressButton(Extract.get()); }
 void Settings::PressedKnife() { PressButton(Knife.get()); }
 void Settings::PressedPause() { PressButton(Pause.get()); }
+void Settings::PressedTeam() { PressButton(Team.get()); }
 
 void Settings::MoveSelected() {
     RectTransform* rt = currentObject.get();
