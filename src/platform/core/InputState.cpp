@@ -14,6 +14,8 @@ std::vector<AxisBinding> InputState::DefaultBindings() {
     b.push_back({"Vertical", KeyCode::W, KeyCode::S, KeyCode::UpArrow, KeyCode::DownArrow});
     b.push_back({"Fire1", KeyCode::Mouse0, KeyCode::None, KeyCode::LeftControl, KeyCode::None, 1000, 1000});
     b.push_back({"Fire2", KeyCode::Mouse1, KeyCode::None, KeyCode::LeftAlt, KeyCode::None, 1000, 1000});
+    // Opening and closing furniture with the crosshair on it.
+    b.push_back({"Interact", KeyCode::X, KeyCode::None, KeyCode::Mouse2, KeyCode::None, 1000, 1000});
     b.push_back({"Jump", KeyCode::Space, KeyCode::None, KeyCode::None, KeyCode::None, 1000, 1000});
     b.push_back({"Submit", KeyCode::Return, KeyCode::None, KeyCode::KeypadEnter, KeyCode::None, 1000, 1000});
     b.push_back({"Cancel", KeyCode::Escape, KeyCode::None, KeyCode::None, KeyCode::None, 1000, 1000});
