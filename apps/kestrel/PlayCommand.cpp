@@ -129,20 +129,27 @@ AutoplayOptions AutoplayOptionsOf(const PlayOptions& options) {
 /// into the exit code. A run stopped from outside (the room lost, the window closed) says so, as the
 /// operator says why when it ends a run itself.
 int FinishAutoplay(const AutoplayOperator& op, const PlayOptions& options, MissionReportFile& missionReport,
-                   const RoomRunWatch* roomWatch) {
+                   RoomRunWatch* roomWatch) {
     AutoplayReport report = op.Report();
     report.mission = missionReport.report();
-    if (!report.extracted && roomWatch && roomWatch->failed()) report.failure = roomWatch->reason();
+    // A run whose room failed it (refused, unreachable, shut down, lost) played no mission to its end:
+    // it says what the operator last saw and why, writes no report file, and exits 1.
+    const bool roomFailed = !report.extracted && roomWatch && roomWatch->Finish();
+    if (roomFailed) {
+        report.mission.reset();
+        report.failure = roomWatch->reason();
+    }
     if (!op.finished() && !report.failure.empty()) fmt::print(stderr, "kestrel: autoplay failed: {}\n", report.failure);
     const std::string text = report.ToJson();
     fmt::print("{}", text);
     std::fflush(stdout);
+    if (roomFailed) return 1;
     if (!options.report.empty() && !missionReport.Write(text)) return 1;
     return report.extracted ? 0 : 3;
 }
 
 int RunAutoplayHeadless(World& world, const PlayOptions& options, MissionReportFile& missionReport,
-                        const RoomRunWatch* roomWatch) {
+                        RoomRunWatch* roomWatch) {
     AutoplayOperator op(world, AutoplayOptionsOf(options));
     const float dt = world.time().fixedDeltaTime();
     Pace pace(world);

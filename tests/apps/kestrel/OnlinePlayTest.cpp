@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -149,9 +150,61 @@ TEST(OnlinePlay, AJoinerMeetsTheHostInItsRoomAndPlaysTheHostsMap) {
     }
 }
 
-TEST(OnlinePlay, ARoomThatCannotBeJoinedOrReachedEndsTheRunWithTheReason) {
+/// Players of the room server that hold rooms as a test needs them, serviced by a thread of their own
+/// while the run under test blocks: room 1234 full with four players, room 1777 started (closed).
+struct RoomHolders {
+    std::vector<std::unique_ptr<net::RoomClient>> clients;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    explicit RoomHolders(int port) {
+        auto add = [&](const char* name) -> net::RoomClient& {
+            clients.push_back(net::RoomClient::CreateEnet({}, 3000));
+            clients.back()->Connect({"82447f18-b272-457e-ab62-b6fb738e3d97", "eu", "1.11", name,
+                                     "127.0.0.1:" + std::to_string(port)});
+            return *clients.back();
+        };
+        auto pump = [&](const std::function<bool()>& done) {
+            const auto deadline = Clock::now() + std::chrono::seconds(5);
+            while (!done() && Clock::now() < deadline) {
+                for (auto& c : clients) c->Service(), c->Flush();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            return done();
+        };
+        net::RoomClient& host = add("host");
+        EXPECT_TRUE(pump([&] { return host.IsConnected(); }));
+        host.CreateRoom("1234", net::RoomOptions{4, true, {}});
+        EXPECT_TRUE(pump([&] { return host.InRoom(); }));
+        for (const char* name : {"b", "c", "d"}) {
+            net::RoomClient& p = add(name);
+            EXPECT_TRUE(pump([&] { return p.IsConnected(); }));
+            p.JoinRoom("1234");
+            EXPECT_TRUE(pump([&] { return p.InRoom(); }));
+        }
+        net::RoomClient& started = add("started");
+        EXPECT_TRUE(pump([&] { return started.IsConnected(); }));
+        started.CreateRoom("1777", net::RoomOptions{4, true, {}});
+        EXPECT_TRUE(pump([&] { return started.InRoom(); }));
+        started.SetRoomOpen(false);
+        pump([&] { return started.CurrentRoom() && !started.CurrentRoom()->isOpen; });
+        thread = std::thread([this] {
+            while (!stop) {
+                for (auto& c : clients) c->Service(), c->Flush();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~RoomHolders() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+};
+
+TEST(OnlinePlay, ARoomThatCannotBeHadEndsTheRunWithTheConnectingScreensWordsAndExitCode1) {
     RoomServerThread server;
     ASSERT_NE(server.port(), 0);
+    RoomHolders holders(server.port());
     // A port nobody answers on: one the system just handed out, closed again.
     int silentPort = 0;
     {
@@ -160,17 +213,23 @@ TEST(OnlinePlay, ARoomThatCannotBeJoinedOrReachedEndsTheRunWithTheReason) {
     }
     struct Case {
         const char* what;
+        const char* room;
+        bool create;
         int port;
         const char* message;
     };
     const Case cases[] = {
-        {"no such room", server.port(), "kestrel: Room not found: room 1234 in EU"},
-        {"no server", silentPort, "kestrel: Cannot reach the room server: EU at 127.0.0.1:"},
+        {"no such room", "3999", false, server.port(), "kestrel: Room not found: room 3999 in EU"},
+        {"a code that is taken", "1234", true, server.port(), "kestrel: Room code taken: room 1234 in EU"},
+        {"a full room", "1234", false, server.port(), "kestrel: Room is full: room 1234 in EU"},
+        {"a started mission", "1777", false, server.port(), "kestrel: Mission already started: room 1777 in EU"},
+        {"no server", "1234", false, silentPort, "kestrel: Cannot reach the room server: EU at 127.0.0.1:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempDir profile("kestrel-joiner");
-        PlayOptions o = RoomOptions(profile, c.port, false, -1, false);
+        PlayOptions o = RoomOptions(profile, c.port, c.create, -1, false);
+        o.room = c.room;
         o.seconds = 30;
         testing::internal::CaptureStderr();
         const auto start = Clock::now();
@@ -181,6 +240,51 @@ TEST(OnlinePlay, ARoomThatCannotBeJoinedOrReachedEndsTheRunWithTheReason) {
         // Ended at the failure, not after the run's simulated seconds.
         EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
     }
+
+    // From the menu's own buttons, an autoplay run asked for a report writes none and exits 1.
+    test::TempDir profile("kestrel-menu-joiner");
+    PlayOptions o;
+    o.dataDir = std::getenv("KESTREL_DATA_DIR");
+    o.headless = true;
+    o.profileDir = profile.str();
+    o.autoplay = true;
+    o.timeLimit = 60;
+    o.lobby = "join:3999";
+    o.region = "EU";
+    o.server = "127.0.0.1";
+    o.port = server.port();
+    o.report = (profile.path() / "report.json").string();
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const int rc = RunPlay(o);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(err.find("kestrel: Room not found: room 3999 in EU"), std::string::npos) << err;
+    EXPECT_NE(err.find("typing the room code 3999"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(o.report));
+    // In this process the log shares standard output; the report is the object that starts a line.
+    const size_t report = out.find("{\n");
+    ASSERT_NE(report, std::string::npos) << out;
+    auto j = nlohmann::json::parse(out.substr(report), nullptr, false);
+    ASSERT_TRUE(j.is_object()) << out;
+    EXPECT_EQ(j["extracted"], false);
+    EXPECT_FALSE(j.contains("map")) << "nothing was played: " << out;
+}
+
+TEST(OnlinePlay, AnOnlineRunThatNeverReachesItsRoomExits1) {
+    // No server to answer: the run is still connecting when its half second is over.
+    RoomServerThread server;
+    ASSERT_NE(server.port(), 0);
+    test::TempDir profile("kestrel-stuck");
+    PlayOptions o = RoomOptions(profile, server.port(), true, 0, false);
+    o.seconds = 0.5f;  // over before the room's answer can matter
+    server.Stop();
+    testing::internal::CaptureStderr();
+    const int rc = RunPlay(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(err.find("kestrel: the run ended before it reached room 1234 in EU"), std::string::npos) << err;
 }
 
 TEST(OnlinePlay, AnAutoplayRunWhoseServerGoesAwayStillReportsTheMapItWasPlaying) {
