@@ -30,7 +30,7 @@ namespace {
 /// Starts kestrel-rooms on a free port and stops it with SIGINT.
 class ServerProcess {
 public:
-    ServerProcess() {
+    explicit ServerProcess(std::vector<std::string> extra = {}) {
         const char* bin = std::getenv("KESTREL_BIN_DIR");
         std::string path = bin ? std::string(bin) + "/kestrel-rooms" : std::string(KESTREL_ROOMS_BINARY);
         int out[2];
@@ -40,6 +40,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::vector<std::string> args{path, "--port", "0", "--log-level", "error"};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -257,6 +258,25 @@ TEST(RoomsServer, AHostAndAJoinerMeetOnlyUnderTheSameIdentifierRegionAndVersion)
         }
     }
     EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST(RoomsServer, OneAddressCannotHoldEverySlotAndIdleConnectionsAreDropped) {
+    ServerProcess server({"--max-peers-per-address", "2", "--join-deadline-ms", "1500"});
+    ASSERT_NE(server.port(), 0);
+    Client a, b, c;
+    for (Client* k : {&a, &b}) ASSERT_TRUE((*k)->Connect(Settings(server, "p")));
+    ASSERT_TRUE(Pump({&a, &b}, [&] { return a->IsConnected() && b->IsConnected(); }));
+    ASSERT_TRUE(c->Connect(Settings(server, "third")));
+    ASSERT_TRUE(Pump({&a, &b, &c}, [&] { return c.rec.connectFailed || c.rec.disconnected; }));
+    EXPECT_FALSE(c->IsConnected());
+    // One that enters a room stays; the one that idles at the server is let go, and its slot is free.
+    a->CreateRoom("1234", RoomOptions{4, true, {}});
+    ASSERT_TRUE(Pump({&a, &b}, [&] { return b.rec.disconnected.has_value(); }, 4000));
+    EXPECT_TRUE(a->InRoom());
+    Client d;
+    ASSERT_TRUE(d->Connect(Settings(server, "later")));
+    EXPECT_TRUE(Pump({&a, &d}, [&] { return d->IsConnected(); }));
+    EXPECT_TRUE(server.Alive());
 }
 
 TEST(RoomsServer, KillingTheMastersProcessMovesTheMasterWithinTwoSeconds) {
