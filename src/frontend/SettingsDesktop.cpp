@@ -54,7 +54,10 @@ void Settings::ApplyDesktop() {
     if (Display* display = FindDisplay(); display && display->HasWindow()) {
         display->SetFullscreenState(mode != int32_t(WindowModeSetting::Windowed));
         display->SetExclusive(mode == int32_t(WindowModeSetting::FullScreen));
-        const int32_t w = profile->GetInt(k::WindowWidth), h = profile->GetInt(k::WindowHeight);
+        // A size chosen on a bigger monitor must not open a window larger than this one.
+        const PixelSize native = display->NativeResolution();
+        const int32_t w = std::min(profile->GetInt(k::WindowWidth), native.width);
+        const int32_t h = std::min(profile->GetInt(k::WindowHeight), native.height);
         if (w > 0 && h > 0) display->SetWindowSize({w, h});
         display->SetVsync(profile->GetInt(k::Vsync, 1) != 0);
         world().time().SetTargetFrameRate(std::max(0, profile->GetInt(k::FrameCap, 60)));
