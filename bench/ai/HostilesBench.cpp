@@ -8,6 +8,10 @@
 // now and then, and the neighbours' sphere and sight lines at each burst. Hostiles hold their fire on
 // both sides (no bullets are spawned). The raw side plays each body's animator as the behaviour does:
 // the walking blend from the agent's velocity and a shot's cross-fade for each shot of a burst.
+// An AI teammate follows the first operator on both sides, holding its fire as the hostiles do: ours
+// runs its behaviour; the raw side walks the same agent after the operator when it has moved and
+// makes the teammate's enemy search every 0.2 s (its box overlap sorted by distance and two sight
+// lines per hostile in it), and plays its walking blend.
 // Prints `ratio hostiles_tick <ours/raw>` (median of paired trials) and our per-tick p50 and p99.
 #include <algorithm>
 #include <chrono>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "ai/AllyAI.h"
 #include "ai/DetectObsParent.h"
 #include "ai/EnemyAI.h"
 #include "ai/NodeMovement.h"
@@ -83,6 +88,14 @@ struct Arena {
     std::vector<GameObject*> operators;
     std::vector<Raw> hostiles;
     std::vector<Vec3> nodes;
+    /// The teammate: its behaviour (switched off on the raw side), agent and body's animator.
+    AllyAI* ally = nullptr;
+    NavMeshAgent* allyAgent = nullptr;
+    Animator* allyAnim = nullptr;
+    std::vector<Collider*> allyFound;
+    Vec3 allyFollowed{1e9f, 0, 0};
+    float allySearch = 0.0f;
+    long allyClose = 0;
     int frame = 0;
     int seen = 0;
 
@@ -101,6 +114,7 @@ struct Arena {
         for (int i = 0; i < 4; ++i)
             objects.push_back({{"name", "Op" + std::to_string(i)}, {"tag", "Player"}, {"layer", "PlayerHead"},
                                {"components", {{{"type", "SphereCollider"}, {"radius", 0.15}}}}});
+        objects.push_back({{"name", "Teammate"}, {"prefab", "Teammate"}});
         Check(world->LoadSceneJson(json{{"objects", objects}}, "Game"));
         Check(world->LoadSceneNow("Food Court", LoadSceneMode::Additive));
         manager = world->FindObjectOfType<Manager>();
@@ -114,6 +128,15 @@ struct Arena {
             GameObject* h = world->InstantiateResource(std::string("Enemies/") + kinds[i % 5], at);
             h->GetComponent<EnemyAI>()->Can_Patrol = true;
         }
+        ally = world->FindObjectOfType<AllyAI>();
+        ally->player = operators[0];
+        ally->Teleport({10.0f, 0.0f, 15.0f});
+        // It holds its fire, as the hostiles do.
+        ally->gun.initialShootTimer = 1e9f;
+        allyAgent = ally->agent.get();
+        allyAnim = ally->anim.get();
+        allyFound.reserve(64);
+        if (!behaviour) ally->SetEnabled(false);
         world->Frame(kDt);
         for (EnemyAI* ai : world->FindObjectsOfType<EnemyAI>()) {
             ai->bulletTemplate = {};
@@ -157,6 +180,42 @@ struct Arena {
     long walked = 0;
     void CountMoving() {
         for (Raw& h : hostiles) walked += h.agent->velocity().SqrMagnitude() > 1e-4f;
+        const Vec3 op = operators[0]->transform().position(), me = ally->transform().position();
+        allyClose += std::hypot(op.x - me.x, op.z - me.z) < 4.0f;
+    }
+
+    /// The teammate's work on the raw side: the follow's destination, its enemy search, its blend.
+    void RawTeammate() {
+        const Vec3 op = operators[0]->transform().position();
+        if ((op - allyFollowed).SqrMagnitude() > 0.04f) {
+            allyFollowed = op;
+            allyAgent->params.stoppingDistance = 2.0f;
+            if (auto hit = nav->SamplePosition(op, 100.0f)) allyAgent->SetDestination(hit->position);
+        }
+        allySearch -= kDt;
+        if (allySearch < 0.0f) {
+            allySearch = 0.2f;
+            Transform& b = ally->detectEnemyBox->transform();
+            allyFound.clear();
+            for (Collider* c : physics->OverlapBox(b.position(), b.lossyScale() * 0.5f, b.rotation(), ally->EnemyLayer))
+                allyFound.push_back(c);
+            const Vec3 me = ally->transform().position();
+            std::sort(allyFound.begin(), allyFound.end(), [&](const Collider* x, const Collider* y) {
+                return (x->transform().position() - me).SqrMagnitude() < (y->transform().position() - me).SqrMagnitude();
+            });
+            const Vec3 eye = ally->head->transform().position();
+            for (Collider* c : allyFound)
+                if (!physics->Linecast(eye, c->transform().position() + Vec3{0, 1.5f, 0}, manager->WallFloorOpaqueOnly))
+                    seen += !physics->Linecast(me + Vec3{0, 1.3f, 0}, c->transform().position() + Vec3{0, 1.7f, 0},
+                                               manager->WallFloorOpaqueOnly);
+        }
+        const Vec3 v = allyAgent->velocity();
+        Transform& body = ally->gfx->transform();
+        if (v.x != 0.0f || v.z != 0.0f)
+            body.SetRotation(Quat::Slerp(body.rotation(), Quat::LookRotation(Vec3{v.x, 0, v.z}.Normalized(), Vec3::Up()), kDt * 8.0f));
+        const Vec3 local = body.InverseTransformDirection(v);
+        allyAnim->SetFloat("moveX", 0.5f * local.x, 0.1f, kDt);
+        allyAnim->SetFloat("moveY", 0.5f * local.z, 0.1f, kDt);
     }
 
     static void Go(Raw& h, const Vec3& to) {
@@ -168,6 +227,7 @@ struct Arena {
         MoveOperators();
         world->Frame(kDt);
         CountMoving();
+        RawTeammate();
         Random& random = world->random();
         const bool coverTick = frame % 50 == 0;
         for (Raw& h : hostiles) {
@@ -310,6 +370,8 @@ int main(int argc, char** argv) {
     std::printf("hostiles: %zu, %d locked on, %d moving at the end; walking %.1f%% of the time (raw %.1f%%)\n",
                 ours.hostiles.size(), locked, moving, 100.0 * double(ours.walked) / double(ours.frame * kHostiles),
                 100.0 * double(raw.walked) / double(raw.frame * kHostiles));
+    std::printf("teammate: within 4 m of its operator %.1f%% of the time (raw %.1f%%)\n",
+                100.0 * double(ours.allyClose) / double(ours.frame), 100.0 * double(raw.allyClose) / double(raw.frame));
     std::printf("ours: %.1f us/tick median trial, p50 %.1f us, p99 %.1f us\n", Percentile(a, 0.5) / kFramesPerTrial * 1e6,
                 Percentile(ticks, 0.5) * 1e6, Percentile(ticks, 0.99) * 1e6);
     std::printf("raw:  %.1f us/tick median trial (%d sightings and cover hits)\n", Percentile(b, 0.5) / kFramesPerTrial * 1e6, raw.seen);

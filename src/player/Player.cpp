@@ -149,7 +149,11 @@ void Player::Start() {
     InvokeRepeating("KnifeCheck", 1.0f, 0.5f);
     for (const Ref<GameObject>& model : GadgetsInAnimation)
         if (GameObject* g = model.get()) g->SetActive(false);
-    if (GameObject* knife = KnifeGO.get()) knife->SetActive(false);
+    if (GameObject* knife = KnifeGO.get()) {
+        // Shown once now, as the gadget hands are, so its animator takes its controller at load.
+        knife->SetActive(true);
+        knife->SetActive(false);
+    }
     world().time().SetTimeScale(1.0f);
     world().time().SetFixedDeltaTime(0.02f);
     default_speed = currentSpeed;

@@ -339,7 +339,12 @@ void AutoplayOperator::DoClearing() {
         goalGone = goalIndex_ >= sight_.hostiles().size() || sight_.hostiles()[goalIndex_].neutralised();
     if (goal_ == Goal::Bag)
         goalGone = goalIndex_ >= sight_.bags().size() || !sight_.bags()[goalIndex_].bag.get();
-    if (goalGone || now() - goalChosenAt_ > 20.0) ChooseGoal();
+    // A hostile that has just put its hands up is worth a new look at the goals.
+    int surrendered = 0;
+    for (const SeenHostile& h : sight_.hostiles()) surrendered += h.surrendered ? 1 : 0;
+    const bool newSurrender = surrendered > surrenderedSeen_;
+    surrenderedSeen_ = surrendered;
+    if (goalGone || newSurrender || now() - goalChosenAt_ > 20.0) ChooseGoal();
     if (goal_ == Goal::Hostile && goalIndex_ < sight_.hostiles().size()) {
         const SeenHostile& h = sight_.hostiles()[goalIndex_];
         goalPoint_ = h.body - Vec3{0, 1.2f, 0};
@@ -476,7 +481,8 @@ void AutoplayOperator::ChooseGoal() {
     for (size_t i = 0; i < hostiles.size(); ++i) {
         if (hostiles[i].neutralised()) continue;
         float score = Vec3::Distance(feet_, hostiles[i].body) * rng_.Range(0.7f, 1.3f) * Avoided(hostiles[i].body);
-        if (hostiles[i].surrendered) score *= 0.5f;
+        // A surrender may last only seconds: the arrest comes before anything farther off.
+        if (hostiles[i].surrendered) score *= 0.1f;
         if (Shunned(hostiles[i].root, hostiles[i].body)) score *= kShunnedScore;
         if (score < bestScore) {
             bestScore = score;

@@ -159,6 +159,8 @@ private:
     int32_t flashesBefore_ = 0;
     Vec3 flashAim_;
     int32_t flashbangs_ = 0;
+    /// Surrendered hostiles in sight at the last look.
+    int surrenderedSeen_ = 0;
 
     // What was last reported.
     int32_t saidHostiles_ = -1, saidBags_ = -1;
