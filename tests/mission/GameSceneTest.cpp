@@ -27,6 +27,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
+#include "platform/render/TextMesh.h"
 #include "platform/ui/UiTypes.h"
 #include "player/Player.h"
 #include "support/TestWorld.h"
@@ -41,11 +42,13 @@ struct GameScene {
     std::unique_ptr<ProfileStore> profile = ProfileStore::CreateInMemory();
     TestWorld tw{TestWorld::Options{3, true}};
 
-    /// The game's own world, as `kestrel play --headless` builds it, offline.
-    GameScene() {
+    /// The game's own world, as `kestrel play --headless` builds it, offline; with `rooms`, on that
+    /// room client instead.
+    explicit GameScene(std::unique_ptr<net::RoomClient> rooms = nullptr) {
         RegisterGameTypes(tw.types());
         GameServiceOptions services;
         services.profile = profile.get();
+        services.rooms = std::move(rooms);
         AddGameServices(tw.world(), std::move(services));
     }
     /// Puts the operator's feet at `at`, still.
@@ -172,6 +175,31 @@ TEST(GameScene, TheMenusStartButtonPlaysTheShownMapOffline) {
     EXPECT_EQ(g.profile->GetInt("QuickPlay"), 0);
 }
 
+
+TEST(GameScene, TheLobbysSinglePlayerAndTutorialStayOfflineThoughARoomServerCouldBeReached) {
+    for (const char* button : {"SinglePlayer", "Tutorial"}) {
+        SCOPED_TRACE(button);
+        // Every session carries a client that could go online; the menu's choice keeps it home.
+        GameScene g(net::RoomClient::CreateEnet());
+        g.profile->SetInt("Offline", 0);  // left over from an online launch
+        ASSERT_TRUE(g.tw.LoadScene(std::string("Menu")).ok());
+        g.tw.Step(1);
+        ManagerMenu& menu = *g.tw->FindObjectOfType<ManagerMenu>();
+        menu.OpenOnline();
+        menu.SinglePlayer();
+        if (std::string_view(button) == "Tutorial") menu.Tutorial();
+        else menu.StartMission();
+        Manager* m = nullptr;
+        ASSERT_TRUE(g.RunUntil([&] { return (m = g.tw->FindObjectOfType<Manager>()) && !m->Menu && m->levelholder; }, 100));
+        net::RoomClient& client = g.tw->GetService<net::RoomService>()->client();
+        EXPECT_TRUE(client.OfflineMode());
+        EXPECT_TRUE(client.InRoom());
+        EXPECT_EQ(m->levelholder->gameObject().name, std::string_view(button) == "Tutorial" ? "Tutorial" : "Food Court");
+        g.tw.Step(2);
+        ASSERT_TRUE(m->playersReadytext.get());
+        EXPECT_EQ(m->playersReadytext->text, "Step here to start");
+    }
+}
 
 TEST(GameScene, TheTutorialRunsItsCourseOnClassZeroWithoutATeammateAndReportsAsTraining) {
     GameScene g;
