@@ -49,13 +49,16 @@ void DetectObstruction::Reflect(TypeInfo<DetectObstruction>& t) {
     t.field("count", &DetectObstruction::count);
     t.invokable("UpdateObjects", &DetectObstruction::UpdateObjects);
     t.invokable("NoObstruction", &DetectObstruction::NoObstruction);
+    t.invokable("Prewarm", &DetectObstruction::Prewarm);
 }
 
-void DetectObstruction::Awake() {
+void DetectObstruction::Prewarm() {
     // Room for a crowd of occupants, each with a few colliders, while the map loads: the first crowd
     // entering the volume mid-mission then allocates nothing. A ragdoll's every bone is an occupant
-    // of its own, so a body falling in a doorway brings a dozen.
+    // of its own, so a body falling in a doorway brings a dozen. A gadget's volume, which wakes in
+    // play, has it set aside when its copy is prepared.
     constexpr size_t kOccupants = 16, kCollidersEach = 4;
+    if (spareInside_.capacity() >= kOccupants * 2) return;
     Object.reserve(kOccupants);
     inside_.reserve(kOccupants);
     spareInside_.reserve(kOccupants * 2);
@@ -63,6 +66,10 @@ void DetectObstruction::Awake() {
     for (auto& cols : spareInside_) cols.reserve(kCollidersEach);
     seen_.reserve(kOccupants * kCollidersEach);
     seenBefore_.reserve(kOccupants * kCollidersEach);
+}
+
+void DetectObstruction::Awake() {
+    Prewarm();
     const std::string& tag = ObjectTagName;
     if ((tag == "Wall" && HasPlayerAbove(gameObject())) || tag == "Player" || tag == "enemy" || tag == "LampTrap" ||
         tag == "Minicam")

@@ -49,6 +49,8 @@ public:
     /// The slow purge: drops destroyed entries.
     void UpdateObjects();
 
+    /// Sets aside the room its lists need (Awake does it too, once).
+    void Prewarm();
     void Awake() override;
     void FixedUpdate() override;
     void OnTriggerEnter(Collider& col) override;

@@ -7,6 +7,7 @@
 // stays behind this face.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/ClassObject.h"
@@ -72,7 +73,7 @@ public:
     /// The local operator went down.
     virtual void GotDowned() = 0;
     /// Shows the banner with `text` for `seconds`.
-    virtual void NotificationOpen(const std::string& text, float seconds) = 0;
+    virtual void NotificationOpen(std::string_view text, float seconds) = 0;
     virtual void CrosshairActivate(bool active) = 0;
     /// Refreshes the ability slots' amounts from the operator's kit; called at once after a gadget is used.
     virtual void AbilityAmountCheck() = 0;

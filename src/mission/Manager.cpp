@@ -160,13 +160,14 @@ bool Manager::ColliderSorter::operator()(const Collider* a, const Collider* b) c
     return Vec3::Distance(a->transform().position(), origin) < Vec3::Distance(b->transform().position(), origin);
 }
 
-void Manager::NotificationOpen(const std::string& text, float seconds) {
+void Manager::NotificationOpen(std::string_view text, float seconds) {
     if (GameObject* banner = Notification.get()) banner->SetActive(true);
-    if (UiText* label = NotificationText.get()) label->text = text;
+    // Into the label's own text, whose room stays: a banner shown in play builds no string.
+    if (UiText* label = NotificationText.get()) label->text.assign(text);
     CancelInvoke("NotificationClose");
     Invoke("NotificationClose", seconds);
     if (EventLog& events = world().events(); events.on())
-        events.Emit(world().time().time(), "banner", {{"text", text}, {"seconds", seconds}});
+        events.Emit(world().time().time(), "banner", {{"text", std::string(text)}, {"seconds", seconds}});
 }
 
 void Manager::NotificationClose() {

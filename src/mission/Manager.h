@@ -137,7 +137,7 @@ public:
     void ExtractNow();
     void GotDowned() override;
     void PlayersCoverEyes();
-    void NotificationOpen(const std::string& text, float seconds) override;
+    void NotificationOpen(std::string_view text, float seconds) override;
     void NotificationClose();
     void CrosshairActivate(bool active) override;
     /// Ground probe: straight down from point + normal for 10 units against the opaque walls and floors;

@@ -181,9 +181,6 @@ void Player::Start() {
         if (m->GameStarted) IsAction = false;
         else m->SetMap();
     }
-    // The charges and cameras are built ahead, so placing or throwing one in play builds nothing.
-    for (const PrefabRef* gadget : {&BreachTemplate, &WallBreachTemplate, &Drone_, &Minicam})
-        if (!gadget->empty()) world().PrewarmResource(gadget->path, 1);
     PrewarmThrowables();
     if (!wep) wep = GetComponentInChildren<WeaponManager>(true);
     if (!damageFeedback) damageFeedback = GetComponentInChildren<DamageFeedback>(true);

@@ -442,7 +442,7 @@ private:
     /// Spawns a throwable at the launch point with a random rotation, thrown along the view at `speed`.
     GameObject* ThrowGadget(const PrefabRef& gadget, float speed);
     static void ReflectGadgets(TypeInfo<Player>& t);
-    /// Builds the throwables the kit carries ahead of need (their effects come from the scene's pool).
+    /// Builds the gadgets the kit carries ahead of need (the throwables' effects come from the scene's pool).
     void PrewarmThrowables();
 
     /// Key F with the gun drawn, no action under way and the mission started: the switch.

@@ -41,7 +41,14 @@ constexpr float kGrenadeAutoThrow = 0.3f;
 constexpr float kThrowSpeed = 20.0f;
 constexpr float kBagSpeed = 3.0f;
 /// Copies of each throwable and effect kept ready: a second may be thrown before the first is gone.
+/// A spent throwable comes back as the next one without building anything, so three serve any kit.
 constexpr int32_t kWarmCopies = 3;
+/// The charges, cameras and bags wake parts that set memory aside (their detection volumes, a blast's
+/// reach), which only a copy prepared at load has: one each for as many as the kit holds, up to the
+/// world's limit per resource (the developer kit's hundred), and two more for a camera taken back
+/// and thrown again.
+constexpr int32_t kKitCopiesAtMost = 32;
+constexpr int32_t kReusedCameras = 2;
 } // namespace
 
 void Player::ReflectGadgets(TypeInfo<Player>& t) {
@@ -210,10 +217,16 @@ void Player::PrewarmThrowables() {
     // A few of each the kit carries (a second may be thrown before the first is gone), so a throw in
     // play builds nothing.
     const std::pair<const PrefabRef*, int32_t> carried[] = {{&flashbang, FlashAmount}, {&GrenadeTemplate, GrenadeAmount},
-                                                            {&EMPTemplate, EMPAmount}, {&NoiseMakerTemplate, NoiseMakerAmount},
-                                                            {&ammoBagTemplate, ammoBag_amount}};
+                                                            {&EMPTemplate, EMPAmount}, {&NoiseMakerTemplate, NoiseMakerAmount}};
     for (const auto& [gadget, amount] : carried)
         if (!gadget->empty() && amount > 0) world().PrewarmResource(gadget->path, std::min(amount, kWarmCopies));
+    const auto cameras = [](float amount) { return amount > 0.0f ? int32_t(amount) + kReusedCameras : 0; };
+    const std::pair<const PrefabRef*, int32_t> kit[] = {{&BreachTemplate, Breach_Amount}, {&WallBreachTemplate, WallBreach_Amount},
+                                                        {&Drone_, cameras(DroneAmount)}, {&Minicam, cameras(MinicamAmount)},
+                                                        {&ammoBagTemplate, ammoBag_amount}};
+    for (const auto& [gadget, amount] : kit)
+        if (!gadget->empty() && amount > 0)
+            world().PrewarmResource(gadget->path, std::min(amount, kKitCopiesAtMost) - int32_t(world().SpareCount(gadget->path)));
 }
 
 GameObject* Player::SpawnGadget(const PrefabRef& gadget, const Vec3& position, const Quat& rotation) {

@@ -171,7 +171,11 @@ void BreachCharge::ForceExplosion() {
     for (Collider* c : found_) {
         GameObject& go = c->gameObject();
         Rigidbody* body = c->attachedRigidbody();
-        if (go.CompareTag("Player") || !body || body->desc.isKinematic || !FirstTime(reached_, body)) continue;
+        // An operator's body is skipped through any of its colliders: its untagged trigger volumes
+        // (ground and vault checks) would otherwise throw it.
+        if (go.CompareTag("Player") || !body || body->desc.isKinematic || body->gameObject().CompareTag("Player") ||
+            !FirstTime(reached_, body))
+            continue;
         Vec3 d = body->transform().position() - from;
         const float length = d.Magnitude();
         d = length < 0.00001f ? Vec3{} : d / length;

@@ -51,6 +51,18 @@ json WallAhead(float face, const std::string& tag = "Wall") {
     return w;
 }
 
+TEST_F(ChargesAndCameras, TheBlastNeverThrowsTheOperatorThroughItsUntaggedCheckVolumes) {
+    Range({WallAhead(1.2f)});
+    player().Breach_Key = KeyCode::Alpha1;
+    Tap(KeyCode::Alpha1);
+    Settle();
+    ASSERT_TRUE(player().breachplaced);
+    const Vec3 before = op().transform().position();
+    Tap(KeyCode::Alpha1);
+    tw.RunFor(1.5f); // the blast at 0.8 s, the push 0.2 s later
+    EXPECT_LT((op().transform().position() - before).Magnitude(), 0.05f);
+}
+
 TEST_F(ChargesAndCameras, EachChargeIsPlacedOffTheSurfaceItFacesAndCountedOnlyWhenItGoesOff) {
     struct Row {
         const char* name;

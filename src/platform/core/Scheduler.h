@@ -30,6 +30,11 @@ public:
     /// The world calls this for every component it deletes: that owner's calls are dropped unrun.
     void Forget(const Component& owner);
     size_t pending() const { return pending_; }
+    /// Room to count calls for objects in slots below `slots`; the world keeps it as large as its
+    /// object table, so a call for an object in a new slot never grows the count list.
+    void ReserveSlots(size_t slots) {
+        if (callsBySlot_.capacity() < slots) callsBySlot_.reserve(slots);
+    }
 
 private:
     struct Entry {

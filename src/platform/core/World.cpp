@@ -247,6 +247,7 @@ void World::RegisterObject(Object& o) {
     o.handle_ = objects_.Add(&o);
     // The phase positions of a slot are kept for as many slots as the table holds: they grow with it.
     if (phaseIndex_.size() < objects_.capacity()) phaseIndex_.resize(objects_.capacity());
+    scheduler_.ReserveSlots(objects_.capacity());
     objects_.SetCreationId(o.slot(), nextCreationId_++);
     objects_.SetType(o.slot(), nullptr);
 }

@@ -18,8 +18,15 @@ void SnapshotBuffer::Push(const Sync& snapshot, uint64_t localNowMs) {
     if (at != snapshots_.end() && at->timeMs == snapshot.timeMs) return;
     // A snapshot older than everything kept after the buffer is full would never be shown.
     if (at == snapshots_.begin() && snapshots_.size() >= capacity_) return;
+    if (snapshots_.capacity() < capacity_ + 1) {
+        // The whole room at the first snapshot: the list never grows after that.
+        const auto index = at - snapshots_.begin();
+        snapshots_.reserve(capacity_ + 1);
+        at = snapshots_.begin() + index;
+    }
     snapshots_.insert(at, snapshot);
-    while (snapshots_.size() > capacity_) snapshots_.pop_front();
+    if (snapshots_.size() > capacity_)
+        snapshots_.erase(snapshots_.begin(), snapshots_.begin() + std::ptrdiff_t(snapshots_.size() - capacity_));
 }
 
 bool SnapshotBuffer::Sample(uint64_t localNowMs, SyncSample& out) const {

@@ -2,7 +2,6 @@
 // Receiving side of transform and animator sync: snapshots are replayed a little in the past
 // (`delayMs`) so there are usually two to interpolate between, which hides jitter and loss.
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "platform/net/Protocol.h"
@@ -37,7 +36,9 @@ public:
 private:
     uint32_t delayMs_;
     std::size_t capacity_;
-    std::deque<Sync> snapshots_;  // ascending sender time
+    /// Ascending sender time. A list, not a deque: an object that is only ever sent from (a gadget's
+    /// owner copy) builds no room for receiving.
+    std::vector<Sync> snapshots_;
     int64_t offsetMs_ = 0;        // local minus sender clock, from the fastest snapshot seen
     bool haveOffset_ = false;
 };
