@@ -110,4 +110,38 @@ TEST_F(GadgetAllocations, ChargesDronesWallCamerasAndAmmoBagsUsedAgainAndAgainBu
     EXPECT_LT(player().ammoBag_amount, 100) << "the last row really dropped bags";
 }
 
+TEST_F(GadgetAllocations, BlowingInABreakableWallBuildsNothing) {
+    // Two thin walls apart: the first is blown while everything wakes, the second is counted.
+    json m = ManagerObject();
+    m["components"][0]["TestingAbilities"] = true;
+    json objects = {m, Floor(), OperatorAt({-3, 0, 0}), {{"name", "Effect Pool"}, {"prefab", "Guns/EffectPool"}}};
+    for (float x : {-3.0f, 3.0f}) {
+        json panel = Box(x < 0 ? "First" : "Second", {x, 1.3f, 1.6f}, {2.4f, 2.6f, 0.2f}, "Wall",
+                         {{{"type", "MeshRenderer"}, {"shape", "Box"}, {"size", {2.4, 2.6, 0.2}}},
+                          {{"type", "MeshDestroy"}, {"hitPoints", 100000}, {"pieces", 14}},
+                          {{"type", "BreakableWall"}}});
+        panel["tag"] = "Wall";
+        objects.push_back(panel);
+    }
+    Load(objects);
+    tw.Step(10);
+    player().IsAction = false;
+    tw.RunFor(1.0f);
+    Breach(KeyCode::Alpha6);
+    tw.RunFor(3.0f);
+    ASSERT_EQ(tw->Find("First"), nullptr) << "the first wall went";
+    op().transform().SetPosition({3, 1, 0});
+    rb().SetVelocity({});
+    tw.RunFor(1.0f);
+    GameObject* second = tw->Find("Second");
+    ASSERT_NE(second, nullptr);
+    Ref<GameObject> secondRef(second);
+    EXPECT_EQ(Counted([&] {
+                  Breach(KeyCode::Alpha6);
+                  tw.RunFor(3.0f);
+              }),
+              0u);
+    EXPECT_FALSE(secondRef) << "the second wall went too";
+}
+
 } // namespace

@@ -27,6 +27,8 @@ ShatterPieces* MeshDestroy::pieces() const { return pieces_.get(); }
 
 void MeshDestroy::Awake() {
     if (MeshRenderer* mr = Renderer()) Cut(*mr);
+    // What breaks is what charges are stuck to (a door, a thin wall): room for them, taken at load.
+    transform().ReserveChildren(2);
 }
 
 void MeshDestroy::OnDestroy() {
