@@ -47,6 +47,11 @@ TEST(Cli, BadArgumentsSayWhatIsWrongInPlainWords) {
         {"play --headless --scene NoSuchScene", "there is no scene \"NoSuchScene\"; the scenes are: "},
         {"--data /no/such/kestrel/data play --headless", "--data /no/such/kestrel/data: there is no such folder"},
         {"play --headless --scene Sample --screenshot /tmp/kestrel-never.png", "--screenshot needs a window"},
+        {"play --headless --region EU", "--region goes with --room, --quick-play or --lobby"},
+        {"play --headless --quick-play --region Mars", "--region: Mars not in {Asia,US,EU}"},
+        {"play --headless --quick-play --region EU --room 1234", "--room excludes --quick-play"},
+        {"play --headless --autoplay --lobby join:12x4", "the lobby is quick, create or join:CODE, not \"join:12x4\""},
+        {"play --headless --lobby quick", "--lobby requires --autoplay"},
     };
     for (const Case& c : cases) {
         CliRun run = Kestrel(c.args);
