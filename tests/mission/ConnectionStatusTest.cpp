@@ -133,7 +133,8 @@ json ConnectionScene() {
              {{"quickPlay", "b271af28-f866-4073-bbeb-5c8e129ff309"}, {"code1", "82447f18-b272-457e-ab62-b6fb738e3d97"},
               {"code2", "d8f0b4ed-0569-4e76-b463-09d9fcde28f2"}, {"code3", "fdad34e8-83a1-4c7e-a2a9-aa9fe8615c03"},
               {"code4", "314a87a7-e936-4039-a3d1-f9f5af0d34ff"}}}},
-           {{"type", "OnJoinedInstantiate"}, {"SpawnPosition", {"#spawn"}}, {"TemplatesToSpawn", {"Token"}}}}}},
+           {{"type", "OnJoinedInstantiate"}, {"SpawnPosition", {"#spawn"}}, {"TemplatesToSpawn", {"Token"}}},
+           {{"type", "ShowStatusWhenConnecting"}}}}},
         {{"id", "status"}, {"name", "Status"}, {"components", {{{"type", "UiText"}, {"text", "Connecting..."}}}}},
     });
 }
@@ -217,6 +218,21 @@ TEST(Connection, TheLaunchsRoomIsMadeOrJoinedInItsRegionAndEveryRefusalSaysWhy) 
     MissionPeer& late = s.Enter(RoomLaunch{"4321", 2, false});
     ASSERT_TRUE(s.Settle(late));
     EXPECT_EQ(Lobby::Status(late), "Mission already started");
+}
+
+TEST(Connection, AConnectionLostBeforeTheRoomSaysSoAndTheScreenStaysForItsMenuButton) {
+    Lobby s;
+    MenuLoads menuLoads;
+    // A link so slow that the server lets the connection go (it entered no room in time) before the
+    // join it asked for arrives.
+    s.net.SetConditions({4000, 0, 0.0, 0.0});
+    MissionPeer& p = s.Enter(RoomLaunch{"2345", 2, false});
+    ASSERT_TRUE(s.RunUntil([&] { return p.client().IsConnected(); }, 2500));
+    ASSERT_TRUE(s.RunUntil([&] { return !p.client().IsConnected(); }, 2500));
+    s.Run(5);
+    EXPECT_EQ(Lobby::Status(p), "Lost the connection to the room server");
+    EXPECT_NE(p.Find("Status"), nullptr);
+    EXPECT_EQ(menuLoads(), 0) << "nobody was in a room: the player leaves by the screen's button";
 }
 
 TEST(Connection, QuickPlayersEndInOneRoomTheServerNamesAndAFifthOpensAnother) {
