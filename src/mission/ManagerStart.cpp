@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "common/MissionOperator.h"
 #include "common/ProfileKeys.h"
@@ -14,6 +15,7 @@
 #include "common/ReflectedCalls.h"
 #include "mission/ShowStatusWhenConnecting.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/render/Camera.h"
 
 namespace kestrel {
@@ -58,7 +60,19 @@ void Manager::SetMap() {
     levelindex = ProfileInt(world(), profile_keys::CurrentLevelIndex);
     nightmode = ProfileInt(world(), profile_keys::NightMode);
     if (ProfileInt(world(), profile_keys::QuickPlay) == 1) {
-        levelindex = world().random().Range(0, kLastQuickPlayLevel + 1);
+        // Drawn among the quick-play maps this build has a scene for: a map still to be built would
+        // leave the whole room in the start room. With every scene there, it is the plain draw.
+        int32_t playable[kLastQuickPlayLevel + 1];
+        int32_t count = 0;
+        for (int32_t level = 0; level <= kLastQuickPlayLevel; ++level) {
+            const MissionMap* map = FindMissionMap(level);
+            std::error_code ec;
+            if (map && std::filesystem::is_regular_file(
+                           world().resources().root() / "scenes" / (std::string(map->scene) + ".json"), ec))
+                playable[count++] = level;
+        }
+        const int32_t drawn = world().random().Range(0, count > 0 ? count : kLastQuickPlayLevel + 1);
+        levelindex = count > 0 ? playable[drawn] : drawn;
         nightmode = world().random().Range(0, 2);
     }
     if (net::RoomClient* rooms = Rooms(world())) {

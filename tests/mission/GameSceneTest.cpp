@@ -40,11 +40,12 @@ namespace {
 
 struct GameScene {
     std::unique_ptr<ProfileStore> profile = ProfileStore::CreateInMemory();
-    TestWorld tw{TestWorld::Options{3, true}};
+    TestWorld tw;
 
     /// The game's own world, as `kestrel play --headless` builds it, offline; with `rooms`, on that
     /// room client instead.
-    explicit GameScene(std::unique_ptr<net::RoomClient> rooms = nullptr) {
+    explicit GameScene(std::unique_ptr<net::RoomClient> rooms = nullptr, uint64_t seed = 3)
+        : tw(TestWorld::Options{seed, true}) {
         RegisterGameTypes(tw.types());
         GameServiceOptions services;
         services.profile = profile.get();
@@ -198,6 +199,18 @@ TEST(GameScene, TheLobbysSinglePlayerAndTutorialStayOfflineThoughARoomServerCoul
         g.tw.Step(2);
         ASSERT_TRUE(m->playersReadytext.get());
         EXPECT_EQ(m->playersReadytext->text, "Step here to start");
+    }
+}
+
+TEST(GameScene, QuickPlayDrawsOnlyAMapThisBuildHasASceneFor) {
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        GameScene g(nullptr, seed);
+        g.profile->SetInt("QuickPlay", 1);
+        ASSERT_TRUE(g.tw.LoadScene(std::string("Game")).ok());
+        Manager* m = g.tw->FindObjectOfType<Manager>();
+        ASSERT_TRUE(g.RunUntil([&] { return m->levelholder.get() != nullptr; }, 100)) << "level " << m->levelindex << " never loaded";
+        EXPECT_LE(m->levelindex, 9);
     }
 }
 
