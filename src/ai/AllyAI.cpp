@@ -296,9 +296,10 @@ void AllyAI::FollowPlayerUpdate() {
 }
 
 void AllyAI::KeepClearOfPlayer() {
-    // A teammate standing in the player's aim, or where the player is walking, steps aside: off the
-    // aim line to the side it already leans toward, so a doorway or corridor is not held shut.
-    if (IsDownedOrFlashed || Dead || IsAction || currentState == AllyState::IsMove) return;
+    // A following teammate standing in the player's aim, or where the player is walking, steps aside:
+    // off the aim line to the side it already leans toward, so a doorway or corridor is not held shut.
+    // A spot it was ordered to (move, stop, watch) is held.
+    if (IsDownedOrFlashed || Dead || IsAction || currentState != AllyState::IsFollow) return;
     const GameObject* p = player.get();
     const NavMeshAgent* a = agent.get();
     if (!p || !a || a->velocity().SqrMagnitude() > 0.25f) return;

@@ -10,6 +10,8 @@
 #include "weapons/WireTrap.h"
 #include "player/WeaponManager.h"
 #include "platform/render/Camera.h"
+#include "platform/nav/Navigation.h"
+#include "platform/nav/StaticColliderSource.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -159,6 +161,22 @@ TEST_F(Knife, TheCommandKeysOrderThePlacedTeammate) {
         tw.RunFor(3.0f);
     }
     EXPECT_EQ(ally->allystats.gadgetAmount1, 0) << "one flashbang spent";
+}
+
+TEST_F(Knife, MoveAimedAtADoorSendsTheTeammateBelowTheDoorPointNotOutFromIt) {
+    // Navigation for the teammate's walk; the source outlives every world of the test binary.
+    static StaticColliderSource statics;
+    tw->AddService<Navigation>().AddGeometrySource(statics);
+    Scene({{{"name", "Ally"}, {"prefab", "Teammate"}, {"transform", {{"position", {2, 0, -2}}}}},
+           {{"name", "Nav"}, {"components", {{{"type", "NavMeshSettings"}, {"layers", {"Floor"}}}}}},
+           Box("Door", {0, 1.0f, 4.0f}, {1.2f, 2.0f, 0.1f}, "Door")});
+    player().TeleportAI({2, 0, -2});
+    Tap(KeyCode::U);
+    tw.RunFor(6.0f);
+    const Vec3 at = player().Ally->transform().position();
+    // The door's face is at z 3.95: below it, not a metre out from it as for a wall.
+    EXPECT_NEAR(at.z, 3.95f, 0.4f);
+    EXPECT_NEAR(at.x, 0.0f, 0.4f);
 }
 
 } // namespace

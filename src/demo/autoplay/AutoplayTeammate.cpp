@@ -54,14 +54,14 @@ void AutoplayTeammate::Command(Player* player, OperatorHands& hands, bool fighti
         heldAt_ = now;
         ++orders_;
         hands.Tap(KeyCode::U);
-        log::Info("autoplay: teammate sent ahead to hold");
+        log::Info("autoplay: teammate sent ahead to hold at {:.2f} s", now);
         return;
     }
     if (heldAt_ >= 0.0 && !followed_ && now - heldAt_ > kHoldFor) {
         followed_ = true;
         ++orders_;
         hands.Tap(KeyCode::O);
-        log::Info("autoplay: teammate called back to follow");
+        log::Info("autoplay: teammate called back to follow at {:.2f} s", now);
     }
 }
 
