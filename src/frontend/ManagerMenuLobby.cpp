@@ -162,7 +162,7 @@ void ManagerMenu::CreateRoom() {
     ShowLobby(CreateRoomPanel.get());
     Show(CreateOptions, false);
     Show(CreateRoomMultiplayer, true);
-    Say(Code, "Code : " + code);
+    Say(Code, "Code :" + code);
 }
 
 void ManagerMenu::JoinRoom() {

@@ -69,7 +69,7 @@ TEST(MenuLobby, TheMenuOpensOnAMissionAloneAndEachLobbyButtonWritesItsLaunch) {
     EXPECT_EQ(s.Int("QuickPlay"), 0);
     EXPECT_EQ(s.Int("Offline"), 0);
     EXPECT_EQ(Lobby::Text(m.TitleText), "Create Room");
-    EXPECT_EQ(Lobby::Text(m.Code), "Code : " + code);
+    EXPECT_EQ(Lobby::Text(m.Code), "Code :" + code);
     EXPECT_TRUE(Lobby::Shown(m.CreateRoomPanel) && Lobby::Shown(m.CreateRoomMultiplayer));
     EXPECT_FALSE(Lobby::Shown(m.JoinRoomObject));
     // Start makes the room on the shown map; the keys the button wrote stand.

@@ -151,9 +151,9 @@ void AutoplayOperator::BeforeFrame() {
                 Say(why.empty() ? fmt::format("typing the room code {}", options_.lobby.code) : why);
             }
             if (const ManagerMenu* menu = world_.FindObjectOfType<ManagerMenu>(); codeToTell_ && menu && menu->Code.get())
-                if (const std::string& shown = menu->Code.get()->text; shown.size() > 7) {
+                if (const std::string& shown = menu->Code.get()->text; shown.size() > 6) {
                     // What the room's maker tells the others; a script reads it here.
-                    Say(fmt::format("the room's code is {}", shown.substr(7)));
+                    Say(fmt::format("the room's code is {}", shown.substr(6)));
                     codeToTell_ = false;
                 }
         }
