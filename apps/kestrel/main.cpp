@@ -2,10 +2,12 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstring>
+#include <fstream>
 #include <fmt/format.h>
 
 #include "AppPaths.h"
 #include "game/GameTypes.h"
+#include "game/MapCheck.h"
 #include "MapViewCommand.h"
 #include "PlayCommand.h"
 #include "ProfileCommand.h"
@@ -41,6 +43,14 @@ int RunCheck(const std::string& path, const std::string& dataFlag, const char* a
             for (auto& e : CheckIconData(root)) report.errors.push_back(std::move(e));
         if (!root.empty())
             for (auto& e : CheckMaterialNames(root)) report.errors.push_back(std::move(e));
+        // Maps are built and walked as well: a map can read well and still not play.
+        if (!root.empty())
+            for (auto& e : CheckMapsPlayable(root, types)) report.errors.push_back(std::move(e));
+    } else if (report.errors.empty() && target.extension() == ".json") {
+        auto root = FindDataRootOf(target);
+        nlohmann::json scene = nlohmann::json::parse(std::ifstream(target), nullptr, false);
+        if (!root.empty() && !scene.is_discarded() && scene.is_object() && IsMapScene(scene))
+            for (auto& e : CheckMapPlayable(scene, target.string(), root, types)) report.errors.push_back(std::move(e));
     }
     for (const auto& e : report.errors) fmt::print(stderr, "{}\n", e.ToString());
     fmt::print("checked {} file(s) under {}: {} error(s)\n", report.files, target.string(), report.errors.size());
