@@ -179,4 +179,25 @@ TEST_F(Knife, MoveAimedAtADoorSendsTheTeammateBelowTheDoorPointNotOutFromIt) {
     EXPECT_NEAR(at.x, 0.0f, 0.4f);
 }
 
+TEST_F(Knife, TheScriptedGesturesPutTheGunAwayForTheirTimeAndPlayTheirSign) {
+    struct Row {
+        const char* method;
+        const char* state;
+        float seconds; ///< until the gun is back
+    } rows[] = {{"CoverEyes", "HandCovereyes", 2.3f}, {"HandFly", "HandFly", 10.0f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.method);
+        Scene({});
+        // The mission and the level events ask for them by name.
+        ASSERT_TRUE(player().CallMethod(row.method));
+        tw.RunFor(0.1f);
+        EXPECT_TRUE(player().IsAction);
+        EXPECT_TRUE(player().GadgetsAnim->GetCurrentStateInfo(0).IsName(row.state));
+        tw.RunFor(row.seconds - 0.3f);
+        EXPECT_TRUE(player().IsAction) << "still signing";
+        tw.RunFor(0.4f);
+        EXPECT_FALSE(player().IsAction) << "the gun is back";
+    }
+}
+
 } // namespace
