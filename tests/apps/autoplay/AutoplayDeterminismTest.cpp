@@ -141,3 +141,38 @@ TEST(Autoplay, BreachesAClosedDoorWithItsChargeAndLooksAheadWithItsDrone) {
         EXPECT_GE(used, row.operatorClass == 2 ? 5 : 1);
     }
 }
+
+TEST(Autoplay, FightsBesideItsTeammateOrdersItAndRevivesItWhenItIsDown) {
+    struct Row {
+        const char* what;
+        const char* exec; ///< console lines run at load; empty for none
+        bool weak;
+    } rows[] = {{"as bought", "", false}, {"one hit from going down", "set AllyAI.AllyHealth 5\n", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        kestrel::test::TempDir tmp("kestrel-autoplay-teammate");
+        std::string extra;
+        if (*row.exec) {
+            std::ofstream(tmp.path() / "exec.txt") << row.exec;
+            extra = " --exec " + (tmp.path() / "exec.txt").string();
+        }
+        int alive = 0, ordered = 0, revived = 0, fought = 0;
+        const int seeds = 4;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            AutoplayRun r = Autoplay("--map 0 --seed " + std::to_string(seed) + extra, "teammate");
+            ASSERT_TRUE(r.report.is_object()) << r.out;
+            const nlohmann::json& t = r.report["teammate"];
+            ASSERT_TRUE(t.is_object()) << "an offline mission places one: " << r.report.dump();
+            alive += t["alive"].get<bool>();
+            ordered += t["orders"].get<int>() >= 2;
+            revived += t["revives"].get<int>() >= 1;
+            fought += t["shots"].get<int>() > 0;
+        }
+        EXPECT_GE(alive, seeds - 1) << "standing at the end in most seeds";
+        EXPECT_GE(ordered, seeds - 1) << "held a spot, then followed";
+        EXPECT_EQ(fought, seeds);
+        if (row.weak) {
+            EXPECT_GE(revived, seeds - 1) << "a downed teammate is revived";
+        }
+    }
+}
