@@ -14,7 +14,10 @@
 
 namespace kestrel {
 
+class Animator;
 class Camera;
+class CameraShake;
+class Rigidbody;
 
 class MissionOperator : public Component {
 public:
@@ -34,6 +37,16 @@ public:
     virtual Camera* ViewCamera() const = 0;
     /// Fell off the map: the fall's damage, back on the last safe ground.
     virtual void DieOutOfBounds() = 0;
+
+    // What a map's scripted events move and shake: a lurching floor lifts the body, a swaying deck
+    // leans the view. Null when the operator has no such part.
+    virtual Rigidbody* Body() const { return nullptr; }
+    /// The view's own shake and the one its damage uses: a map shakes both at once.
+    virtual CameraShake* ViewShake() const { return nullptr; }
+    virtual CameraShake* DamageShake() const { return nullptr; }
+    virtual Animator* LeanAnimator() const { return nullptr; }
+    /// A lift is no fall: forgets the time spent airborne so the landing does no damage.
+    virtual void ForgetFall() {}
 };
 
 } // namespace kestrel

@@ -1,6 +1,7 @@
 #include "mission/RegisterMissionTypes.h"
 
 #include "mission/BagIntel.h"
+#include "mission/LevelEventManager.h"
 #include "mission/LevelHolder.h"
 #include "mission/Manager.h"
 #include "mission/DetectPlayerEvent.h"
@@ -29,6 +30,7 @@ void RegisterMissionTypes(TypeRegistry& types) {
     types.Register<IntroAnimator>();
     types.Register<DetectPlayerEvent>();
     types.Register<LevelTutorial>();
+    types.Register<LevelEventManager>();
 }
 
 } // namespace kestrel

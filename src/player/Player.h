@@ -396,6 +396,11 @@ public:
     void PlaceAt(const Vec3& position, const Quat& rotation) override;
     void ReadyGun() override;
     Camera* ViewCamera() const override;
+    Rigidbody* Body() const override;
+    CameraShake* ViewShake() const override;
+    CameraShake* DamageShake() const override;
+    Animator* LeanAnimator() const override;
+    void ForgetFall() override { fallDamageTimer = 0.0f; }
 
     void Start() override;
     void Update() override;

@@ -1,6 +1,8 @@
 // What the mission controller asks of the local operator as the mission starts: leaving the start
-// room, its spawn on the map, its gun brought out, its camera.
+// room, its spawn on the map, its gun brought out, its camera, and the parts a map's events move.
 #include "common/HeldGun.h"
+#include "platform/anim/Animator.h"
+#include "platform/fx/CameraShake.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "player/FirstPersonBody.h"
@@ -26,5 +28,13 @@ void Player::ReadyGun() {
 }
 
 Camera* Player::ViewCamera() const { return cam.get(); }
+
+Rigidbody* Player::Body() const { return rb.get(); }
+
+CameraShake* Player::ViewShake() const { return camshake.get(); }
+
+CameraShake* Player::DamageShake() const { return camshake_damage.get(); }
+
+Animator* Player::LeanAnimator() const { return LeanCamera.get(); }
 
 } // namespace kestrel

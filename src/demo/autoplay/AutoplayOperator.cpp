@@ -372,6 +372,9 @@ bool AutoplayOperator::WantsToExtract() const {
     for (const SeenHostile& h : const_cast<AutoplaySight&>(sight_).hostiles())
         if (!h.neutralised()) hostilesLeft = true;
     const bool bagsLeft = !const_cast<AutoplaySight&>(sight_).bags().empty();
+    // A map that scripts its own goal offers the way out only once that goal is met, and the waves of
+    // one such map never run out: leave when it is offered.
+    if (const MissionMap* map = FindMissionMap(m.levelIndex); map && !map->elimination) return true;
     if ((m.hostiles < 1 && hostilesLeft) || (m.bags < 1 && bagsLeft)) return false;
     // A greedy operator leaves as soon as it may; the others finish the map first, unless time runs
     // short or the map has stopped giving (what is left may be out of reach).
