@@ -1,9 +1,13 @@
 #include "platform/fx/MeshDestroy.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/fx/ShatterPieces.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsService.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace kestrel {
@@ -55,6 +59,27 @@ void MeshDestroy::Cut(MeshRenderer& renderer) {
     pieces_ = set;
 }
 
+float MeshDestroy::FloorUnder(std::span<const ShatterPiece> pieces) const {
+    constexpr float kNone = -1e30f;
+    auto* physics = world().GetService<PhysicsService>();
+    if (!physics || pieces.empty()) return kNone;
+    Vec3 centre;
+    float bottom = pieces.front().position.y;
+    for (const ShatterPiece& p : pieces) {
+        centre += p.position;
+        bottom = std::min(bottom, p.position.y - p.radius);
+    }
+    centre /= float(pieces.size());
+    // Whatever it stood on, just below its lowest piece; a pane high in a wall finds nothing near and
+    // its pieces fall on as before. Metres.
+    constexpr float kAbove = 0.05f, kReach = 0.6f;
+    for (const RaycastHit& hit : physics->RaycastAll({centre.x, bottom + kAbove, centre.z}, Vec3::Down(), kAbove + kReach))
+        if (hit.collider && !hit.collider->isTrigger && !hit.collider->transform().IsChildOf(transform()) &&
+            &hit.collider->transform() != &transform())
+            return hit.point.y;
+    return kNone;
+}
+
 void MeshDestroy::Damage(float amount) { DamageAt(amount, transform().position()); }
 
 void MeshDestroy::DamageAt(float amount, const Vec3& point) {
@@ -74,6 +99,7 @@ void MeshDestroy::BreakFrom(const Vec3& point) {
             set->simulation.settings = shatter;
             set->simulation.settings.seed = uint32_t(gameObject().creationId() * 2654435761u) | 1u;
             set->Launch(mr->transform().localToWorldMatrix(), mr->transform().rotation(), point);
+            set->simulation.settings.floor = FloorUnder(set->simulation.pieces);
             set->gameObject().SetActive(true);
         }
         if (!destroyObject) mr->SetEnabled(false);

@@ -4,6 +4,7 @@
 // pieces when the object wakes (while the level loads) and they wait hidden, so breaking it in play
 // builds nothing.
 #include <memory>
+#include <span>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -42,6 +43,8 @@ private:
     MeshRenderer* Renderer() const;
     /// Cuts the renderer's current mesh into a hidden set of pieces (replacing an older cut).
     void Cut(MeshRenderer& renderer);
+    /// The height of the ground just below the placed pieces, where they land; far below when none.
+    float FloorUnder(std::span<const ShatterPiece> pieces) const;
 
     bool broken_ = false;
     Ref<ShatterPieces> pieces_;

@@ -65,6 +65,8 @@ std::vector<ShatterPiece> CutMesh(const MeshData& mesh, const Matrix4& world, in
                 else p.mesh.indices.insert(p.mesh.indices.end(), {base, base + 2, base + 1});
             }
         p.position = centre;
+        const Vec3 extent = p.mesh.ComputeBounds().size();
+        p.radius = 0.5f * std::min({extent.x, extent.y, extent.z});
         out.push_back(std::move(p));
     }
     return out;
@@ -99,6 +101,14 @@ void ShatterSimulation::Update(float dt) {
         p.position += p.velocity * dt;
         p.rotation = (Quat::Euler(p.angularVelocity * dt) * p.rotation).Normalized();
         p.scale = scale;
+        // A piece that reaches the floor bounces a little and slides to rest on it.
+        if (p.position.y - p.radius < settings.floor) {
+            p.position.y = settings.floor + p.radius;
+            if (p.velocity.y < 0.0f) p.velocity.y *= -0.25f;
+            p.velocity.x *= 0.8f;
+            p.velocity.z *= 0.8f;
+            p.angularVelocity *= 0.8f;
+        }
     }
 }
 

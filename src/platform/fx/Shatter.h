@@ -16,6 +16,7 @@ struct ShatterPiece {
     Vec3 velocity;       ///< metres per second
     Vec3 angularVelocity; ///< degrees per second around x, y, z
     float scale = 1.0f;  ///< shrinks to 0 as the piece fades
+    float radius = 0.0f; ///< metres: half its thinnest extent, what it rests on when it lands
 };
 
 struct ShatterSettings {
@@ -25,6 +26,7 @@ struct ShatterSettings {
     float lifetime = 2.0f;      ///< seconds until a piece is gone
     float fadeTime = 0.6f;      ///< last seconds of the lifetime in which it shrinks away
     float gravity = 9.81f;      ///< metres per second squared
+    float floor = -1e30f;       ///< world height the pieces land on (far below when there is none)
     uint32_t seed = 1;
 };
 

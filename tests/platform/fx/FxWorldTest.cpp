@@ -11,6 +11,8 @@
 #include "platform/fx/MeshDestroy.h"
 #include "platform/fx/ShatterPieces.h"
 #include "platform/fx/Tweens.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsService.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderService.h"
@@ -120,6 +122,39 @@ TEST(FxWorld, ABreakableMeshIsCutWhenItWakesAndBreakingThrowsThosePiecesFromWher
     EXPECT_GT(spreadZ, 0.3f);
     w.tw.Step();
     EXPECT_GT(w.Draws(), 3u);
+}
+
+TEST(FxWorld, BrokenPiecesLandOnTheFloorTheyStoodOnAndFallOnWithNoneNear) {
+    FxWorld w;
+    RegisterPhysicsTypes(w.tw.types());
+    w.tw->AddService<PhysicsService>(w.tw.world());
+    GameObject* floor = w.tw->CreateGameObject("Floor");
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->size = {20, 1, 20};
+    auto breakable = [&](const char* name, Vec3 at) {
+        GameObject* go = w.tw->CreateGameObject(name);
+        go->transform().SetPosition(at);
+        go->AddComponent<BoxCollider>()->size = {1.4f, 2.2f, 0.06f};
+        go->AddComponent<MeshRenderer>()->size = {1.4f, 2.2f, 0.06f};
+        return go->AddComponent<MeshDestroy>();
+    };
+    MeshDestroy* door = breakable("Door", {0, 1.11f, 0});
+    MeshDestroy* pane = breakable("Pane", {5, 6.0f, 0}); // high in a wall, nothing under it
+    w.tw.Step();
+    ShatterPieces* doorPieces = door->pieces();
+    ShatterPieces* panePieces = pane->pieces();
+    door->BreakFrom({0, 1.8f, -0.5f});
+    pane->BreakFrom({5, 6.0f, -0.5f});
+    w.tw.RunFor(1.2f);
+    float lowest = 1e9f;
+    for (const ShatterPiece& p : doorPieces->simulation.pieces) {
+        EXPECT_GE(p.position.y - p.radius, -0.01f) << "through the floor";
+        lowest = std::min(lowest, p.position.y - p.radius);
+    }
+    EXPECT_LT(lowest, 0.05f) << "some piece came down onto it";
+    float paneLowest = 1e9f;
+    for (const ShatterPiece& p : panePieces->simulation.pieces) paneLowest = std::min(paneLowest, p.position.y);
+    EXPECT_LT(paneLowest, 3.0f) << "with no ground just below, the pieces fall on";
 }
 
 TEST(FxWorld, AnUnbrokenMeshTakesItsHiddenPiecesWithItWhenRemoved) {
