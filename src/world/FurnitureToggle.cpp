@@ -71,7 +71,7 @@ void FurnitureToggle::Update() {
     if (!near) return;
     bool pressed = false;
     if (!PointerOnMe(pressed)) return;
-    if (kind.namesItself) log::Info("object name");
+    if (kind.namesItself) log::Write(log::Level::Info, "object name"); // every frame: no formatting
     if (pressed) Toggle();
 }
 

@@ -8,6 +8,7 @@
 #include "world/FanRotation.h"
 #include "world/FurnitureToggles.h"
 #include "world/MeshCombineTag.h"
+#include "world/MobileShadowBaker.h"
 #include "world/Props.h"
 #include "world/PropsDisabler.h"
 
@@ -43,6 +44,8 @@ void RegisterWorldTypes(TypeRegistry& types) {
     types.Register<Curtain>();
     types.Register<FanRotation>();
     types.Register<Door>();
+    // Baked sun shadows.
+    types.Register<MobileShadowBaker>();
 }
 
 } // namespace kestrel
