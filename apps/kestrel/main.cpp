@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "AppPaths.h"
+#include "game/LevelObjectCheck.h"
 #include "game/GameTypes.h"
 #include "game/MapCheck.h"
 #include "MapViewCommand.h"
@@ -46,6 +47,8 @@ int RunCheck(const std::string& path, const std::string& dataFlag, const char* a
         // Maps are built and walked as well: a map can read well and still not play.
         if (!root.empty())
             for (auto& e : CheckMapsPlayable(root, types)) report.errors.push_back(std::move(e));
+        if (!root.empty())
+            for (auto& e : CheckLevelObjects(root)) report.errors.push_back(std::move(e));
     } else if (report.errors.empty() && target.extension() == ".json") {
         auto root = FindDataRootOf(target);
         nlohmann::json scene = nlohmann::json::parse(std::ifstream(target), nullptr, false);
