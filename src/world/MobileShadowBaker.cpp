@@ -4,6 +4,9 @@
 
 #include "common/MissionHub.h"
 #include "common/MissionOperator.h"
+#include "common/ProfileKeys.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/store/ProfileStoreService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -54,6 +57,26 @@ void MobileShadowBaker::Reflect(TypeInfo<MobileShadowBaker>& t) {
 
 MobileShadowBaker* MobileShadowBaker::Instance(World& world) { return world.FindObjectOfType<MobileShadowBaker>(); }
 
+bool MobileShadowBaker::Wanted() const {
+    auto* service = const_cast<World&>(world()).GetService<ProfileStoreService>();
+    if (!service) return true;
+    const ProfileStore& profile = service->store();
+    // Presets -1 (Very Low) and 0 (Low) bake; 1 and 2 leave the shadows to the renderer each frame.
+    return profile.GetInt(profile_keys::Shadows) == 1 && profile.GetInt(profile_keys::GFXSetting) <= 0;
+}
+
+void MobileShadowBaker::Publish(bool on) {
+    published_ = on;
+    RenderService* render = world().GetService<RenderService>();
+    if (!render) return;
+    ShaderGlobals& globals = render->globals();
+    if (on && latestShadowMap.valid()) {
+        globals.SetTexture("_BakedShadowMap", latestShadowMap);
+    } else {
+        globals.Clear("_BakedShadowMap");
+    }
+}
+
 void MobileShadowBaker::Awake() {}
 
 void MobileShadowBaker::Start() {
@@ -61,10 +84,21 @@ void MobileShadowBaker::Start() {
     // The sun has not turned before anything was rendered: measured from where it stands now, a sun
     // that never moves never renders again by itself.
     if (const Light* light = directionalLight.get()) lastSunForward = light->transform().forward();
-    if (bakeOnStart) BakeShadowMap();
+    if (bakeOnStart && Wanted()) BakeShadowMap();
 }
 
 void MobileShadowBaker::Update() {
+    const double now = world().time().time();
+    if (now >= settingsAt_) {
+        settingsAt_ = now + 1.0;
+        const bool wanted = Wanted();
+        if (!wanted && published_) Publish(false);
+        // Wanted again: a fresh render around where the camera is now.
+        if (wanted && !published_ && (bakes > 0 || bakeOnStart)) BakeShadowMap();
+        if (!wanted) return;
+    } else if (!published_ && bakes > 0) {
+        return;
+    }
     const MissionHub* hub = manager.get();
     if (!currentCamera && findOperatorCamera && hub)
         if (MissionOperator* op = hub->player.get()) currentCamera = op->ViewCamera();
@@ -153,6 +187,7 @@ void MobileShadowBaker::BakeShadowMap() {
         globals.SetTexture("_BakedShadowMap", latestShadowMap);
         globals.SetMatrix("_WorldToShadow", worldToShadow);
     }
+    published_ = true;
     light->shadows = kept;
     light->desc.shadowStrength = keptStrength;
     cam.SetEnabled(false);

@@ -5,6 +5,10 @@
 // as the shader values "_BakedShadowMap" and "_WorldToShadow", which the renderer then uses in place
 // of its per-frame shadow pass; between renders a frame costs a distance and an angle test.
 // One per map scene; without a renderer (headless) it keeps its bookkeeping and draws nothing.
+// The player's "Shadows" setting and graphics preset choose it: with shadows on and the Very Low or
+// Low preset the map is baked; with a higher preset the renderer's own per-frame shadow map runs and
+// the baker publishes nothing; with shadows off neither casts. Checked once a second, so a change in
+// the pause menu takes effect at once.
 #include <cstdint>
 
 #include "platform/core/GameObject.h"
@@ -57,6 +61,8 @@ public:
 
     /// The world's baker, the last one created; null without one.
     static MobileShadowBaker* Instance(World& world);
+    /// The player's settings ask for the baked map (true without a profile: tests, tools).
+    bool Wanted() const;
     void BakeShadowMap();
     /// Renders at the end of this frame, once everything has moved.
     void BakeShadowMapAfterFrame();
@@ -70,6 +76,10 @@ public:
 
 private:
     bool bakeAfterFrame_ = false;
+    /// Whether the map is published now, and when the settings are read next (game seconds).
+    bool published_ = false;
+    double settingsAt_ = 0.0;
+    void Publish(bool on);
     void EnsureCamera();
 };
 

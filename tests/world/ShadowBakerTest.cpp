@@ -88,3 +88,22 @@ TEST_F(Baker, DestroyingTheBakerTakesItsShadowCameraWithIt) {
     tw.Step();
     EXPECT_EQ(tw->Find("PermanentShadowCamera"), nullptr);
 }
+
+TEST(BakerSettings, TheShadowsSettingAndALowPresetChooseTheBakedMapAndAHigherPresetLeavesItToTheRenderer) {
+    struct World : Baker {
+        void TestBody() override {}
+    } w;
+    ProfileStore& profile = w.UseProfile();
+    profile.SetInt("Shadows", 1);
+    profile.SetInt("GFXSetting", 2);
+    w.Scene();
+    EXPECT_EQ(w.baker().bakes, 0) << "a high preset draws its shadows every frame instead";
+    profile.SetInt("GFXSetting", 0);
+    w.tw.RunFor(1.1f);
+    EXPECT_EQ(w.baker().bakes, 1) << "the Low preset bakes, within a second of the change";
+    profile.SetInt("Shadows", 0);
+    w.tw.RunFor(1.1f);
+    w.CameraTo({60, 0, 0});
+    w.tw.Step(3);
+    EXPECT_EQ(w.baker().bakes, 1) << "with shadows off nothing is rendered again";
+}
