@@ -100,10 +100,18 @@ std::unique_ptr<EventLogFile> EventLogFile::Open(World& world, ProfileStore* pro
     });
     if (profile) {
         log->profile_ = profile;
-        profile->SetWriteObserver([w](std::string_view key, const ProfileValue& value) {
+        // Each write names the commit that will hold it; a "profile_commit" line with that number or a
+        // later one says it is in the file, so a kill from then on cannot take it back.
+        profile->SetWriteObserver([w, profile](std::string_view key, const ProfileValue& value) {
             if (!w->events().on()) return;
             Value v = std::visit([](const auto& x) { return Value(x); }, value);
-            w->events().Emit(w->time().time(), "profile_write", {{"key", std::string(key)}, {"value", v}});
+            w->events().Emit(w->time().time(), "profile_write",
+                             {{"key", std::string(key)}, {"value", v},
+                              {"commit", static_cast<int32_t>(profile->CommitTicket())}});
+        });
+        profile->SetCommitObserver([w](uint64_t ticket) {
+            if (!w->events().on()) return;
+            w->events().Emit(w->time().time(), "profile_commit", {{"commit", static_cast<int32_t>(ticket)}});
         });
     }
     return log;
@@ -112,7 +120,10 @@ std::unique_ptr<EventLogFile> EventLogFile::Open(World& world, ProfileStore* pro
 EventLogFile::~EventLogFile() {
     if (logObserver_) log::RemoveObserver(logObserver_);
     if (world_) world_->events().Attach({});
-    if (profile_) profile_->SetWriteObserver({});
+    if (profile_) {
+        profile_->SetWriteObserver({});
+        profile_->SetCommitObserver({});
+    }
     if (out_) std::fclose(out_);
 }
 

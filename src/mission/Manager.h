@@ -190,6 +190,13 @@ private:
     std::string unusableMap_;
     /// The avatars counted when someone is downed, kept so the count allocates nothing.
     std::vector<Downable*> avatarsScratch_;
+    /// The profile commit that holds the pay on the report. Until it is durable the money line is
+    /// withheld from the screen, so a player never sees money that a crash could take back.
+    uint64_t earningsCommit_ = 0;
+    bool earningsWithheld_ = false;
+    /// Writes the report's money line, drawn once the profile has committed what was just paid.
+    void ShowEarningsOnceCommitted(std::string_view text);
+    void RevealEarningsOnceCommitted();
     /// This peer chooses the map, starts and fails the mission (offline, or the room's master).
     bool IsHost() const;
     bool IsOffline() const;

@@ -140,11 +140,11 @@ void Manager::MissionFinish() {
             SetFinishText(Rank, "F");
         }
     }
-    SetFinishText(MoneyEarned, FormatLine(line, "{} M earned", moneyEarned));
     // Doubling nothing is no offer: the button is only shown when the mission paid something.
     if (moneyEarned <= 0) Show(AdMoney, false);
     AddToProfile(world(), profile_keys::Money, moneyEarned);
     AddToProfile(world(), profile_keys::GamesPlayed, 1);
+    ShowEarningsOnceCommitted(FormatLine(line, "{} M earned", moneyEarned));
     CompleteDailyMission(world(), DailyMissionType::MissionEnded);
     if (EventLog& events = world().events(); events.on())
         events.Emit(world().time().time(), "mission_state",
@@ -177,9 +177,28 @@ void Manager::PublishReport(std::string_view rank) {
 void Manager::DoubleMoney() {
     moneyEarned *= 2;
     char line[32];
-    SetFinishText(MoneyEarned, FormatLine(line, "{} M earned", moneyEarned));
     AddToProfile(world(), profile_keys::Money, moneyEarned / 2);
+    ShowEarningsOnceCommitted(FormatLine(line, "{} M earned", moneyEarned));
     Show(AdMoney, false);
+}
+
+void Manager::ShowEarningsOnceCommitted(std::string_view text) {
+    SetFinishText(MoneyEarned, text);
+    ProfileStore* store = Profile(world());
+    UiText* label = MoneyEarned.get();
+    earningsCommit_ = store ? store->CommitTicket() : 0;
+    earningsWithheld_ = label && store && !store->IsCommitted(earningsCommit_);
+    // Only the drawing waits for the disk, never the mission: the line's text is set either way, so
+    // every run plays (and hashes) alike however fast its disk is.
+    if (label) label->withheld = earningsWithheld_;
+}
+
+void Manager::RevealEarningsOnceCommitted() {
+    if (!earningsWithheld_) return;
+    ProfileStore* store = Profile(world());
+    if (store && !store->IsCommitted(earningsCommit_)) return;
+    earningsWithheld_ = false;
+    if (UiText* label = MoneyEarned.get()) label->withheld = false;
 }
 
 // --- Leaving ---

@@ -117,8 +117,11 @@ struct MissionPeer {
     TestWorld tw;
     net::RoomService* rooms = nullptr;
 
-    explicit MissionPeer(std::unique_ptr<net::RoomClient> client = nullptr, uint64_t seed = 1)
+    /// store: a profile of the test's own (on disk) in place of the in-memory one.
+    explicit MissionPeer(std::unique_ptr<net::RoomClient> client = nullptr, uint64_t seed = 1,
+                         std::unique_ptr<ProfileStore> store = nullptr)
         : tw(TestWorld::Options{seed, false}) {
+        if (store) profile = std::move(store);
         RegisterGameTypes(tw.types());
         tw->AddService<PhysicsService>(tw.world());
         tw->AddService<ProfileStoreService>(*profile);

@@ -3,7 +3,11 @@
 // offer, the report and its pay, doubling, the ability slots and the operator's class.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "GameFixture.h"
 #include "frontend/RewardedAd.h"
@@ -12,6 +16,7 @@
 #include "ai/EnemyAI.h"
 #include "mission/LevelHolder.h"
 #include "support/DailyMissions.h"
+#include "support/TempDir.h"
 #include "platform/net/RoomService.h"
 #include "platform/render/Camera.h"
 #include "weapons/GunScript.h"
@@ -26,7 +31,8 @@ const MapSpec kFoodCourt{.enemies = 3, .bags = 2, .controller = false,
 
 /// A peer alone in an offline room.
 struct OfflinePeer : MissionPeer {
-    OfflinePeer() : MissionPeer(net::RoomClient::CreateOffline()) {
+    explicit OfflinePeer(std::unique_ptr<ProfileStore> store = nullptr)
+        : MissionPeer(net::RoomClient::CreateOffline(), 1, std::move(store)) {
         client().SetOfflineMode(true);
         client().CreateRoom("solo");
         tw.Step(2);
@@ -283,6 +289,52 @@ TEST(MissionFlow, DoublingTheEarningsWatchesAnAdvertFirstAndPaysTheBonusOnce) {
         EXPECT_EQ(m.AdMoney->activeSelf(), c.money == 135) << "the offer stays until it has paid";
         EXPECT_EQ(Text(peer, "OfferLabel"), c.label);
     }
+}
+
+TEST(MissionFlow, TheReportShowsTheEarningsOnlyOnceTheirCommitIsDurable) {
+    // A disk stuck in the scene load's save point: the pay is committed behind it.
+    TempDir dir;
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool diskFree = false;
+    auto openGate = [&] {
+        {
+            std::lock_guard lock(gateMutex);
+            diskFree = true;
+        }
+        gateChanged.notify_all();
+    };
+    ProfileOpenResult opened = ProfileStore::Open({.directory = dir.path(), .beforeCommit = [&] {
+        std::unique_lock lock(gateMutex);
+        gateChanged.wait(lock, [&] { return diskFree; });
+    }});
+    ASSERT_EQ(opened.status, ProfileOpenStatus::Ready) << opened.message;
+    OfflinePeer peer(std::move(opened.store));
+    struct OpenAtEnd { // the store's closing save would wait on the gate for ever
+        std::function<void()> open;
+        ~OpenAtEnd() { open(); }
+    } openAtEnd{openGate};
+    peer.Load(GameObjects(), "Game");
+    Manager& m = Controller(peer);
+    m.EnemiesKilled = 3;
+    m.BagsCollected = 2;
+    m.BagsNeeded = 2;
+    m.ExtractNow();
+    peer.tw.RunFor(2.5f);
+    ASSERT_TRUE(m.LevelFinishScreen->activeSelf());
+    EXPECT_EQ(peer.profile->GetInt("Money"), 135);
+    UiText& earned = *m.MoneyEarned;
+    EXPECT_TRUE(earned.withheld) << "money shown that a crash could still take back";
+    EXPECT_EQ(earned.text, "135 M earned");
+    EXPECT_FALSE(peer.Get<UiText>("Kills")->withheld) << "the rest of the report does not wait";
+
+    openGate();
+    for (int frame = 0; frame < 5000 && earned.withheld; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        peer.tw.Step(1);
+    }
+    EXPECT_FALSE(earned.withheld);
+    EXPECT_TRUE(peer.profile->IsCommitted(peer.profile->CommitTicket()));
 }
 
 TEST(MissionFlow, TheKitFillsTheAbilitySlots) {

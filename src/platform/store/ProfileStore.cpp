@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/ProfileDatabase.h"
 #include "platform/store/ProfileDir.h"
+#include "platform/store/ProfileWriter.h"
 
 namespace kestrel {
 
@@ -53,7 +54,8 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& 
 ProfileStore::ProfileStore() = default;
 
 ProfileStore::~ProfileStore() {
-    if (db_ && db_->IsWritable()) Save();
+    if (writer_) Save();
+    writer_.reset();
 }
 
 std::unique_ptr<ProfileStore> ProfileStore::CreateInMemory() {
@@ -124,6 +126,7 @@ ProfileOpenResult ProfileStore::Open(const ProfileStoreOptions& options) {
         result.status = ProfileOpenStatus::Recovered;
         result.message = store.notice_;
         log::Warning("{}", store.notice_);
+        store.StartWriter(options.beforeCommit);
         return result;
     }
     if (opened.status == Status::NewerSchema) {
@@ -137,7 +140,14 @@ ProfileOpenResult ProfileStore::Open(const ProfileStoreOptions& options) {
     if (skipped > 0)
         log::Warning("profile {}: {} entries hold no valid value and were left out", store.file_.string(), skipped);
     store.Fill(std::move(loaded));
+    store.StartWriter(options.beforeCommit);
     return result;
+}
+
+void ProfileStore::StartWriter(std::function<void()> beforeCommit) {
+    // From here on only the writer thread touches the connection.
+    writer_ = std::make_unique<ProfileWriter>(*db_, file_.string(), std::move(beforeCommit));
+    KeepRoomForFlush();
 }
 
 int32_t ProfileStore::GetInt(std::string_view key, int32_t fallback) const {
@@ -178,8 +188,7 @@ void ProfileStore::KeepRoomForFlush() {
     // Each list holds a key at most once, so room for every key means a set or a flush never grows it.
     constexpr size_t kAtLeast = 16;
     if (dirty_.capacity() < cache_.size()) dirty_.reserve(std::max(kAtLeast, 2 * cache_.size()));
-    const size_t changes = cache_.size() + deleted_.size();
-    if (batch_.capacity() < changes) batch_.reserve(std::max(kAtLeast, 2 * changes));
+    if (writer_) writer_->Reserve(std::max(kAtLeast, 2 * (cache_.size() + deleted_.size())));
 }
 
 void ProfileStore::ReserveKey(std::string_view key) {
@@ -238,49 +247,55 @@ void ProfileStore::DeleteAll() {
 
 bool ProfileStore::EndFrame() { return Flush(false); }
 
-bool ProfileStore::Save() { return Flush(true); }
+bool ProfileStore::RequestSavePoint() { return Flush(true); }
 
-bool ProfileStore::IsPersistent() const { return db_ && db_->IsWritable(); }
+bool ProfileStore::Save() {
+    if (!writer_) return !HasChangesToHand();
+    Flush(true);
+    const bool saved = writer_->Wait();
+    ReportCommits();
+    return saved;
+}
+
+bool ProfileStore::IsPersistent() const { return writer_ != nullptr; }
+
+bool ProfileStore::HasUnsavedChanges() const {
+    return HasChangesToHand() || (writer_ && writer_->Durable() < writer_->Submitted());
+}
+
+uint64_t ProfileStore::CommitTicket() const {
+    if (!writer_) return 0;
+    return writer_->Submitted() + (HasChangesToHand() ? 1 : 0);
+}
+
+bool ProfileStore::IsCommitted(uint64_t ticket) const { return !writer_ || writer_->Durable() >= ticket; }
 
 std::string ProfileStore::TakePlayerNotice() { return std::exchange(notice_, {}); }
 
-bool ProfileStore::Flush(bool savePoint) {
-    if (!HasUnsavedChanges()) {
-        if (savePoint && IsPersistent()) db_->Checkpoint();
-        return true;
-    }
-    if (!IsPersistent()) return false;
-    auto now = std::chrono::steady_clock::now();
-    if (!savePoint && now < retryAfter_) return false;
-
-    batch_.clear();
-    for (const std::string& key : deleted_) batch_.push_back({key, nullptr});
-    for (Cache::iterator it : dirty_) batch_.push_back({it->first, &it->second.value});
-    ProfileDatabase::Outcome written = db_->Write(clearAllPending_, batch_);
-    batch_.clear();
-    if (written.status != Status::Ok) {
-        ReportWriteFault(written.message);
-        retryAfter_ = now + std::chrono::seconds(1);
-        return false;
-    }
-    for (Cache::iterator it : dirty_) it->second.dirty = false;
-    dirty_.clear();
-    deleted_.clear();
-    clearAllPending_ = false;
-    if (faultReported_) {
-        log::Info("profile {} is being saved again", file_.string());
-        faultReported_ = false;
-    }
-    if (savePoint) db_->Checkpoint();
-    return true;
+void ProfileStore::ReportCommits() {
+    const uint64_t durable = writer_->Durable();
+    if (durable <= reportedCommit_) return;
+    reportedCommit_ = durable;
+    if (commitObserver_) commitObserver_(durable);
 }
 
-void ProfileStore::ReportWriteFault(const std::string& message) {
-    // Once per run of failures: a full disk would otherwise fill the log a line per second.
-    if (faultReported_) return;
-    faultReported_ = true;
-    log::Warning("profile {} could not be saved ({}); the game keeps the changes and will try again",
-                 file_.string(), message);
+bool ProfileStore::Flush(bool savePoint) {
+    if (!writer_) return !HasChangesToHand();
+    ReportCommits();
+    if (HasChangesToHand() || savePoint) {
+        // Handing over copies the values, so the cache is free to change again at once.
+        writer_->BeginBatch(clearAllPending_);
+        for (const std::string& key : deleted_) writer_->Add(key, nullptr);
+        for (Cache::iterator it : dirty_) {
+            writer_->Add(it->first, &it->second.value);
+            it->second.dirty = false;
+        }
+        writer_->Submit(savePoint);
+        dirty_.clear();
+        deleted_.clear();
+        clearAllPending_ = false;
+    }
+    return !writer_->Failing();
 }
 
 } // namespace kestrel

@@ -2,10 +2,12 @@
 // The player's profile: a key-value store of 32-bit integers, 32-bit floats and texts.
 //
 // Reads come from a cache loaded at open, so they never touch the disk. Writes change the cache at
-// once and are written to the SQLite file in one transaction by the next EndFrame (or Save), so a
-// frame waits on at most one small transaction and a crash loses at most the last frame's writes.
+// once; the next EndFrame hands them to the store's writer thread, which commits them in one
+// transaction, so no frame waits on the disk and a crash loses at most what was not yet committed.
+// A commit is durable against the process dying once it returns (WAL, synchronous NORMAL); callers
+// that must not show a value before that ask with CommitTicket and IsCommitted.
 // When the file cannot be written the store keeps working on the cache and says so once in the log.
-// Single-threaded: use it from the main thread only.
+// Use it from the main thread only; the writer thread is the store's own business.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -23,12 +25,15 @@ namespace kestrel {
 
 class ProfileDatabase;
 class ProfileStore;
+class ProfileWriter;
 
 struct ProfileStoreOptions {
     /// The profile directory (see ResolveProfileDir); created when missing.
     std::filesystem::path directory;
     /// How long to wait for another process to let go of the profile before giving up.
     std::chrono::milliseconds lockWait{2000};
+    /// Runs on the writer thread before each commit; empty: nothing. Tests make the disk slow with it.
+    std::function<void()> beforeCommit{};
 };
 
 enum class ProfileOpenStatus {
@@ -89,16 +94,28 @@ public:
     /// How many keys hold a value.
     size_t Size() const { return size_; }
 
-    /// Call once at the end of every frame: writes this frame's changes, if any, in one transaction.
-    /// After a failed write it waits a second before trying again, so a broken disk costs the frames
-    /// nothing. False when changes are still not on disk.
+    /// Call once at the end of every frame: hands this frame's changes, if any, to the writer thread,
+    /// which commits them in one transaction, and tells the commit observer of commits since the last
+    /// frame. Never waits on the disk. After a failed write the thread tries again each second. False
+    /// when running on the cache only or while the last write failed.
     bool EndFrame();
-    /// A save point (explicit save, scene load, quit): writes pending changes now, retrying even
-    /// after a recent failure, and folds the write-ahead log into the file. True when every change
-    /// so far is on disk; false when running on the cache only or the write failed.
+    /// EndFrame that also folds the write-ahead log into the file after the commit (a scene load),
+    /// still without waiting.
+    bool RequestSavePoint();
+    /// A save point that waits (explicit save, quit, tools): hands over pending changes, retries a
+    /// failed write at once, folds the log into the file, and blocks until that is done. True when
+    /// every change so far is on disk; false when running on the cache only or the write failed.
     bool Save();
 
-    bool HasUnsavedChanges() const { return clearAllPending_ || !dirty_.empty() || !deleted_.empty(); }
+    bool HasUnsavedChanges() const;
+
+    /// The commit that will hold every write made so far; IsCommitted says when it is durable.
+    /// Always committed when the store cannot save at all (in memory, read-only): nothing to wait for.
+    uint64_t CommitTicket() const;
+    bool IsCommitted(uint64_t ticket) const;
+    /// Hears, on the main thread at a frame's end, each time commits have become durable, with the
+    /// ticket of the latest; empty: none.
+    void SetCommitObserver(std::function<void(uint64_t ticket)> observer) { commitObserver_ = std::move(observer); }
     /// False when changes cannot reach the disk this session (in-memory, read-only, unreadable file).
     bool IsPersistent() const;
     /// The message for the player about what happened to their profile at open (a damaged file set
@@ -111,8 +128,10 @@ private:
     ProfileStore();
     bool Flush(bool savePoint);
     void Fill(ProfileEntries&& loaded);
-    void ReportWriteFault(const std::string& message);
+    void StartWriter(std::function<void()> beforeCommit);
+    void ReportCommits();
     void KeepRoomForFlush();
+    bool HasChangesToHand() const { return clearAllPending_ || !dirty_.empty() || !deleted_.empty(); }
 
     struct Cached {
         ProfileValue value;
@@ -129,15 +148,17 @@ private:
     std::vector<Cache::iterator> dirty_;
     std::function<void(std::string_view, const ProfileValue&)> writeObserver_;
     std::set<std::string, std::less<>> deleted_; // keys to remove from the file; never also in dirty_
-    std::vector<ProfileChange> batch_;           // reused by every flush
     bool clearAllPending_ = false;
+    std::function<void(uint64_t)> commitObserver_;
+    uint64_t reportedCommit_ = 0;
 
     std::unique_ptr<ProfileDatabase> db_; // null or read-only when running on the cache only
+    // Declared after db_, so it stops (having written everything) before the connection closes.
+    // Null when running on the cache only.
+    std::unique_ptr<ProfileWriter> writer_;
     ProfileLock lock_;
     std::filesystem::path file_;
     std::string notice_;
-    bool faultReported_ = false;
-    std::chrono::steady_clock::time_point retryAfter_{};
 };
 
 } // namespace kestrel

@@ -1,6 +1,7 @@
 #pragma once
-// Plugs a ProfileStore into the world's frame: one flush at the end of each frame that wrote, and a
-// save point at every scene load and at quit. The store stays owned by whoever created it.
+// Plugs a ProfileStore into the world's frame: one hand-over to its writer at the end of each frame that
+// wrote, a save point at every scene load (not waited for) and one at quit (waited for). The store stays
+// owned by whoever created it.
 #include "platform/core/Service.h"
 
 namespace kestrel {

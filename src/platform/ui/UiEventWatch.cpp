@@ -20,9 +20,13 @@ void UiEventWatch::Scan(World& world, bool log) {
         s.scan = scan_;
         // A scene load only adds its own objects; the others keep what the next frame compares with.
         if (!log && !fresh) return;
-        const bool shown = go.activeInHierarchy();
+        const UiText* label = go.GetComponent<UiText>();
+        // A withheld label is hidden with the text it had, so its reveal reports it and its text.
+        const bool withheld = label && label->withheld;
+        const bool shown = go.activeInHierarchy() && !withheld;
         std::string text;
-        if (const UiText* t = go.GetComponent<UiText>()) text = t->text;
+        if (withheld) text = s.text;
+        else if (label) text = label->text;
         else if (const InputField* f = go.GetComponent<InputField>()) text = f->text;
         // Between scans an object that is new stands for one that was hidden: a spawned pop-up is shown.
         s.changed = fresh ? (shown && log) : shown != s.shown;

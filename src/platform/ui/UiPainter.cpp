@@ -145,7 +145,7 @@ private:
             // Only the backend knows glyph widths, so it places the caret.
             out_.back().caret = f->focused();
         }
-        if (auto* t = go.GetComponent<UiText>(); t && t->enabled()) {
+        if (auto* t = go.GetComponent<UiText>(); t && t->enabled() && !t->withheld) {
             Text(r, t->color, t->text, static_cast<float>(t->fontSize) * scale_, t->alignment, t->outline);
             out_.back().rich = t->richText;
             out_.back().wrap = t->wrap;

@@ -24,6 +24,9 @@ public:
     bool wrap = false;
     /// Drawn around the glyphs so the text reads on any wall behind it; clear draws none.
     Color outline = Color::Clear();
+    /// Neither drawn nor reported as shown while set: a value the game may not show yet (money whose
+    /// save is still on its way to the disk). Presentation only, so not part of the world's state.
+    bool withheld = false;
 
     static void Reflect(TypeInfo<UiText>& t);
 };

@@ -254,7 +254,8 @@ TEST(ProfileFaultTest, WriteFailureIsLoggedOnceAndRetriedUntilItWorks) {
     {
         NoRoomToWrite full;
         store->SetInt("Money", 2);
-        EXPECT_FALSE(store->EndFrame());
+        EXPECT_FALSE(store->Save());
+        EXPECT_FALSE(store->EndFrame()) << "frames hear that the writer is failing";
         store->SetText("Name", "kept");
         EXPECT_FALSE(store->EndFrame());
         EXPECT_FALSE(store->Save());

@@ -30,15 +30,23 @@ ProfileOpenResult OpenAt(const std::filesystem::path& dir) {
     ProfileOpenResult opened = OpenAt(dir);
     if (opened.status != ProfileOpenStatus::Ready) _exit(3);
     ProfileStore& store = *opened.store;
+    uint64_t committed = 0;
+    store.SetCommitObserver([&committed](uint64_t ticket) { committed = ticket; });
     for (int32_t i = store.GetInt("Counter") + 1;; ++i) {
         store.SetInt("Counter", i);
         store.SetText("Round", std::to_string(i));
         store.SetFloat("Half", static_cast<float>(i) * 0.5f);
         store.SetText("Pad" + std::to_string(i % 20), std::string(static_cast<size_t>(i % 700), 'p'));
         if (i % 9 == 0) store.DeleteKey("Pad" + std::to_string((i + 7) % 20));
+        const uint64_t ticket = store.CommitTicket();
         bool saved = i % 5 == 0 ? store.Save() : store.EndFrame();
         if (!saved) _exit(4);
-        // Only now is the write acknowledged.
+        // The game shows a value once the commit observer has heard of its commit, as the event log
+        // does; only then is the write acknowledged.
+        while (committed < ticket) {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            if (!store.EndFrame()) _exit(4);
+        }
         if (write(ackFd, &i, sizeof i) != sizeof i) _exit(5);
     }
 }

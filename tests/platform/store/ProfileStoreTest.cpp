@@ -1,6 +1,10 @@
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 #include <gtest/gtest.h>
 #include <limits>
+#include <thread>
 
 #include "platform/store/ProfileStore.h"
 #include "support/TempDir.h"
@@ -16,6 +20,14 @@ std::unique_ptr<ProfileStore> OpenStore(const TempDir& dir, ProfileOpenStatus ex
     ProfileOpenResult result = ProfileStore::Open({.directory = dir.path(), .lockWait = std::chrono::milliseconds(100)});
     EXPECT_EQ(result.status, expected) << result.message;
     return std::move(result.store);
+}
+
+// Ends a frame and waits until the writer thread has committed what it handed over.
+bool FrameCommitted(ProfileStore& store) {
+    const bool handed = store.EndFrame();
+    const uint64_t ticket = store.CommitTicket();
+    for (int i = 0; i < 5000 && !store.IsCommitted(ticket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return handed && store.IsCommitted(ticket);
 }
 
 TEST(ProfileStoreTest, EachTypeReadsBackOnlyAsItself) {
@@ -92,7 +104,7 @@ TEST(ProfileStoreTest, WritesReachDiskOnlyAtTheFrameEndInOneGo) {
     EXPECT_FALSE(raw.Value("Money")) << "nothing is written before the frame ends";
     EXPECT_TRUE(store->HasUnsavedChanges());
 
-    EXPECT_TRUE(store->EndFrame());
+    EXPECT_TRUE(FrameCommitted(*store));
     EXPECT_EQ(raw.Value("Money"), "135");
     EXPECT_EQ(raw.Value("Name"), "'kes'");
     EXPECT_FALSE(store->HasUnsavedChanges());
@@ -103,14 +115,14 @@ TEST(ProfileStoreTest, WritesReachDiskOnlyAtTheFrameEndInOneGo) {
     store->DeleteKey("Name");
     store->SetText("Name", "again");
     store->DeleteKey("Money");
-    EXPECT_TRUE(store->EndFrame());
+    EXPECT_TRUE(FrameCommitted(*store));
     EXPECT_FALSE(raw.Value("Money"));
     EXPECT_EQ(raw.Value("Name"), "'again'");
 
     // Writing the value a key already holds is not a change.
     store->SetText("Name", "again");
     EXPECT_FALSE(store->HasUnsavedChanges());
-    EXPECT_TRUE(store->EndFrame());
+    EXPECT_TRUE(FrameCommitted(*store));
 }
 
 TEST(ProfileStoreTest, DeleteAllThenWritesInTheSameFrame) {
@@ -184,7 +196,7 @@ TEST(ProfileStoreTest, AReservedKeyIsAbsentUntilItsFirstWrite) {
             ++visited;
         });
         EXPECT_EQ(visited, 1);
-        ASSERT_TRUE(store->EndFrame());
+        ASSERT_TRUE(FrameCommitted(*store));
         EXPECT_EQ(raw.Count(), 1) << "a reservation writes nothing";
         EXPECT_EQ(store->GetInt("Gold"), 4);
 
@@ -192,16 +204,16 @@ TEST(ProfileStoreTest, AReservedKeyIsAbsentUntilItsFirstWrite) {
         store->SetInt("Money", 0);
         EXPECT_TRUE(store->HasKey("Money"));
         EXPECT_EQ(store->Size(), 2u);
-        ASSERT_TRUE(store->EndFrame());
+        ASSERT_TRUE(FrameCommitted(*store));
         EXPECT_EQ(raw.Value("Money"), "0");
 
         // Deleted in one frame, reserved and set again in the next: the disk follows.
         EXPECT_TRUE(store->DeleteKey("Money"));
         store->ReserveKey("Money");
-        ASSERT_TRUE(store->EndFrame());
+        ASSERT_TRUE(FrameCommitted(*store));
         EXPECT_FALSE(raw.Value("Money"));
         store->SetInt("Money", 25);
-        ASSERT_TRUE(store->EndFrame());
+        ASSERT_TRUE(FrameCommitted(*store));
     }
     auto store = OpenStore(dir);
     EXPECT_EQ(store->GetInt("Money"), 25);
@@ -216,6 +228,65 @@ TEST(ProfileStoreTest, InMemoryStoreWorksButSaysItSavesNothing) {
     EXPECT_EQ(store->GetInt("Money"), 3);
     EXPECT_FALSE(store->EndFrame());
     EXPECT_FALSE(store->Save());
+    EXPECT_TRUE(store->IsCommitted(store->CommitTicket())) << "nothing to wait for";
+}
+
+// A disk that takes its time: the writer thread's commit is held at a gate the test opens.
+TEST(ProfileStoreTest, FramesNeverWaitForASlowDiskAndCommitsAreHeardOnlyOnceDurable) {
+    TempDir dir;
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool open = false;
+    std::vector<uint64_t> heard; // outlives the store, whose closing save still reports
+    ProfileOpenResult opened = ProfileStore::Open({.directory = dir.path(), .beforeCommit = [&] {
+        std::unique_lock lock(gateMutex);
+        gateChanged.wait(lock, [&] { return open; });
+    }});
+    ASSERT_EQ(opened.status, ProfileOpenStatus::Ready) << opened.message;
+    ProfileStore& store = *opened.store;
+    RawProfile raw(store.FilePath());
+    store.SetCommitObserver([&](uint64_t ticket) { heard.push_back(ticket); });
+
+    // A mission's pay, the scene load's save point and more frames, all while the disk is stuck.
+    // Each of them must stay within a 120 Hz frame (8.3 ms) for the store's sake.
+    std::chrono::steady_clock::duration slowest{};
+    auto timed = [&](auto&& call) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = call();
+        slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
+        return ok;
+    };
+    store.SetInt("Money", 140);
+    const uint64_t pay = store.CommitTicket();
+    EXPECT_TRUE(timed([&] { return store.EndFrame(); }));
+    EXPECT_TRUE(timed([&] { return store.RequestSavePoint(); }));
+    for (int frame = 1; frame <= 30; ++frame) {
+        store.SetInt("GamesPlayed", frame);
+        store.SetText("Name", std::string(static_cast<size_t>(frame), 'n'));
+        EXPECT_TRUE(timed([&] { return store.EndFrame(); }));
+    }
+    EXPECT_LT(slowest, std::chrono::microseconds(8300)) << "a frame waited on the disk";
+    EXPECT_FALSE(store.IsCommitted(pay));
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(raw.Value("Money"));
+
+    {
+        std::lock_guard lock(gateMutex);
+        open = true;
+    }
+    gateChanged.notify_all();
+    for (int i = 0; i < 5000 && !store.IsCommitted(pay); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(store.IsCommitted(pay));
+    EXPECT_EQ(raw.Value("Money"), "140") << "committed means on disk";
+    EXPECT_TRUE(heard.empty()) << "the observer hears on the main thread, at a frame's end";
+    EXPECT_TRUE(store.Save());
+    ASSERT_FALSE(heard.empty());
+    EXPECT_GE(heard.back(), pay);
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    // The frames that queued up behind the stuck commit merged: the last of each key landed.
+    EXPECT_EQ(raw.Value("GamesPlayed"), "30");
+    EXPECT_EQ(raw.Value("Name"), "'" + std::string(30, 'n') + "'");
 }
 
 } // namespace
