@@ -19,6 +19,7 @@
 #include "platform/net/TransformSync.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
+#include "platform/physics/Rigidbody.h"
 #include "common/PeerAuthority.h"
 #include "common/SoundManager.h"
 
@@ -348,7 +349,18 @@ bool EnemyAI::InState(const char* state) const {
 bool EnemyAI::Blocked(const Vec3& from, const Vec3& to) const {
     PhysicsService* physics = PhysicsService::Of(world());
     const MissionHub* m = manager.get();
-    return physics && m && physics->Linecast(from, to, m->WallFloorOpaqueOnly);
+    if (!physics || !m) return false;
+    const Vec3 line = to - from;
+    const float length = line.Magnitude();
+    if (length < 1e-4f) return false;
+    for (const RaycastHit& hit : physics->RaycastAll(from, line / length, length, m->WallFloorOpaqueOnly)) {
+        // A loose body the look is aimed at (a kicked door or crate) does not hide itself; the line
+        // would otherwise always end inside it.
+        const Rigidbody* body = hit.rigidbody;
+        const bool target = body && !body->desc.isKinematic && hit.collider && hit.collider->bounds().Contains(to);
+        if (!target) return true;
+    }
+    return false;
 }
 
 // --- Frame ---

@@ -1,4 +1,5 @@
 #include "player/Player.h"
+#include "player/SoundCamshakeRadius.h"
 
 #include "ai/AllyAI.h"
 
@@ -47,6 +48,7 @@ void Player::Reflect(TypeInfo<Player>& t) {
     t.field("rb", &Player::rb);
     t.field("rbfps", &Player::rbfps);
     t.field("playerGFX", &Player::playerGFX);
+    t.field("soundCamshake", &Player::soundCamshake);
     t.field("GFX", &Player::GFX);
     t.field("GFXAnim", &Player::GFXAnim);
     t.field("CamRotation", &Player::CamRotation);

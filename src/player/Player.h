@@ -29,6 +29,7 @@ class FirstPersonBody;
 class PickUpColliders;
 class Rigidbody;
 class PlayerGFX;
+class SoundCamshakeRadius;
 class PostEffects;
 class LineRenderer;
 class CameraShake;
@@ -76,6 +77,8 @@ public:
     Ref<Rigidbody> rb;
     Ref<FirstPersonBody> rbfps;
     Ref<PlayerGFX> playerGFX;
+    /// The operator's radius effects: its kick's noise alerts hostiles through it.
+    Ref<SoundCamshakeRadius> soundCamshake;
     /// The avatar's visual root, moved with the operator each frame.
     Ref<GameObject> GFX;
     Ref<Animator> GFXAnim;

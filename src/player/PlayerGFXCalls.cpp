@@ -17,6 +17,7 @@
 #include "common/MissionHub.h"
 #include "player/Player.h"
 #include "player/PlayerGFX.h"
+#include "player/SoundCamshakeRadius.h"
 
 namespace kestrel {
 
@@ -25,6 +26,9 @@ using net::RpcTarget;
 namespace {
 constexpr int kStandingLayer = 27;
 constexpr int kDownedLayer = 28;
+/// Metres around a kicked body within which hostiles hear it, and the seconds they look at it.
+constexpr float kKickAlertRadius = 8.0f;
+constexpr float kKickLookSeconds = 4.0f;
 } // namespace
 
 // --- Owner's operations ---
@@ -172,12 +176,17 @@ void PlayerGFX::ForceKick() {
     for (Collider* c : physics->OverlapSphere(centre, 1.2f, hub->WallFloorOpaqueOnly)) found.emplace_back(c);
     // Every peer pushes its own copy of the scene; only the kicker's peer announces the bang, so
     // each peer hears it once however many peers run the push.
-    bool banged = !IsMine();
+    const bool mine = IsMine();
+    bool banged = !mine;
+    // The kick is noise: the kicker's peer alone tells the hostiles near each kicked body to look at it.
+    const Player* op = player.get();
+    SoundCamshakeRadius* noise = mine && op ? op->soundCamshake.get() : nullptr;
     for (const Ref<Collider>& ref : found) {
         Collider* c = ref.get();
         if (!c || c->CompareTag("Player")) continue;
         Rigidbody* body = c->GetComponentInParent<Rigidbody>();
         if (!body || body->desc.isKinematic) continue;
+        if (noise) noise->SoundAlertOrigin(kKickAlertRadius, body->transform().position(), kKickLookSeconds);
         if (!banged) {
             banged = true;
             DoorBangSound();
