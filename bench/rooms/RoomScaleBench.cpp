@@ -100,7 +100,7 @@ struct ThreadResult {
 
 struct Step {
     int rooms = 0, joined = 0;
-    double p50 = 0, p99 = 0, bareP99 = 0, serverCores = 0, bareCores = 0, delivered = 0;
+    double p50 = 0, p99 = 0, bareP99 = 0, serverCores = 0, bareCores = 0, peerCores = 0, delivered = 0;
     long serverKb = 0;
 };
 
@@ -345,6 +345,8 @@ bool RunStep(int rooms, Step& step) {
     phase = 1;
     std::this_thread::sleep_for(kWarmup);
     const double cpu0 = server.CpuSeconds(), bareCpu0 = ThreadCpuSeconds(bare.thread);
+    double peersCpu0 = 0.0;
+    for (auto& th : threads) peersCpu0 += ThreadCpuSeconds(th);
     const auto t0 = Clock::now();
     phase = 2;
     std::this_thread::sleep_for(kMeasure);
@@ -352,6 +354,8 @@ bool RunStep(int rooms, Step& step) {
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     step.serverCores = (server.CpuSeconds() - cpu0) / wall;
     step.bareCores = (ThreadCpuSeconds(bare.thread) - bareCpu0) / wall;
+    for (auto& th : threads) step.peerCores += ThreadCpuSeconds(th);
+    step.peerCores = (step.peerCores - peersCpu0) / wall;
     step.serverKb = server.ResidentKb();
     // Deliveries still on the way when measuring stopped are not lost: let them land before stopping.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -398,9 +402,9 @@ int main() {
         }
         const bool holds = s.joined == rooms * kPerRoom && s.delivered >= kDeliveredShare && added <= kAddedLimitMs;
         std::printf("%5d rooms: %d/%d peers in, delivered %.1f%%, p50 %.3f ms, p99 %.3f ms (bare relay %.3f ms, added "
-                    "%.3f ms), server %.1f%% of a core (bare relay %.1f%%), %ld kB%s\n",
+                    "%.3f ms), server %.1f%% of a core (bare relay %.1f%%, the peers %.1f cores), %ld kB%s\n",
                     rooms, s.joined, rooms * kPerRoom, 100.0 * s.delivered, s.p50, s.p99, s.bareP99, added,
-                    100.0 * s.serverCores, 100.0 * s.bareCores, s.serverKb, holds ? "" : "  <- not held");
+                    100.0 * s.serverCores, 100.0 * s.bareCores, s.peerCores, s.serverKb, holds ? "" : "  <- not held");
         if (!holds && s.serverCores < 0.5 && s.bareP99 > kAddedLimitMs)
             std::printf("note: the server had most of its core to spare and the bare relay's own p99 was %.3f ms: "
                         "the simulated peers and this machine's load, not the server, ended the climb\n",
