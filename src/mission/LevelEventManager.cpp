@@ -14,6 +14,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -144,6 +145,11 @@ void LevelEventManager::TakePlayer() {
     s2 = op->DamageShake();
 }
 
+void LevelEventManager::Report(const char* event, int32_t value) {
+    if (!world().events().on()) return;
+    world().events().Emit(world().time().time(), "level_event", {{"event", std::string(event)}, {"value", value}});
+}
+
 void LevelEventManager::Update() {
     if (!m) m = world().FindObjectOfType<Manager>(true);
     if (!m) return;
@@ -183,6 +189,7 @@ void LevelEventManager::Plane(float dt) {
     MissionOperator* op = p.get();
     if (!planeHullBreach && Occupied(explosionTrigger)) {
         planeHullBreach = true;
+        Report("hull_breach");
         PlayOn(PlaneAnimator, "HullBreach");
         if (CameraShake* a = s.get()) a->ShakeOnce(5.0f, 10.0f, 0.0f, 1.5f);
         if (op) {
@@ -192,16 +199,19 @@ void LevelEventManager::Plane(float dt) {
     }
     if (!FlyTriggered && Occupied(flyTrigger)) {
         FlyTriggered = true;
+        Report("lurch", 1);
         IsFly = true;
         Invoke("FinishPlayerFly", 2.0f);
         if (Animator* lean = op ? op->LeanAnimator() : nullptr) lean->Play("PlaneSwerve1", 0, kStart);
     }
     if (!Fly2Triggered && Occupied(flyTrigger2)) {
         Fly2Triggered = true;
+        Report("lurch", 2);
         if (Animator* lean = op ? op->LeanAnimator() : nullptr) lean->Play("PlaneSwerve3", 0, kStart);
     }
     if (!planeDoorBreach && Occupied(endTrigger)) {
         planeDoorBreach = true;
+        Report("door_breach");
         SetProgress("Jump out of plane");
         PlayOn(PlaneAnimator, "DoorBreach");
         if (CameraShake* a = s.get()) a->ShakeOnce(5.0f, 10.0f, 0.0f, 1.5f);
@@ -219,6 +229,7 @@ void LevelEventManager::Plane(float dt) {
         if (Rigidbody* body = op->Body()) body->AddForce(JumpOutForce * dt);
         if (!JumpedOut) {
             JumpedOut = true;
+            Report("jumped_out");
             CallIfDeclared(*op, "HandFly");
             mm.ExtractNow();
         }
@@ -235,6 +246,7 @@ void LevelEventManager::Ship() {
     if (mm.gameStart && CamShakeLoop && mm.PlayerOnLevel) LoopShake(0.1f);
     if (!isSway && Occupied(SwayTrigger)) {
         isSway = true;
+        Report("sway");
         if (MissionOperator* op = p.get())
             if (Animator* lean = op->LeanAnimator()) lean->CrossFadeInFixedTime("ShipSway", 5.0f);
         if (Animator* ship = ShipAnim.get()) ship->CrossFade("Sway", 5.0f);
@@ -285,6 +297,7 @@ void LevelEventManager::SpawnEnemiesLow() {
     if (!IsHostPeer(world())) return;
     enemiesSpawned += kWaveSize;
     if (enemiesSpawned >= kWaveLimit) return;
+    Report("wave", enemiesSpawned / kWaveSize);
     for (int32_t i = 0; i < kWaveSize; ++i) {
         // Shotguns three times in six, SMGs twice, the third template once.
         const int r = world().random().Range(0, 6);
@@ -325,6 +338,7 @@ void LevelEventManager::SubwayCheck() {
     if (phase1 && clear1) {
         phase1 = false;
         phase2 = true;
+        Report("subway_phase", 2);
         PlayOn(trainAnim, "Subway1");
         CamShakeLoop = true;
         Invoke("StopCamshake", 3.0f);
@@ -332,6 +346,7 @@ void LevelEventManager::SubwayCheck() {
     if (phase2 && clear2) {
         phase2 = false;
         phase3 = true;
+        Report("subway_phase", 3);
         PlayOn(trainAnim, "Subway2");
         Invoke("SubwayExplosion", 3.0f);
         CamShakeLoop = true;
@@ -339,6 +354,7 @@ void LevelEventManager::SubwayCheck() {
     }
     if (phase3 && clear3) {
         phase3 = false;
+        Report("subway_cleared");
         ShowExtract();
     }
 }
@@ -346,6 +362,7 @@ void LevelEventManager::SubwayCheck() {
 void LevelEventManager::StopCamshake() { CamShakeLoop = false; }
 
 void LevelEventManager::SubwayExplosion() {
+    Report("subway_explosion");
     std::vector<GameObject*> points;
     points.reserve(afterExplosionSpawns.size());
     for (const Ref<GameObject>& r : afterExplosionSpawns)

@@ -100,6 +100,8 @@ public:
 
 private:
     void TakePlayer();
+    /// Writes a scripted event to the world's event log, when someone listens.
+    void Report(const char* event, int32_t value = 0);
     void Plane(float dt);
     void Ship();
     void Crash(float dt);
