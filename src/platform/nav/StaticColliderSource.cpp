@@ -15,10 +15,27 @@ namespace kestrel {
 namespace {
 Vec3 Abs(const Vec3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
-/// A body that is simulated moves, so nothing it carries is scenery.
-bool CarriedByMovingBody(const GameObject& go) {
+/// Anything on a body moves, simulated or driven by a script (another player's avatar is a kinematic
+/// body its owner moves), so nothing a body carries is scenery. Left in, the mesh would depend on who
+/// stood where when it was baked, and peers would disagree about it.
+bool CarriedByBody(const GameObject& go) {
     auto* body = go.GetComponentInParent<Rigidbody>();
-    return body && body->enabled() && !body->desc.isKinematic;
+    return body && body->enabled();
+}
+
+/// Orders two colliders' triangles by their content alone, so the soup is the same whatever order
+/// the objects were created in (a joiner's scene arrives in another order than the host's).
+bool BakesBefore(const NavGeometry& a, const NavGeometry& b) {
+    if (a.vertices.size() != b.vertices.size()) return a.vertices.size() < b.vertices.size();
+    if (a.indices.size() != b.indices.size()) return a.indices.size() < b.indices.size();
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        const Vec3 &p = a.vertices[i], &q = b.vertices[i];
+        if (p.x != q.x) return p.x < q.x;
+        if (p.y != q.y) return p.y < q.y;
+        if (p.z != q.z) return p.z < q.z;
+    }
+    if (a.indices != b.indices) return a.indices < b.indices;
+    return a.areas < b.areas;
 }
 
 void AddCollider(const Collider& c, NavGeometry& out) {
@@ -50,14 +67,22 @@ void AddCollider(const Collider& c, NavGeometry& out) {
 } // namespace
 
 void StaticColliderSource::CollectNavGeometry(World& world, LayerMask layers, NavGeometry& out) {
+    std::vector<NavGeometry> pieces;
+    std::vector<Collider*> colliders;
     world.VisitObjects([&](GameObject& go) {
         if (!go.activeInHierarchy() || !layers.Contains(go.layer())) return;
-        std::vector<Collider*> colliders;
+        colliders.clear();
         go.GetComponents(colliders);
-        if (colliders.empty() || CarriedByMovingBody(go)) return;
-        for (Collider* c : colliders)
-            if (c->enabled() && !c->isTrigger) AddCollider(*c, out);
+        if (colliders.empty() || CarriedByBody(go)) return;
+        for (Collider* c : colliders) {
+            if (!c->enabled() || c->isTrigger) continue;
+            NavGeometry piece;
+            AddCollider(*c, piece);
+            if (!piece.Empty()) pieces.push_back(std::move(piece));
+        }
     });
+    std::sort(pieces.begin(), pieces.end(), BakesBefore);
+    for (const NavGeometry& piece : pieces) out.Append(piece);
 }
 
 } // namespace kestrel
