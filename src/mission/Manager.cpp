@@ -243,6 +243,7 @@ void Manager::Awake() {
 void Manager::Update() {
     if (Menu) return;
     RevealEarningsOnceCommitted();
+    CheckDownedWhenSomeoneLeaves();
     if (world().events().on()) ReportStateChange();
     if (waitingForMap_) {
         // A peer that joined before the host wrote the map keeps asking, behind the connecting screen.

@@ -190,6 +190,9 @@ private:
     std::string unusableMap_;
     /// The avatars counted when someone is downed, kept so the count allocates nothing.
     std::vector<Downable*> avatarsScratch_;
+    /// Players in the room at the last frame; a drop runs the everyone-down check again.
+    int playersInRoom_ = 0;
+    void CheckDownedWhenSomeoneLeaves();
     /// The profile commit that holds the pay on the report. Until it is durable the money line is
     /// withheld from the screen, so a player never sees money that a crash could take back.
     uint64_t earningsCommit_ = 0;

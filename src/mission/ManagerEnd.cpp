@@ -46,10 +46,25 @@ void Manager::GotDownedRPC() {
     if (!IsHost()) return;
     std::vector<Downable*>& avatars = avatarsScratch_;
     world().FindObjectsOfType(avatars);
+    // The avatar of a player who just left is on its way out and stands for nobody.
+    std::erase_if(avatars, [](const Downable* a) {
+        const auto* c = dynamic_cast<const Component*>(a);
+        return c && c->gameObject().destroyPending();
+    });
     const bool allDown =
         !avatars.empty() && std::all_of(avatars.begin(), avatars.end(), [](const Downable* a) { return a->IsDown(); });
     avatars.clear(); // no pointers kept past this call
     if (allDown) MissionFailed();
+}
+
+void Manager::CheckDownedWhenSomeoneLeaves() {
+    net::RoomClient* rooms = Rooms(world());
+    const int inRoom = rooms && rooms->InRoom() ? rooms->PlayerCount() : 0;
+    const bool someoneLeft = inRoom < playersInRoom_;
+    playersInRoom_ = inRoom;
+    // A downed host whose last standing teammate leaves would otherwise wait for ever: nobody is
+    // left to go down and ask again.
+    if (someoneLeft && inRoom > 0 && !GameEnd && IsHost()) GotDownedRPC();
 }
 
 void Manager::MissionFailed() { RpcAll("MissionFailedRPC"); }

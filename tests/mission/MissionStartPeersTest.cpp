@@ -166,3 +166,33 @@ TEST(MissionStart, OnlyTheHostFailsTheMissionAndOnlyOnceEveryAvatarIsDown) {
     for (MissionPeer* p : {&host, &peer}) EXPECT_EQ(Text(*p, "MissionComplete"), "Mission Fail : 0 M");
     EXPECT_FALSE(Controller(host).Notification->activeSelf());  // the banner's 2 s are over
 }
+
+TEST(MissionStart, ADownedHostIsFailedWhenItsLastStandingTeammateLeaves) {
+    Session s;
+    MissionPeer& host = JoinWithGame(s, "host");
+    MissionPeer& peer = JoinWithGame(s, "peer");
+    // Each player's avatar is spawned through the room, as the join spawner does, so leaving takes it.
+    for (MissionPeer* p : {&host, &peer})
+        p->tw.WriteData("resources/Test/Avatar.json",
+                        json{{"name", "Avatar"}, {"components", {{{"type", "NetworkView"}}, {{"type", "PlayerGFX"}}}}});
+    GameObject* hostAvatar = host.rooms->Spawn("Test/Avatar", {0, 0, 0}, Quat::Identity());
+    ASSERT_NE(hostAvatar, nullptr);
+    ASSERT_NE(peer.rooms->Spawn("Test/Avatar", {2, 0, 0}, Quat::Identity()), nullptr);
+    s.Run(10);
+    std::vector<PlayerGFX*> seen;
+    host.tw->FindObjectsOfType(seen);
+    ASSERT_EQ(seen.size(), 2u) << "the host sees both avatars";
+
+    hostAvatar->GetComponent<PlayerGFX>()->Downed = true;
+    Controller(host).GotDowned();
+    s.Run(10);
+    EXPECT_FALSE(Controller(host).GameEnd) << "the teammate still stands";
+
+    peer.client().LeaveRoom();
+    s.Run(10);
+    EXPECT_TRUE(Controller(host).GameEnd) << "nobody is left standing";
+    EXPECT_FALSE(Controller(host).LevelComplete);
+    s.Run(110);
+    EXPECT_EQ(Text(host, "MissionComplete"), "Mission Fail : 0 M");
+}
+
