@@ -38,8 +38,11 @@ void FurnitureToggle::FindPlayer() {
 
 bool FurnitureToggle::PointerOnMe(bool& pressed) {
     InputState& in = world().input();
+    // With the pointer free (a touch screen, or a desktop whose pointer is not held for looking) a
+    // press reaches what lies under the pointer, where a tap landed; otherwise under the crosshair.
+    const bool free = PointerFree(world(), in.mousePosition());
     const bool interact = in.GetButtonDown("Interact");
-    const bool tap = in.GetKeyDown(KeyCode::Mouse0) && PointerFree(world(), in.mousePosition());
+    const bool tap = free && (interact || in.GetKeyDown(KeyCode::Mouse0));
     pressed = interact || tap;
     if (!pressed && !Kind().namesItself) return false;
     Camera* cam = ViewCamera(pressed);

@@ -85,6 +85,10 @@ void TouchControls::Lift(int64_t id) {
     auto it = std::find_if(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; });
     if (it == fingers_.end()) return;
     if (it->owner == Owner::Stick) stick_ = {};
+    if (it->owner == Owner::Look && it->travel < kTapTravel) {
+        tapPending_ = true;
+        tapAt_ = it->last;
+    }
     fingers_.erase(it);
 }
 
@@ -114,6 +118,7 @@ void TouchControls::Touch(std::span<const TouchPoint> points) {
         }
         if (f->owner == Owner::Stick) stick_ = joystick.ValueAt(p.position);
         if (f->owner == Owner::Look) lookDelta_ += p.position - f->last;
+        f->travel += (p.position - f->last).Magnitude();
         f->last = p.position;
     }
 }
@@ -137,6 +142,16 @@ void TouchControls::Apply(InputState& input) {
         if (!buttons[i].button.empty()) input.SetButton(buttons[i].button, h);
         sentHeld_[i] = h;
     }
+    if (tapSent_) {
+        input.SetButton("Interact", false);
+        tapSent_ = false;
+    }
+    if (tapPending_) {
+        input.SetMousePosition(tapAt_);
+        input.SetButton("Interact", true);
+        tapPending_ = false;
+        tapSent_ = true;
+    }
     if (lookDelta_.x != 0.0f || lookDelta_.y != 0.0f) {
         input.AddAxisDelta("Mouse X", lookDelta_.x * look.sensitivity);
         input.AddAxisDelta("Mouse Y", -lookDelta_.y * look.sensitivity);
@@ -148,6 +163,7 @@ void TouchControls::ReleaseAll() {
     fingers_.clear();
     stick_ = {};
     lookDelta_ = {};
+    tapPending_ = false;
 }
 
 namespace {

@@ -77,7 +77,9 @@ public:
     /// first, then the stick, then the look area) until it lifts, wherever it slides meanwhile.
     void Touch(std::span<const TouchPoint> points);
     /// Writes what changed into `input`: axes and keys only on change, so the controls do not fight a
-    /// keyboard or gamepad used at the same time. Look deltas are sent every frame they move.
+    /// keyboard or gamepad used at the same time. Look deltas are sent every frame they move. A tap on
+    /// the look area (a finger lifted within `kTapTravel` pixels of where it went down) moves the
+    /// pointer there and presses "Interact" for one frame: furniture under it opens or closes.
     void Apply(InputState& input);
     /// Lifts every finger (app paused, layout being edited).
     void ReleaseAll();
@@ -93,6 +95,8 @@ public:
     /// that no longer exist or with unreadable values are skipped.
     void LoadLayout(const nlohmann::json& layout);
 
+    static constexpr float kTapTravel = 12.0f;
+
     Vec2 stick() const { return stick_; }
     bool held(size_t button) const;
 
@@ -103,6 +107,9 @@ private:
         Owner owner;
         size_t button;
         Vec2 last;
+        /// Pixels the finger has slid since it went down: a look finger that lifts having barely
+        /// moved was a tap on the world.
+        float travel = 0.0f;
     };
     Finger* FindFinger(int64_t id);
     void Lift(int64_t id);
@@ -111,6 +118,9 @@ private:
     Vec2 stick_, sentStick_;
     Vec2 lookDelta_;
     std::vector<bool> sentHeld_;
+    /// A tap on the look area waiting to be sent, where it landed; and one sent last frame, to let go.
+    bool tapPending_ = false, tapSent_ = false;
+    Vec2 tapAt_;
 };
 
 } // namespace kestrel

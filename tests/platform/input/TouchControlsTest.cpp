@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/InputState.h"
 #include "platform/input/TouchControls.h"
 
 using namespace kestrel;
@@ -156,4 +157,32 @@ TEST(TouchControls, TheEditedLayoutSurvivesASaveAndLoad) {
     EXPECT_EQ(loaded.buttons.size(), edited.buttons.size());
     loaded.LoadLayout(nlohmann::json::array()); // not a layout at all
     EXPECT_EQ(loaded.joystick.scale, 1.5f);
+}
+
+TEST(TouchControls, ATapOnTheLookAreaPressesInteractOnceWhereItLandedAndADragDoesNot) {
+    struct Row {
+        const char* what;
+        Vec2 liftAt;
+        bool taps;
+    };
+    for (const Row& r : {Row{"a tap", {905, 402}, true}, Row{"a drag across the view", {1000, 420}, false}}) {
+        SCOPED_TRACE(r.what);
+        TouchControls t = TouchControls::Default(1280, 720);
+        InputState input;
+        const std::vector<TouchPoint> down = {At(1, {900, 400}, TouchPhase::Began)};
+        const std::vector<TouchPoint> moved = {At(1, r.liftAt, TouchPhase::Moved)};
+        const std::vector<TouchPoint> up = {At(1, r.liftAt, TouchPhase::Ended)};
+        t.Touch(down);
+        t.Touch(moved);
+        t.Touch(up);
+        t.Apply(input);
+        input.BeginFrame(0.016f);
+        EXPECT_EQ(input.GetButtonDown("Interact"), r.taps);
+        if (r.taps) {
+            EXPECT_FLOAT_EQ(input.mousePosition().x, 905.0f);
+        }
+        t.Apply(input);
+        input.BeginFrame(0.016f);
+        EXPECT_FALSE(input.GetButton("Interact")) << "held for one frame only";
+    }
 }
