@@ -1,5 +1,8 @@
 #include "demo/autoplay/AutoplayOperator.h"
 
+#include "common/DetectObstruction.h"
+#include "mission/LevelTutorial.h"
+
 #include "ai/AllyAI.h"
 
 #include <algorithm>
@@ -506,12 +509,38 @@ void AutoplayOperator::ChooseGoal() {
     }
     // With only dropped goals left, a walk elsewhere is a new plan; they come back when their time is up.
     if (goal_ != Goal::None && bestScore >= kShunnedScore) goal_ = Goal::None;
+    // On a course of stations, the next station is where to go when nothing stands to be shot.
+    if (goal_ == Goal::None)
+        if (auto next = NextStation()) {
+            goal_ = Goal::Wander;
+            goalPoint_ = *next;
+            if (const auto* nav = world_.GetService<Navigation>(); nav && nav->mesh())
+                if (auto hit = nav->SamplePosition(goalPoint_, 4.0f)) goalPoint_ = hit->position;
+            return;
+        }
     if (goal_ == Goal::None) {
         goal_ = Goal::Wander;
         goalPoint_ = feet_ + Vec3{rng_.Range(-15.0f, 15.0f), 0.0f, rng_.Range(-15.0f, 15.0f)};
         if (const auto* nav = world_.GetService<Navigation>(); nav && nav->mesh())
             if (auto hit = nav->SamplePosition(goalPoint_, 8.0f)) goalPoint_ = hit->position;
     }
+}
+
+std::optional<Vec3> AutoplayOperator::NextStation() const {
+    const LevelTutorial* course = world_.FindObjectOfType<LevelTutorial>();
+    if (!course) return std::nullopt;
+    auto at = [](const auto& ref) -> std::optional<Vec3> {
+        if (const auto* c = ref.get()) return c->transform().position();
+        return std::nullopt;
+    };
+    const float part = course->part;
+    if (part < 1.0f) return at(course->TriggerPartShooting);
+    if (part < 2.0f) return part < 1.5f ? std::nullopt : at(course->TriggerPart2);
+    if (part < 3.0f) return at(course->TriggerPartFlash);
+    if (part < 4.5f) return course->wireTrap ? at(course->wireTrap) : at(course->BlockerPartWire);
+    if (part < 5.0f) return at(course->TriggerPartSecondLast);
+    if (part < 6.0f) return at(course->BreakableWallPartLast);
+    return std::nullopt;
 }
 
 // --- Walking and looking ---
@@ -703,7 +732,7 @@ bool AutoplayOperator::UseFlashbang() {
     // A hostile beyond the flash's reach of the operator itself and within a throw, with nothing in
     // the way: blinded first, it is taken without a fight.
     for (const SeenHostile& h : sight_.hostiles()) {
-        if (h.neutralised() || h.surrendered) continue;
+        if (h.neutralised() || h.surrendered || h.decoy) continue;
         const float d = Vec3::Distance(eye_, h.body);
         // Within the range it shoots at, so the blinded hostile is taken while it cannot fight back.
         if (d < kFlashFrom || d > std::min(kFlashTo, engageRange_)) continue;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ private:
     /// Shoots a trap or camera in sight (AutoplayHazards); true while one holds the operator.
     bool DealWithHazards();
     void ChooseGoal();
+    /// On the tutorial's course: where the next station opens (its volume, the trap, the wall); none
+    /// elsewhere or while the targets of a station stand.
+    std::optional<Vec3> NextStation() const;
     /// Score factor for a goal near one given up on lately (larger is worse).
     float Avoided(const Vec3& p) const;
     bool WantsToExtract() const;

@@ -4,6 +4,7 @@
 
 #include "common/DetectObstruction.h"
 #include "ai/EnemyAI.h"
+#include "ai/EnemyDecoy.h"
 #include "ai/EnemyHealth.h"
 #include "mission/BagIntel.h"
 #include "mission/LevelHolder.h"
@@ -226,9 +227,11 @@ void AutoplaySight::Survey() {
     bags_.clear();
     world_.VisitObjects([this](GameObject& go) {
         if (!go.activeInHierarchy()) return;
-        if (go.CompareTag("enemy") && go.GetComponent<EnemyAI>()) {
+        // Practice targets are shot like hostiles: a standing one is a target, a fallen one is done.
+        if ((go.CompareTag("enemy") && go.GetComponent<EnemyAI>()) || go.GetComponent<EnemyDecoy>()) {
             SeenHostile h;
             h.root = &go;
+            h.decoy = go.GetComponent<EnemyDecoy>() != nullptr;
             hostiles_.push_back(h);
         }
         if (auto* bag = go.GetComponent<BagIntel>(); bag && !bag->isTaken) bags_.push_back({&go, go.transform().position()});
@@ -246,6 +249,10 @@ void AutoplaySight::Track() {
         Vec3 p = go->transform().position();
         h.body = p + Vec3{0, kChestHeight, 0};
         h.head = p + Vec3{0, kHeadHeight, 0};
+        if (const EnemyDecoy* decoy = go->GetComponent<EnemyDecoy>()) {
+            h.dead = decoy->Shot;
+            continue;
+        }
         const EnemyAI* ai = go->GetComponent<EnemyAI>();
         if (!ai) continue;
         if (const GameObject* head = ai->head.get()) h.head = head->transform().position();

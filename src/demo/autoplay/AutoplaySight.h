@@ -26,6 +26,7 @@ struct SeenHostile {
     bool dead = false;
     bool shielded = false;   ///< carries a riot shield: the head is what shows
     bool threat = false;     ///< sees or has locked on to the operator
+    bool decoy = false;      ///< a practice target: shot, never blinded or arrested
     bool neutralised() const { return dead || arrested; }
 };
 
