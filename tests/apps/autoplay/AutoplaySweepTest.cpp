@@ -38,7 +38,7 @@ TEST(AutoplaySweep, EveryMapIsFinishedForAtLeastEightSeedsOfTenByDayAndByNight) 
         bool night;
     };
     std::vector<Sweep> sweeps;
-    for (int map : {0, 1, 2, 6, 7, 8})
+    for (int map : {0, 1, 2, 5, 6, 7, 8, 9})
         for (bool night : {false, true}) sweeps.push_back({map, night});
     sweeps.push_back({50, false});
     for (const Sweep& s : sweeps) {
