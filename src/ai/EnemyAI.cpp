@@ -375,6 +375,9 @@ void EnemyAI::Update() {
         FollowAnimation();
         return;
     }
+    // Taken over when the host left: this peer's agent was off, and picks up where the old host's
+    // pose left the hostile.
+    if (NavMeshAgent* agent = navmesh.get(); agent && !agent->enabled()) agent->SetEnabled(true);
     // Once the mission is over (extracted, or every operator down) nobody fights on: a body is not shot
     // at for the two seconds before the report.
     if (!GameStarted() || MissionEnded()) return;

@@ -119,3 +119,18 @@ TEST_F(TwoPeers, AHeadAndABodyHitFromEitherPeerKillOnBothAndCountOneKillEach) {
 }
 
 } // namespace
+
+TEST_F(TwoPeers, AHostileTakenOverWhenTheHostLeavesWalksOnForTheNewHost) {
+    EnemyAI& theirs = guest->AI("H");
+    NavMeshAgent& agent = *guest->Get("H").GetComponent<NavMeshAgent>();
+    ASSERT_FALSE(agent.enabled());
+    LogCapture log;
+    host->rooms->client().LeaveRoom();
+    ASSERT_TRUE(room.RunUntil([&] { return guest->rooms->client().IsMasterClient(); }, 50));
+    room.Run(5);
+    EXPECT_TRUE(agent.enabled()) << "the new host moves it";
+    theirs.Move({6, 0, 6}, false);
+    EXPECT_TRUE(room.RunUntil([&] { return guest->Get("H").transform().position().x > 1.0f; }, 200))
+        << "it walks for the new host";
+    EXPECT_EQ(log.Count("while the agent is disabled"), 0);
+}
