@@ -298,6 +298,9 @@ std::vector<Result> RunOnce() {
     bare.Start();
     EnetServerOptions options;
     options.port = 0;
+    // Every simulated client comes from 127.0.0.1: the per-address cap meant for the open internet
+    // would refuse all but the first few and leave the server idle.
+    options.maxPeersPerAddress = options.maxPeers;
     std::string error;
     auto rooms = EnetServerHost::Start(options, error);
     if (!rooms) {
