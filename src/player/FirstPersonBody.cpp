@@ -84,6 +84,8 @@ Vec3 FirstPersonBody::Velocity() const {
 }
 
 void FirstPersonBody::Update() {
+    // Going with its room (a lost connection): its body is already gone, so nothing drives it.
+    if (gameObject().destroyPending()) return;
     Player* p = player.get();
     const HeldGun* gun = p ? p->currentGunScript.get() : nullptr;
     float half = gun && gun->Aiming ? 0.5f : 1.0f;
@@ -112,6 +114,8 @@ void FirstPersonBody::Update() {
 }
 
 void FirstPersonBody::LateUpdate() {
+    // Going with its room (a lost connection): its body is already gone, so nothing drives it.
+    if (gameObject().destroyPending()) return;
     Player* p = player.get();
     if (canrotate && !(p && p->IsDroning)) RotateView();
     if (!canrotate) RotateOveride();

@@ -207,6 +207,8 @@ bool Player::GunDrawn() const {
 }
 
 void Player::Update() {
+    // Going with its room (a lost connection): its body is already gone, so nothing drives it.
+    if (gameObject().destroyPending()) return;
     const float dt = world().time().deltaTime();
     const InputState& in = world().input();
     UpdateCamshake();

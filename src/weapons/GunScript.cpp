@@ -279,7 +279,9 @@ void GunScript::OnDestroy() {
 void GunScript::Update() {
     const float dt = world().time().deltaTime();
     const Rigidbody* body = rb.get();
-    const Vec3 velocity = body ? body->velocity() : Vec3{};
+    // The operator's body goes first when its room is lost; the gun, a child, still gets this frame.
+    const bool moving = body && !body->gameObject().destroyPending();
+    const Vec3 velocity = moving ? body->velocity() : Vec3{};
     const Player* p = player.get();
     const FirstPersonBody* fps = rbfps.get();
     if (Animator* animator = anim.get()) {
