@@ -29,6 +29,11 @@ namespace {
 constexpr float kSightRange = 35.0f;
 /// A surrendered hostile is arrested by standing next to it.
 constexpr float kArrestReach = 0.8f;
+/// A surrendered hostile this near (metres, on its floor) is walked to before anything else: most
+/// surrenders end within seconds, and a walk of 4 m/s covers this in about three.
+constexpr float kRushRange = 14.0f;
+/// A hostile after the operator this near (metres) is fought before any such walk.
+constexpr float kRushThreatRange = 20.0f;
 /// Closer than this the operator fires from the hip and holds the trigger, metres.
 constexpr float kCloseRange = 7.0f;
 /// Bursts further out: seconds on and off the trigger.
@@ -59,6 +64,16 @@ float YawOf(const Vec3& d) { return std::atan2(d.x, d.z) * kRad2Deg; }
 float PitchOf(const Vec3& d) {
     float flat = std::sqrt(d.x * d.x + d.z * d.z);
     return std::atan2(d.y, flat) * kRad2Deg;
+}
+/// Whether a body walking from `a` to `b` meets something: its middle and a line 0.2 m each side (less
+/// than its half width, so a gap it squeezes through still counts as open).
+bool Blocked(PhysicsService& physics, LayerMask mask, const Vec3& a, const Vec3& b) {
+    Vec3 side{b.z - a.z, 0.0f, a.x - b.x};
+    const float length = side.Magnitude();
+    if (length < 1e-3f) return false;
+    side = side * (0.2f / length);
+    return physics.Linecast(a, b, mask) || physics.Linecast(a + side, b + side, mask) ||
+           physics.Linecast(a - side, b - side, mask);
 }
 float FlatDistance(const Vec3& a, const Vec3& b) {
     float dx = a.x - b.x, dz = a.z - b.z;
@@ -323,6 +338,7 @@ void AutoplayOperator::DoClearing() {
     }
     if (!WatchProgress()) return;
     if (UseGadgets(false)) return;
+    if (RushToArrest()) return;
     if (UseFlashbang()) return;
     if (Engage()) return;
     if (DealWithHazards()) return;
@@ -446,6 +462,87 @@ bool AutoplayOperator::Engage() {
     double inBurst = std::fmod(now() - burstStart_, kBurstOn + kBurstOff);
     if (now() - sawAt_ >= reaction_ && onTarget && (close || inBurst < kBurstOn)) hands_.HoldFire();
     return true;
+}
+
+bool AutoplayOperator::RushToArrest() {
+    // A flashbang in hand or about to go off is seen through first.
+    if (flashTakenAt_ >= 0.0 || now() < flashDuckUntil_) return false;
+    auto& hostiles = sight_.hostiles();
+    int best = -1;
+    float bestDistance = kRushRange;
+    for (size_t i = 0; i < hostiles.size(); ++i) {
+        const SeenHostile& h = hostiles[i];
+        if (h.neutralised()) continue;
+        const float d = Vec3::Distance(eye_, h.body);
+        // Anyone after the operator within a fight's reach is dealt with first: the arrest is worth no life.
+        if (!h.surrendered && h.threat && d < kRushThreatRange) return false;
+        // Its feet against the operator's: one on another floor is a longer walk than it looks.
+        if (!h.surrendered || std::fabs(h.body.y - 1.2f - feet_.y) > 1.5f || Shunned(h.root, h.body)) continue;
+        if (const float flat = FlatDistance(feet_, h.body); flat < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = flat;
+        }
+    }
+    if (best < 0) return false;
+    if (goal_ != Goal::Hostile || goalIndex_ != static_cast<size_t>(best)) {
+        rushClosest_ = 1e30f;
+        rushCloserAt_ = now();
+        detourUntil_ = -1.0;
+        goal_ = Goal::Hostile;
+        goalIndex_ = static_cast<size_t>(best);
+        goalChosenAt_ = now();
+        Say(fmt::format("walking up to a surrendered hostile {:.0f} m away", bestDistance));
+    }
+    engaged_ = -1;
+    const SeenHostile& h = hostiles[goalIndex_];
+    goalPoint_ = h.body - Vec3{0, 1.2f, 0};
+    // The walking mesh runs through counters: a hostile behind one is walked into for ever. Once the
+    // walk has come no nearer for a second and a half, it goes round by a way point it can see both from.
+    if (bestDistance < rushClosest_ - 0.3f) {
+        rushClosest_ = bestDistance;
+        rushCloserAt_ = now();
+    } else if (now() >= detourUntil_ && now() - rushCloserAt_ > 1.5 && FindDetour(goalPoint_, detour_)) {
+        detourUntil_ = now() + 4.0;
+        rushCloserAt_ = now();
+        Say("going round to a surrendered hostile");
+    }
+    if (now() < detourUntil_) {
+        if (WalkTo(detour_, 0.4f)) detourUntil_ = -1.0;
+        return true;
+    }
+    // The cuffs close within half a second of it standing in the knife's reach; the key closes them now.
+    WalkTo(goalPoint_, kArrestReach * 0.5f);
+    teammate_.Arrest(sight_.player(), hands_, now());
+    return true;
+}
+
+bool AutoplayOperator::FindDetour(const Vec3& to, Vec3& detour) const {
+    const Manager* manager = sight_.manager();
+    PhysicsService* physics = PhysicsService::Of(world_);
+    if (!manager || !physics) return false;
+    // Knee height finds counters and benches; the line to the hostile stops short of its own body.
+    const Vec3 knee{0, 0.5f, 0};
+    const Vec3 target = to + knee;
+    float bestLength = 1e30f;
+    bool found = false;
+    for (float radius : {1.5f, 2.5f, 3.5f, 4.5f, 5.5f}) {
+        for (int k = 0; k < 16; ++k) {
+            const float a = static_cast<float>(k) * (2.0f * kPi / 16.0f);
+            const Vec3 w = feet_ + Vec3{std::sin(a) * radius, 0.0f, std::cos(a) * radius};
+            const Vec3 toTarget = target - (w + knee);
+            const float reach = toTarget.Magnitude();
+            const float length = radius + reach;
+            if (length >= bestLength || reach < 0.8f) continue;
+            const Vec3 shortOf = target - toTarget * (0.7f / reach);
+            if (Blocked(*physics, manager->WallFloorGlassAllSolids, feet_ + knee, w + knee) ||
+                Blocked(*physics, manager->WallFloorGlassAllSolids, w + knee, shortOf))
+                continue;
+            bestLength = length;
+            detour = w;
+            found = true;
+        }
+    }
+    return found;
 }
 
 bool AutoplayOperator::DealWithHazards() {

@@ -73,6 +73,9 @@ private:
     /// Takes a flashbang and throws it at a hostile that has not noticed the operator yet; true while
     /// it has one in hand.
     bool UseFlashbang();
+    /// Walks straight to a surrendered hostile close by, holding fire, before its hands come down;
+    /// true while it does.
+    bool RushToArrest();
     /// Shoots a trap or camera in sight (AutoplayHazards); true while one holds the operator.
     bool DealWithHazards();
     void ChooseGoal();
@@ -163,6 +166,15 @@ private:
     int32_t flashesBefore_ = 0;
     Vec3 flashAim_;
     int32_t flashbangs_ = 0;
+    /// A surrendered hostile behind a counter is reached round its end: the way point, until when it is
+    /// walked to, and the last time the walk up to a surrendered hostile came nearer.
+    Vec3 detour_;
+    double detourUntil_ = -1.0;
+    float rushClosest_ = 1e30f;
+    double rushCloserAt_ = 0.0;
+    /// A way point from which both the operator and the hostile at `to` are in a straight, knee-high
+    /// line; false when there is none within a few metres.
+    bool FindDetour(const Vec3& to, Vec3& detour) const;
     /// Surrendered hostiles in sight at the last look.
     int surrenderedSeen_ = 0;
 

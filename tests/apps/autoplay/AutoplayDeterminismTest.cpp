@@ -176,3 +176,18 @@ TEST(Autoplay, FightsBesideItsTeammateOrdersItAndRevivesItWhenItIsDown) {
         }
     }
 }
+
+TEST(Autoplay, ArrestsSurrenderedHostilesInMostFoodCourtRunsWithoutGivingUpTheExtraction) {
+    // Most surrenders last seconds and some hostiles give up behind a counter: an operator that fights
+    // on, or walks into the counter, arrests in only a few of these seeds.
+    int arrested = 0, extracted = 0;
+    const int seeds = 10;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        AutoplayRun r = Autoplay("--map 0 --seed " + std::to_string(seed), "arrest");
+        ASSERT_TRUE(r.report.is_object()) << r.out;
+        arrested += r.report["hostiles_arrested"].get<int>() > 0;
+        extracted += r.report["extracted"].get<bool>();
+    }
+    EXPECT_GE(arrested, seeds / 2) << "arrests in half the runs or more";
+    EXPECT_GE(extracted, seeds - 2);
+}
