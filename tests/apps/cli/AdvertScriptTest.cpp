@@ -9,15 +9,10 @@
 
 using namespace kestrel;
 using test::Kestrel;
+using test::ProfileValue;
 
 namespace {
 
-std::string ProfileValue(const std::string& dir, const std::string& key) {
-    auto run = Kestrel("profile --profile-dir " + dir + " get " + key, true);
-    std::string out = run.out;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return run.code == 0 ? out : std::string();
-}
 
 /// The menu's message pop-ups and advert events of an event log, in order, as "kind:text" lines.
 std::string AdvertLines(const std::filesystem::path& file) {

@@ -38,6 +38,15 @@ inline CliRun Kestrel(const std::string& args, bool splitStreams = false) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(outFile), splitStreams ? read(errFile) : std::string()};
 }
 
+/// The value the profile in `dir` holds for `key`, as `kestrel profile get` prints it without the line
+/// end; "" when the key is absent or the profile cannot be read.
+inline std::string ProfileValue(const std::filesystem::path& dir, const std::string& key) {
+    CliRun run = Kestrel("profile --profile-dir " + dir.string() + " get " + key, true);
+    std::string out = run.out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return run.code == 0 ? out : std::string();
+}
+
 /// A JSON file's object; null when it is missing or malformed.
 inline nlohmann::json ReadJson(const std::filesystem::path& file) {
     std::ifstream in(file);

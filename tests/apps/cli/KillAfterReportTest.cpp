@@ -74,8 +74,6 @@ TEST(KillAfterReport, AGameKilledRightAfterItsPayIsCommittedKeepsThePay) {
         ASSERT_TRUE(k.killed) << "the run never committed a pay";
         ASSERT_GT(k.money, 0);
         EXPECT_FALSE(k.shownFirst) << "the money line came before its commit";
-        std::string out = test::Kestrel("profile --profile-dir " + (tmp.path() / "profile").string() + " get Money", true).out;
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        EXPECT_EQ(out, std::to_string(k.money));
+        EXPECT_EQ(test::ProfileValue(tmp.path() / "profile", "Money"), std::to_string(k.money));
     }
 }

@@ -10,15 +10,7 @@
 
 using namespace kestrel;
 using test::Kestrel;
-
-namespace {
-/// A profile value as `kestrel profile get` prints it, without the line end.
-std::string ProfileValue(const std::filesystem::path& dir, const std::string& key) {
-    std::string out = Kestrel("profile --profile-dir " + dir.string() + " get " + key, true).out;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-}
-} // namespace
+using test::ProfileValue;
 
 TEST(MenuRun, MoneyEarnedOnFoodCourtBuysAClassInTheShopAndTheProfileKeepsIt) {
     test::TempDir tmp("kestrel-menu-run");

@@ -11,6 +11,7 @@
 
 using namespace kestrel;
 using test::Kestrel;
+using test::ProfileValue;
 
 namespace {
 
@@ -30,13 +31,6 @@ std::vector<nlohmann::json>::const_iterator Find(const std::vector<nlohmann::jso
     });
 }
 
-/// The value the profile holds for `key` ("" when absent), read back by the profile command.
-std::string ProfileValue(const std::string& dir, const std::string& key) {
-    auto run = Kestrel("profile --profile-dir " + dir + " get " + key, true);
-    std::string out = run.out;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return run.code == 0 ? out : std::string();
-}
 
 /// The progress counted in the three stored daily missions ("index,progress,completed").
 int DailyProgress(const std::string& dir) {

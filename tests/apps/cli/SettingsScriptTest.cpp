@@ -9,17 +9,7 @@
 
 using namespace kestrel;
 using test::Kestrel;
-
-namespace {
-
-std::string ProfileValue(const std::string& dir, const std::string& key) {
-    auto run = Kestrel("profile --profile-dir " + dir + " get " + key, true);
-    std::string out = run.out;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return run.code == 0 ? out : std::string();
-}
-
-} // namespace
+using test::ProfileValue;
 
 TEST(SettingsScript, AScriptedRunThroughTheSettingsPagesIsKeptAndTheNextStartMendsTheSensitivity) {
     test::TempDir tmp("kestrel-settings-script");
