@@ -31,11 +31,14 @@
 #include "platform/net/RoomClient.h"
 #include "platform/net/RoomService.h"
 #include "rooms/RoomServerProcess.h"
+#include "support/Measures.h"
 
 using namespace kestrel;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using bench::Percentile;
 
 constexpr int kPeers = 4;
 /// The budget of a tick at 120 frames a second, in ms.
@@ -73,13 +76,6 @@ Args Parse(int argc, char** argv) {
         }
     }
     return a;
-}
-
-double Percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
 }
 
 /// One game as `kestrel play --autoplay --kit` runs it, stepped by the bench.

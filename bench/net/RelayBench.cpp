@@ -20,12 +20,15 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/EnetServerHost.h"
+#include "support/Measures.h"
 
 using namespace kestrel;
 using namespace kestrel::net;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using bench::ThreadCpuSeconds;
 
 constexpr int kRooms = 100;
 constexpr int kPerRoom = 4;
@@ -41,14 +44,6 @@ constexpr auto kMeasure = std::chrono::seconds(5);
 constexpr int kRepeats = 5;
 
 int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
-
-double ThreadCpuSeconds(std::thread& t) {
-    clockid_t id;
-    pthread_getcpuclockid(t.native_handle(), &id);
-    timespec ts{};
-    clock_gettime(id, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 struct Result {
     double forwardedPerSec = 0, serverCpu = 0, perCore = 0, p50 = 0, p99 = 0;

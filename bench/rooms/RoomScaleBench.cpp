@@ -31,12 +31,15 @@
 #include "RoomServerProcess.h"
 #include "platform/net/EnetCommon.h"
 #include "platform/net/Protocol.h"
+#include "support/Measures.h"
 
 using namespace kestrel;
 using namespace kestrel::net;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using bench::ThreadCpuSeconds;
 
 constexpr int kPerRoom = 4;
 constexpr int kClientThreads = 8;
@@ -259,14 +262,6 @@ void RunClients(int thread, int rooms, uint16_t port, uint16_t barePort, std::at
     }
     enet_host_flush(host);
     enet_host_destroy(host);
-}
-
-double ThreadCpuSeconds(std::thread& t) {
-    clockid_t id;
-    pthread_getcpuclockid(t.native_handle(), &id);
-    timespec ts{};
-    clock_gettime(id, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 /// The least a relay can do: remember each peer's room (its connect data) and hand the same packet

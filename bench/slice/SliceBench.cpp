@@ -25,10 +25,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/diag/HeapCounter.h"
+#include "support/Measures.h"
 
 using namespace kestrel;
 
 namespace {
+
+using bench::Percentile;
 
 struct Args {
     std::string scene;
@@ -69,13 +72,6 @@ Args Parse(int argc, char** argv) {
         }
     }
     return a;
-}
-
-double Percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
 }
 
 /// One run: a fresh session on the map, played to the end; appends its warm ticks.
